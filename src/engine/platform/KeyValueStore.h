@@ -1,0 +1,16 @@
+#pragma once
+// Integer settings under text keys. Values set since the last flush may be lost by a
+// crash; flush makes them durable all together.
+#include <string>
+
+namespace engine {
+
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+    virtual int getIntegerForKey(const std::string& key, int defaultValue) = 0;
+    virtual void setIntegerForKey(const std::string& key, int value) = 0;
+    virtual void flush() = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// The one place where the engine and the game find the front end's services.
+// The front end (or a test) installs them at start-up; nothing here is owned.
+#include <cstdarg>
+#include <string>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/FileAccess.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/Renderer.h"
+#include "engine/platform/ServicesKit.h"
+#include "engine/platform/TextRasterizer.h"
+
+namespace engine {
+
+struct PlatformServices {
+    Renderer* renderer = nullptr;
+    TextRasterizer* text = nullptr;
+    AudioEngine* audio = nullptr;
+    KeyValueStore* store = nullptr;
+    FileAccess* files = nullptr;
+    ApplicationServices* app = nullptr;
+    ServicesKit* kit = nullptr;
+};
+
+class Platform {
+public:
+    // Installs the services; pointers that are null are replaced by silent stand-ins
+    // (no sound, an in-memory store, no files, "en", log to standard output).
+    static void install(const PlatformServices& services);
+    static Renderer* renderer();           // may be null (no drawing)
+    static TextRasterizer& text();
+    static AudioEngine& audio();
+    static KeyValueStore& store();
+    static FileAccess& files();
+    static ApplicationServices& app();
+    static ServicesKit& kit();
+};
+
+// printf-style log line through the application services.
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void logv(const char* format, va_list args);
+
+}  // namespace engine
