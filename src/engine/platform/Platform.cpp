@@ -46,6 +46,11 @@ public:
     bool exists(const std::string&) override { return false; }
 };
 
+class NoImages : public ImageDecoder {
+public:
+    Image decode(const std::string&) override { return {}; }
+};
+
 class ConsoleApp : public ApplicationServices {
 public:
     std::string getCurrentLanguageCode() override { return "en"; }
@@ -74,6 +79,7 @@ struct Fallbacks {
     SilentAudio audio;
     MemoryStore store;
     NoFiles files;
+    NoImages images;
     ConsoleApp app;
     NoKit kit;
 };
@@ -97,6 +103,7 @@ TextRasterizer& Platform::text() { return current().text ? *current().text : fal
 AudioEngine& Platform::audio() { return current().audio ? *current().audio : fallbacks().audio; }
 KeyValueStore& Platform::store() { return current().store ? *current().store : fallbacks().store; }
 FileAccess& Platform::files() { return current().files ? *current().files : fallbacks().files; }
+ImageDecoder& Platform::images() { return current().images ? *current().images : fallbacks().images; }
 ApplicationServices& Platform::app() { return current().app ? *current().app : fallbacks().app; }
 ServicesKit& Platform::kit() { return current().kit ? *current().kit : fallbacks().kit; }
 

@@ -7,6 +7,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileAccess.h"
+#include "engine/platform/ImageDecoder.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Renderer.h"
 #include "engine/platform/ServicesKit.h"
@@ -20,6 +21,7 @@ struct PlatformServices {
     AudioEngine* audio = nullptr;
     KeyValueStore* store = nullptr;
     FileAccess* files = nullptr;
+    ImageDecoder* images = nullptr;
     ApplicationServices* app = nullptr;
     ServicesKit* kit = nullptr;
 };
@@ -27,13 +29,15 @@ struct PlatformServices {
 class Platform {
 public:
     // Installs the services; pointers that are null are replaced by silent stand-ins
-    // (no sound, an in-memory store, no files, "en", log to standard output).
+    // (no sound, an in-memory store, no files, no images, "en", log to
+    // standard output, a services kit that does nothing).
     static void install(const PlatformServices& services);
     static Renderer* renderer();           // may be null (no drawing)
     static TextRasterizer& text();
     static AudioEngine& audio();
     static KeyValueStore& store();
     static FileAccess& files();
+    static ImageDecoder& images();
     static ApplicationServices& app();
     static ServicesKit& kit();
 };
