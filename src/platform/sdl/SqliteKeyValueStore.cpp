@@ -1,0 +1,249 @@
+#include "platform/sdl/SqliteKeyValueStore.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/platform/Platform.h"
+
+namespace fs = std::filesystem;
+
+namespace corvanta::sdl {
+namespace {
+
+// A prepared statement that finalizes itself.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    explicit operator bool() const { return stmt_ != nullptr; }
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+bool exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::string text(sqlite3_stmt* s, int column) {
+    const unsigned char* t = sqlite3_column_text(s, column);
+    return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+std::string timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
+
+}  // namespace
+
+SqliteKeyValueStore::SqliteKeyValueStore(const std::string& dataDir) { openFile(dataDir); }
+
+SqliteKeyValueStore::SqliteKeyValueStore() { openMemory(); }
+
+SqliteKeyValueStore::~SqliteKeyValueStore() { closeDb(); }
+
+std::string SqliteKeyValueStore::defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return (fs::path(xdg) / "corvanta").string();
+    const char* home = std::getenv("HOME");
+    if (home && *home) return (fs::path(home) / ".local" / "share" / "corvanta").string();
+    return {};
+}
+
+int SqliteKeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
+    auto it = values_.find(key);
+    return it == values_.end() ? defaultValue : it->second;
+}
+
+void SqliteKeyValueStore::setIntegerForKey(const std::string& key, int value) {
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == value) return;
+    values_[key] = value;
+    dirty_.insert(key);
+}
+
+void SqliteKeyValueStore::flush() {
+    if (dirty_.empty() || !db_) return;
+    bool ok = exec(db_, "BEGIN IMMEDIATE");
+    if (ok) {
+        Statement upsert(db_,
+                         "INSERT INTO settings (key, value) VALUES (?1, ?2) "
+                         "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+        ok = static_cast<bool>(upsert);
+        for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
+            sqlite3_bind_text(upsert.get(), 1, it->data(), static_cast<int>(it->size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(upsert.get(), 2, values_[*it]);
+            ok = sqlite3_step(upsert.get()) == SQLITE_DONE;
+            sqlite3_reset(upsert.get());
+        }
+    }
+    if (ok) ok = exec(db_, "COMMIT");
+    if (!ok) {
+        engine::log("store: could not save the settings to %s: %s", path_.empty() ? "memory" : path_.c_str(),
+                    sqlite3_errmsg(db_));
+        exec(db_, "ROLLBACK");
+        return;  // the changes stay pending for the next flush
+    }
+    dirty_.clear();
+}
+
+void SqliteKeyValueStore::closeDb() {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void SqliteKeyValueStore::openMemory() {
+    closeDb();
+    path_.clear();
+    if (sqlite3_open(":memory:", &db_) != SQLITE_OK) {
+        closeDb();
+        engine::log("store: could not even open a store in memory; settings will not be kept");
+        return;
+    }
+    exec(db_, kCreateTable);
+    // Seed the memory database with what is known, so the table mirrors the values.
+    dirty_.clear();
+    for (auto& [key, value] : values_) dirty_.insert(key);
+    flush();
+}
+
+void SqliteKeyValueStore::openFile(const std::string& dir) {
+    if (dir.empty()) {
+        engine::log("store: no data directory (neither XDG_DATA_HOME nor HOME is set); "
+                    "settings are kept in memory for this run");
+        openMemory();
+        return;
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec)) {
+        engine::log("store: cannot create the data directory %s; settings are kept in memory for this run",
+                    dir.c_str());
+        openMemory();
+        return;
+    }
+    const std::string file = (fs::path(dir) / kFileName).string();
+    if (access(dir.c_str(), W_OK) != 0) {
+        // Nothing can be written here; keep what the old file says, if it can be read.
+        if (fs::exists(file, ec) && openAndLoad(file, true) != Load::Ok) values_.clear();
+        engine::log("store: the data directory %s is not writable; settings are kept in memory for this run",
+                    dir.c_str());
+        openMemory();
+        return;
+    }
+    Load result = openAndLoad(file, false);
+    if (result != Load::Ok) {
+        closeDb();
+        values_.clear();
+        if (!moveAside(file)) {
+            engine::log("store: %s cannot be read and cannot be moved aside; settings are kept in memory "
+                        "for this run",
+                        file.c_str());
+            openMemory();
+            return;
+        }
+        result = openAndLoad(file, false);
+    }
+    if (result != Load::Ok) {
+        closeDb();
+        values_.clear();
+        engine::log("store: cannot create %s; settings are kept in memory for this run", file.c_str());
+        openMemory();
+        return;
+    }
+    path_ = file;
+}
+
+SqliteKeyValueStore::Load SqliteKeyValueStore::openAndLoad(const std::string& file, bool readOnly) {
+    closeDb();
+    values_.clear();
+    int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (sqlite3_open_v2(file.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        closeDb();
+        return Load::Unreadable;
+    }
+    sqlite3_busy_timeout(db_, 2000);
+    if (!readOnly) {
+        // A rollback journal and a full sync on every commit: either all of a flush is
+        // in the file or none of it.
+        if (!exec(db_, "PRAGMA journal_mode = DELETE") || !exec(db_, "PRAGMA synchronous = FULL")) {
+            return Load::Corrupt;
+        }
+    }
+    {
+        Statement check(db_, "PRAGMA quick_check");
+        if (!check || sqlite3_step(check.get()) != SQLITE_ROW || text(check.get(), 0) != "ok") return Load::Corrupt;
+    }
+    {
+        // Our table, if present, must have exactly our two columns.
+        Statement info(db_, "SELECT name, type, pk FROM pragma_table_info('settings') ORDER BY cid");
+        if (!info) return Load::Corrupt;
+        int columns = 0;
+        bool ours = true;
+        int rc;
+        while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
+            std::string name = text(info.get(), 0);
+            std::string type = text(info.get(), 1);
+            int pk = sqlite3_column_int(info.get(), 2);
+            if (columns == 0) ours = ours && name == "key" && type == "TEXT" && pk == 1;
+            if (columns == 1) ours = ours && name == "value" && type == "INTEGER" && pk == 0;
+            ++columns;
+        }
+        if (rc != SQLITE_DONE) return Load::Corrupt;
+        if (columns != 0 && (columns != 2 || !ours)) return Load::Corrupt;
+        if (columns == 0 && !readOnly && !exec(db_, kCreateTable)) return Load::Corrupt;
+        if (columns == 0) return Load::Ok;
+    }
+    return loadValues();
+}
+
+SqliteKeyValueStore::Load SqliteKeyValueStore::loadValues() {
+    Statement all(db_, "SELECT key, value, typeof(key), typeof(value) FROM settings");
+    if (!all) return Load::Corrupt;
+    int rc;
+    while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
+        if (text(all.get(), 2) != "text" || text(all.get(), 3) != "integer") return Load::Corrupt;
+        sqlite3_int64 v = sqlite3_column_int64(all.get(), 1);
+        if (v < INT_MIN || v > INT_MAX) return Load::Corrupt;
+        values_[text(all.get(), 0)] = static_cast<int>(v);
+    }
+    return rc == SQLITE_DONE ? Load::Ok : Load::Corrupt;
+}
+
+bool SqliteKeyValueStore::moveAside(const std::string& file) {
+    std::error_code ec;
+    std::string base = file + ".broken-" + timestamp();
+    std::string target = base;
+    for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
+    fs::rename(file, target, ec);
+    if (ec) return false;
+    // The journal belongs to the old file: it must never be applied to the fresh one.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        if (fs::exists(file + suffix, ec)) fs::rename(file + suffix, target + suffix, ec);
+    }
+    movedAside_ = target;
+    engine::log("store: %s could not be read as a settings store; moved it to %s and started a fresh one",
+                file.c_str(), target.c_str());
+    return true;
+}
+
+}  // namespace corvanta::sdl
