@@ -1,0 +1,76 @@
+#pragma once
+// The puzzle: the target grid and the piece grid, the swipe in progress, the move rule
+// and the solved test, plus the generators of the endless and memory modes.
+#include <cstdint>
+
+#include "core/Board.h"
+
+class GameLogicManager {
+public:
+    // Builds the board for DataManager's current mode: a generated board in the endless,
+    // blind and re-blind modes, a copy of DataManager's stage grids otherwise. Seeds the
+    // shared lrand48 generator with the current time in seconds first.
+    GameLogicManager();
+
+    // --- construction ---
+    void loadPieces();   // copies DataManager::pieces and counts the pieces
+    void loadBorders();  // copies DataManager::borders
+
+    // Endless generator: steps 0 to 9.
+    void generateRandom();
+    void determineBranch();
+    void determineLeaf();
+    void determineLeafCut();
+    void cutLeaf(int row1, int col1, int row2, int col2, int row3, int col3);
+    void cutLeafSmall(int row1, int col1, int row2, int col2);
+    void determineCenterHole();
+    void determinePatternNeo();
+    void determineColorOrder();
+    void determineBlankSpots();
+    void determineStarWorth();
+    void shuffle();
+
+    // Memory-mode generators.
+    void generateForBlindMode();
+    void generateForReBlindMode();
+
+    // --- swipe tracking ---
+    void setStartSpot(int row, int col);
+    void setEndSpot(int row, int col);
+    bool isStartSpotSet();
+    void resetSpotsTracking();
+
+    // --- moves: each returns the Direction of the move, or Direction::None ---
+    int moveLeft();
+    int moveRight();
+    int moveUp();
+    int moveDown();
+    int movePiece();
+
+    // --- queries ---
+    bool isThisSpotRight(int row, int col);
+    bool isStageCleared();
+    int getNumUnusedCols(int half);
+    int getNumUnusedRows(int half);
+    int getNumEmptySpots();
+    int getStageSize();
+    void outputBoard();
+
+    int32_t startRow = -1;
+    int32_t startCol = -1;
+    int32_t endRow = -1;
+    int32_t endCol = -1;
+    int32_t numMatched = 0;  // pieces on their own colour, as of the last isStageCleared
+    int32_t numPieces = 0;   // pieces counted by loadPieces
+    Grid borders{};          // what each position must finally hold
+    Grid pieces{};           // what each position holds now
+    int32_t starWorth = 0;   // stars an endless puzzle is worth, 2 to 9
+    int32_t numHoles = 0;    // centre cells removed by the endless generator
+
+private:
+    // Makes one more blank: draws positions until one is a cell that is not yet empty.
+    void addBlankSpot();
+    // Three passes of swaps with randomly drawn positions: among the colour pieces only
+    // (memory modes), or among every board cell, blanks included (endless).
+    void scramble(bool piecesOnly);
+};

@@ -1,0 +1,100 @@
+#pragma once
+// The game's state that outlives a scene: the current mode and stage, the grids of the
+// stage about to be played, how the next scene is entered, the saved progress (each
+// value with its check value) and the sound switches. Also the stage-file reader, the
+// palette and the difficulty labels.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Board.h"
+#include "engine/platform/Types.h"
+
+// The value of DataManager::mode.
+namespace GameMode {
+enum Value : int32_t {
+    Stage = 0,
+    Endless = 1,
+    TimeAttack = 2,
+    Blind = 3,
+    ReBlind = 4,
+};
+}
+
+// The value of DataManager::sceneEntry: how the scene being built was entered.
+namespace SceneEntry {
+enum Value : int32_t {
+    Direct = 0,
+    TitleToSelect = 1,
+    StageSelectToPlay = 2,
+    TimeAttackSelectToPlay = 3,
+    PlayToSelect = 4,
+    TitleToPlay = 5,
+    PlayToTitle = 6,
+};
+}
+
+class DataManager {
+public:
+    static constexpr int kNumStages = 80;  // progress records; stage n is index n - 1
+    static constexpr int kNumAchievements = 5;
+    static constexpr int kNumTimeAttack = 4;
+
+    static DataManager* getInstance();
+    DataManager();
+
+    // --- stage files ---
+    // Reads prefix + number + ".dat" into borders and pieces; a missing or empty file
+    // gives a board with no cells. Leaves curStage alone.
+    void loadStageDataFromFile(int number, std::string prefix);
+    // Moves curStage on to the next stage file, back to stage 1 after the last, and loads it.
+    void loadNextStageDataFromFile();
+    static std::vector<std::string> string_split(std::string text, char separator);
+
+    // --- progress store ---
+    void loadData();
+    void saveData();
+    void loadSettings();
+    void saveSettings();
+    void loadCoin();
+    void saveCoin();
+    bool loadField(int* value, int* check, std::string valueKey, std::string checkKey, int salt,
+                   int defaultValue);
+    static int getEncryptedValue(int value, int salt);
+    static bool checkHash(int value, int check, int salt);
+    void clearStage(int index);
+    int getTotalClearedCount();
+    int getEarliestUnclearedStage();
+
+    // --- palette and labels ---
+    static engine::Color3B getPieceColor(int code);
+    static engine::Color3B getBGColor(int index);
+    static engine::Color3B getBaseColor(int layer, int shade);
+    static std::string getTALabel(int difficulty);
+
+    std::string version;
+    int32_t mode = GameMode::Stage;
+    engine::Color3B bgColor = engine::Color3B::BLACK;
+    int32_t sceneEntry = SceneEntry::Direct;
+    int32_t curStage = -1;
+    Grid borders{};
+    Grid pieces{};
+    int32_t coins = 0;
+    int32_t coinsCheck = 0;
+    std::array<int32_t, kNumStages> cleared{};
+    std::array<int32_t, kNumStages> clearedCheck{};
+    std::array<int32_t, kNumAchievements> achievementFlags{};
+    std::array<int32_t, kNumAchievements> achievementFlagsCheck{};
+    std::array<int32_t, kNumTimeAttack> taBest{};
+    std::array<int32_t, kNumTimeAttack> taBestCheck{};
+    int32_t unlockedGroups = 1;
+    int32_t unlockedGroupsCheck = 0;
+    int32_t soundOn = 1;
+    int32_t musicOn = 1;
+    // >>> services: the play-services listener field goes here.
+
+private:
+    void storeField(int value, int* check, const std::string& valueKey, const std::string& checkKey,
+                    int salt);
+};
