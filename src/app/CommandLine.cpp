@@ -1,0 +1,86 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+
+namespace corvanta::app {
+namespace {
+
+// "WxH" with both sides between 64 and 16384 pixels.
+bool parseWindowSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+}  // namespace
+
+void registerOptions(CLI::App& cli, Options& options) {
+    sdl::FrontEndConfig& fe = options.frontEnd;
+    cli.add_option("--lang", fe.language, "Language of the texts (default: from the system locale)")
+        ->check(CLI::IsMember({"en", "zh", "ja"}));
+    auto* portrait = cli.add_flag_callback(
+        "--portrait", [&fe] { fe.orientation = sdl::FrontEndConfig::Orientation::Portrait; },
+        "Start in a portrait window, 2:3 (the default)");
+    auto* landscape = cli.add_flag_callback(
+        "--landscape", [&fe] { fe.orientation = sdl::FrontEndConfig::Orientation::Landscape; },
+        "Start in a landscape window, 3:2");
+    portrait->excludes(landscape);
+    cli.add_option_function<std::string>(
+           "--window",
+           [&fe](const std::string& text) { parseWindowSize(text, fe.windowWidth, fe.windowHeight); },
+           "Window size in pixels, e.g. 800x1200")
+        ->type_name("WxH")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                int w, h;
+                return parseWindowSize(text, w, h) ? std::string()
+                                                   : "expected WIDTHxHEIGHT, each 64 to 16384, e.g. 800x1200";
+            },
+            ""));
+    auto* fullscreen = cli.add_flag("--fullscreen", fe.fullscreen, "Start in fullscreen (F11 toggles)");
+    cli.add_option("--data-dir", fe.dataDir, "Directory of the saved progress (default: ~/.local/share/corvanta)")
+        ->type_name("DIR");
+    cli.add_flag("--mute", fe.mute, "No sound: opens no audio device");
+    auto* offscreen =
+        cli.add_flag("--offscreen", fe.offscreen, "No window: render in memory (with --screenshot for a capture)");
+    offscreen->excludes(fullscreen);
+    cli.add_option("--screenshot", fe.screenshot, "Write the last frame to this PNG file")->type_name("FILE");
+    cli.add_option("--frames", fe.frames, "Run this many frames of 1/60 s, then quit (offscreen default 180)")
+        ->check(CLI::Range(1, 10'000'000));
+}
+
+std::optional<int> parseCommandLine(int argc, const char* const* argv, Options& options, const std::string& version,
+                                    std::ostream& out, std::ostream& err) {
+    CLI::App cli{"Corvanta, a sliding-colour puzzle game.", "corvanta"};
+    cli.set_version_flag("--version", "corvanta " + version);
+    registerOptions(cli, options);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << cli.help();
+        return 0;
+    } catch (const CLI::CallForAllHelp&) {
+        out << cli.help("", CLI::AppFormatMode::All);
+        return 0;
+    } catch (const CLI::CallForVersion& e) {
+        out << e.what() << "\n";
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        err << "corvanta: " << e.what() << "\nRun 'corvanta --help' for the options.\n";
+        return 2;
+    } catch (const std::exception& e) {
+        err << "corvanta: " << e.what() << "\n";
+        return 2;
+    }
+    return std::nullopt;
+}
+
+}  // namespace corvanta::app

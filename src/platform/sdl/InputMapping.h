@@ -1,0 +1,30 @@
+#pragma once
+// Window coordinates (origin top-left, y down, in window points) to design units
+// (origin lower-left of the visible area, y up).
+#include "engine/platform/Types.h"
+
+namespace corvanta::sdl {
+
+// A point of a window of windowWidth x windowHeight points showing `visible` design units.
+inline engine::Vec2 windowToDesign(float x, float y, float windowWidth, float windowHeight,
+                                   const engine::Size& visible) {
+    if (windowWidth <= 0 || windowHeight <= 0) return {};
+    return {x * visible.width / windowWidth, visible.height - y * visible.height / windowHeight};
+}
+
+// A touch-screen finger position (0..1 across the window, y down) to design units.
+inline engine::Vec2 fingerToDesign(float nx, float ny, const engine::Size& visible) {
+    return {nx * visible.width, visible.height - ny * visible.height};
+}
+
+// The visible size in design units of a frame under the fixed-height policy.
+inline engine::Size fixedHeightVisibleSize(float frameWidth, float frameHeight, float designHeight) {
+    if (frameWidth <= 0 || frameHeight <= 0) return {0, designHeight};
+    // ceil, with a little slack so that exact ratios (2:3 of 1280x1920) stay exact.
+    float w = frameWidth * designHeight / frameHeight;
+    float c = static_cast<float>(static_cast<long>(w));
+    if (w - c > 1e-3f) c += 1;
+    return {c, designHeight};
+}
+
+}  // namespace corvanta::sdl

@@ -1,0 +1,29 @@
+#pragma once
+// Device language, web pages and the log on the desktop.
+#include <string>
+
+#include "engine/platform/Application.h"
+
+namespace corvanta::sdl {
+
+class SdlAppServices : public engine::ApplicationServices {
+public:
+    // languageOverride: a two-letter code that wins over the system locale (from --lang).
+    explicit SdlAppServices(std::string languageOverride = {});
+
+    std::string getCurrentLanguageCode() override { return language_; }
+    // http and https addresses only, handed to the desktop's browser (no shell involved).
+    bool openURL(const std::string& url) override;
+    void writeLog(const std::string& line) override;
+
+    // The two-letter language of the environment: the first of LANGUAGE, LC_ALL,
+    // LC_MESSAGES, LANG that names one ("zh_CN.UTF-8" -> "zh"); "en" when none does.
+    static std::string languageFromEnvironment();
+    // The language of one locale value, empty for "C", "POSIX" and anything unreadable.
+    static std::string languageOf(const std::string& locale);
+
+private:
+    std::string language_;
+};
+
+}  // namespace corvanta::sdl

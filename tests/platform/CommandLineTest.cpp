@@ -1,0 +1,93 @@
+// The command line: what each option sets, and that a bad one stops with exit code 2.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+using corvanta::app::Options;
+using corvanta::app::parseCommandLine;
+using Orientation = corvanta::sdl::FrontEndConfig::Orientation;
+
+namespace {
+
+struct Parsed {
+    std::optional<int> exit;
+    Options options;
+    std::string out, err;
+};
+
+Parsed parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "corvanta");
+    Parsed p;
+    std::ostringstream out, err;
+    p.exit = parseCommandLine(static_cast<int>(args.size()), args.data(), p.options, "9.9.9", out, err);
+    p.out = out.str();
+    p.err = err.str();
+    return p;
+}
+
+}  // namespace
+
+TEST(CommandLine, GoodOptionsFillTheFrontEndConfig) {
+    Parsed p = parse({"--lang", "ja", "--landscape", "--window", "900x600", "--data-dir", "/tmp/d", "--mute",
+                      "--offscreen", "--screenshot", "shot.png", "--frames", "12"});
+    ASSERT_FALSE(p.exit) << p.err;
+    const auto& fe = p.options.frontEnd;
+    EXPECT_EQ(fe.language, "ja");
+    EXPECT_EQ(fe.orientation, Orientation::Landscape);
+    EXPECT_EQ(fe.windowWidth, 900);
+    EXPECT_EQ(fe.windowHeight, 600);
+    EXPECT_EQ(fe.dataDir, "/tmp/d");
+    EXPECT_TRUE(fe.mute);
+    EXPECT_TRUE(fe.offscreen);
+    EXPECT_FALSE(fe.fullscreen);
+    EXPECT_EQ(fe.screenshot, "shot.png");
+    EXPECT_EQ(fe.frames, 12);
+
+    Parsed none = parse({});
+    ASSERT_FALSE(none.exit);
+    EXPECT_EQ(none.options.frontEnd.orientation, Orientation::Portrait);
+    EXPECT_EQ(none.options.frontEnd.windowWidth, 0);
+    EXPECT_EQ(none.options.frontEnd.frames, 0);
+    EXPECT_TRUE(none.options.frontEnd.language.empty());
+}
+
+TEST(CommandLine, HelpAndVersionExitWithZero) {
+    Parsed help = parse({"--help"});
+    EXPECT_EQ(help.exit, 0);
+    for (const char* option : {"--lang", "--portrait", "--landscape", "--window", "--fullscreen", "--data-dir",
+                               "--mute", "--offscreen", "--screenshot", "--frames", "--version"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    Parsed version = parse({"--version"});
+    EXPECT_EQ(version.exit, 0);
+    EXPECT_NE(version.out.find("9.9.9"), std::string::npos);
+}
+
+TEST(CommandLine, BadArgumentsExitWithTwoAndSayWhy) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* mentioned;  // what the message must name
+    };
+    const std::vector<Case> cases = {
+        {{"--no-such-option"}, "--no-such-option"},
+        {{"--lang", "fr"}, "fr"},
+        {{"--window", "big"}, "WIDTHxHEIGHT"},
+        {{"--window", "10x10"}, "WIDTHxHEIGHT"},
+        {{"--window", "800x600x2"}, "WIDTHxHEIGHT"},
+        {{"--frames", "0"}, "--frames"},
+        {{"--frames", "many"}, "--frames"},
+        {{"--portrait", "--landscape"}, "--landscape"},
+        {{"--offscreen", "--fullscreen"}, "--fullscreen"},
+        {{"--screenshot"}, "--screenshot"},
+        {{"stray"}, "stray"},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse(c.args);
+        EXPECT_EQ(p.exit, 2) << c.args[0];
+        EXPECT_NE(p.err.find(c.mentioned), std::string::npos) << "message: " << p.err;
+        EXPECT_NE(p.err.find("--help"), std::string::npos) << p.err;
+    }
+}
