@@ -94,9 +94,19 @@ PlatformServices& current() {
     return s;
 }
 
+unsigned int& generationCounter() {
+    static unsigned int g = 1;
+    return g;
+}
+
 }  // namespace
 
-void Platform::install(const PlatformServices& services) { current() = services; }
+void Platform::install(const PlatformServices& services) {
+    current() = services;
+    ++generationCounter();
+}
+unsigned int Platform::generation() { return generationCounter(); }
+
 
 Renderer* Platform::renderer() { return current().renderer; }
 TextRasterizer& Platform::text() { return current().text ? *current().text : fallbacks().text; }

@@ -40,6 +40,8 @@ public:
     static ImageDecoder& images();
     static ApplicationServices& app();
     static ServicesKit& kit();
+    // Counts the calls of install(): textures made for an earlier renderer are made again.
+    static unsigned int generation();
 };
 
 // printf-style log line through the application services.

@@ -1,0 +1,60 @@
+#pragma once
+// The view: the window's frame size in pixels and the design resolution.
+//
+// With ResolutionPolicy::FIXED_HEIGHT and a design size W x H the visible size is
+// (ceil(frameWidth x H / frameHeight), H) design units and the visible origin is (0, 0):
+// design 1280 x 1920 on a 600 x 900 frame gives 1280 x 1920, on 1920 x 1080 3414 x 1920.
+// The front end calls setFrameSize when the window changes; the game sets the design
+// resolution again after that.
+#include <string>
+
+#include "engine/Ref.h"
+#include "engine/platform/Types.h"
+
+namespace engine {
+
+enum class ResolutionPolicy {
+    FIXED_HEIGHT,  // visible height = design height, width follows the frame's shape
+    FIXED_WIDTH,   // visible width = design width, height follows the frame's shape
+    EXACT_FIT,     // visible size = design size (stretched)
+};
+
+class GLView : public Ref {
+public:
+    static GLView* create(const std::string& viewName);
+    // A view with a frame size already set.
+    static GLView* createWithFrameSize(const std::string& viewName, float width, float height);
+
+    const std::string& getViewName() const { return name_; }
+
+    virtual void setFrameSize(float width, float height);
+    Size getFrameSize() const { return frame_; }
+
+    virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    Size getDesignResolutionSize() const { return design_; }
+    ResolutionPolicy getResolutionPolicy() const { return policy_; }
+
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const { return Vec2(0, 0); }
+    // Frame pixels per design unit (x and y; equal except for EXACT_FIT). 1 without a frame.
+    float getScaleX() const;
+    float getScaleY() const;
+
+    // A point of the window (pixels, origin top-left, y down) in design units (y up).
+    Vec2 convertFramePointToDesign(const Vec2& framePoint) const;
+
+    // Asks the front end to close (the front end polls isEndRequested()).
+    virtual void end() { endRequested_ = true; }
+    bool isEndRequested() const { return endRequested_; }
+
+protected:
+    GLView() = default;
+    std::string name_;
+    Size frame_;
+    Size design_{1280, 1920};
+    ResolutionPolicy policy_ = ResolutionPolicy::FIXED_HEIGHT;
+    bool designSet_ = false;
+    bool endRequested_ = false;
+};
+
+}  // namespace engine

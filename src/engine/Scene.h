@@ -1,0 +1,17 @@
+#pragma once
+// The root of a tree that the Director runs. Content size = the visible size when created;
+// the anchor is ignored (position = lower-left corner, normally (0, 0)).
+#include "engine/Node.h"
+
+namespace engine {
+
+class Scene : public Node {
+public:
+    static Scene* create();
+    bool init() override;
+
+protected:
+    Scene();
+};
+
+}  // namespace engine
