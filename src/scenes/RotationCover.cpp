@@ -1,0 +1,38 @@
+#include "scenes/RotationCover.h"
+
+#include "engine/Engine.h"
+
+namespace {
+
+constexpr float kOpaqueSeconds = 0.35f;
+constexpr float kFadeSeconds = 0.55f;
+constexpr int kCoverSpriteZ = 99;
+constexpr int kCoverLabelZ = 100;
+
+engine::FiniteTimeAction* coverLifetime() {
+    return engine::Sequence::create(engine::DelayTime::create(kOpaqueSeconds), engine::FadeOut::create(kFadeSeconds),
+                                    engine::RemoveSelf::create(true));
+}
+
+}  // namespace
+
+void showRotationCover(engine::Layer* layer) {
+    if (!layer) return;
+    auto* director = engine::Director::getInstance();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const engine::Size size = director->getVisibleSize();
+
+    auto* label = engine::Label::createWithTTF("Please Wait", "fonts/arial.ttf", 24);
+    label->setAnchorPoint(engine::Vec2(0, 0));
+    layer->addChild(label, kCoverLabelZ);
+    label->setPosition(origin);
+
+    auto* cover = engine::Sprite::create("whitepixel.png");
+    layer->addChild(cover, kCoverSpriteZ);
+    cover->setScale(5000, 5000);
+    cover->setPosition(origin + engine::Vec2(size.width / 2, size.height / 2));
+    cover->setColor(engine::Color3B::BLACK);
+
+    cover->runAction(coverLifetime());
+    label->runAction(coverLifetime());
+}
