@@ -1,0 +1,31 @@
+#pragma once
+// UTF-8 and line breaking for the text rasterizer; free of fonts so it can be tested alone.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace corvanta::sdl {
+
+// Invalid bytes become U+FFFD.
+std::u32string decodeUtf8(const std::string& text);
+std::string encodeUtf8(const std::u32string& text);
+
+// Chinese, Japanese and Korean characters and their punctuation: lines may break
+// between any two of them, and between one of them and anything else.
+bool isCjk(char32_t c);
+// Whether a line may end between a and b (spaces aside; they are always break points).
+bool canBreakBetween(char32_t a, char32_t b);
+
+struct LineRange {
+    size_t begin = 0, end = 0;  // characters [begin, end) of the text, trailing spaces left out
+};
+
+// Lines of the text: one per '\n' ("\r\n" and a lone '\r' count as one), and with
+// wrapWidth > 0 more wherever the next character would go past wrapWidth: at the last
+// space or CJK break point of the line, or, in a word longer than the line, right
+// there. advance(i, penX) is the width of character i when the pen is at penX.
+std::vector<LineRange> breakLines(const std::u32string& text, const std::function<int(size_t, int)>& advance,
+                                  int wrapWidth);
+
+}  // namespace corvanta::sdl
