@@ -382,11 +382,14 @@ TEST(CopiedFiles, AreInThePackageUnchanged) {
     }
 }
 
-// No font is packaged: the game's fonts come from the system.
-TEST(Package, HoldsNoFontFiles) {
+// The package holds only what the game loads: no build files, and no fonts (the game's
+// fonts come from the system).
+TEST(Package, HoldsOnlyGameFiles) {
+    const std::string allowed[] = {".png", ".mp3", ".dat", ".html", ".css"};
     for (const auto& entry : fs::recursive_directory_iterator(kResources)) {
         const auto ext = entry.path().extension().string();
-        EXPECT_TRUE(ext != ".ttf" && ext != ".otf" && ext != ".ttc") << entry.path();
+        EXPECT_TRUE(entry.is_regular_file() && std::find(std::begin(allowed), std::end(allowed), ext) != std::end(allowed))
+            << entry.path() << " does not belong in the package";
     }
 }
 
