@@ -1,0 +1,71 @@
+#pragma once
+// Shortest solutions of a board. A move slides one colour piece into an orthogonally
+// adjacent empty cell, exactly as GameLogicManager::movePiece does; the board is solved
+// when every cell holds what its target asks for.
+//
+// The search is A* over board states with an admissible, consistent lower bound: the
+// larger of (a) the cheapest assignment of the pieces of each colour to the targets of
+// that colour and (b) the cheapest assignment of the empty cells to the empty targets,
+// with distances measured along the board's cells. Every move takes one piece and one
+// empty cell one step, so neither sum can fall by more than one per move.
+//
+// Within a budget of expanded states the result is either the proven optimum or the
+// best solution found by a weighted search together with a proven lower bound.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Board.h"
+
+namespace solver {
+
+// One move: the piece at (row, col) slides one cell in `direction` (a Direction value).
+struct Move {
+    int row = 0;
+    int col = 0;
+    int direction = 0;
+    bool operator==(const Move&) const = default;
+};
+
+struct Options {
+    // States the exact search may expand before it settles for a bound.
+    size_t maxExpansions = 1'500'000;
+    // States each weighted search (used for an upper bound) may expand.
+    size_t maxWeightedExpansions = 400'000;
+};
+
+enum class Status {
+    Optimal,      // `moves` is a shortest solution
+    BestKnown,    // `moves` solves the board; the optimum lies in [lowerBound, moves.size()]
+    Unsolvable,   // proven: no sequence of moves solves the board
+    Unknown,      // the budget ran out before any solution was found
+    Invalid,      // the board is malformed (see `error`)
+};
+
+struct Result {
+    Status status = Status::Unknown;
+    std::vector<Move> moves;
+    int lowerBound = 0;
+    size_t expanded = 0;  // states expanded by all searches together
+    std::string error;
+};
+
+// Why a board cannot be searched (NoCell not matching in the two grids, codes outside
+// 0 to 7 on a cell, colour or empty counts that differ between pieces and targets), or
+// the empty text when it can.
+std::string validate(const Grid& borders, const Grid& pieces);
+
+// The lower bound of the search for the board as it stands (0 when solved); -1 when
+// some piece can reach no target of its colour. The board must be valid.
+int estimate(const Grid& borders, const Grid& pieces);
+
+Result solve(const Grid& borders, const Grid& pieces, const Options& options = {});
+
+// Finds some solution quickly (greedy best-first search), without any claim to
+// optimality: for the question "can this board be solved at all?".
+Result findAnySolution(const Grid& borders, const Grid& pieces, size_t maxExpansions);
+
+const char* statusName(Status status);
+
+}  // namespace solver
