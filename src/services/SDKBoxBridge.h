@@ -1,0 +1,22 @@
+#pragma once
+// The game's single door to the services kit (sign-in, leaderboards, achievements,
+// rating prompt). Every operation is one non-blocking call into engine::Platform::kit()
+// with its arguments unchanged; nothing is reported back.
+//
+// Leaderboards: "taeasy", "tamedium", "tahard", "tavhard". Achievements: "stagemodeclear",
+// "endless20", "endless50", "endless100", "endless200".
+#include <string>
+
+class SDKBoxMyPlayListener;
+
+class SDKBoxBridge {
+public:
+    // Once at start-up, before the first scene: seeds the shared random generator with
+    // the current time, then initialises the kit's play services and rating prompt.
+    static void initializeSDKBox();
+    static void setPlayListener(SDKBoxMyPlayListener* listener);
+    static void signIn();
+    static void openLeaderboard(std::string board);
+    static void submitScore(int score, std::string board);
+    static void unlockAchievement(std::string name);
+};
