@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes the art review sheet: every packaged image on the four background colours of the
-# game, with its name and size, and below them a board and a title screen put together
-# from the images the way the game draws them (tinted, scaled, stacked).
+# game, with its name and size, and below them a board, a title screen and a play screen
+# put together from the images the way the game draws them (tinted, scaled, stacked).
 #
-#   contact_sheet.sh RESOURCE_DIR OUT.png
+#   contact_sheet.sh RESOURCE_DIR OUT.png   (CONTACT_SHEET_KEEP=DIR: see the end)
 set -euo pipefail
 
 res=${1:?resource directory}
@@ -119,7 +119,52 @@ for item in "btn-credit 350 420" "btn-music-1 520 335" "btn-more 350 250" "btn-s
 done
 convert "$work/title.png" -resize 33.333% "$work/title-small.png"
 
-convert "$work/board.png" "$work/title-small.png" -background white -gravity center +append \
-  -bordercolor white -border 12 "$work/previews.png"
+# The play scene of endless mode (portrait), with the skip question open, at a third of
+# its size. put IMAGE X Y [OPACITY]: centre of IMAGE at design (X, Y), y up from the centre.
+play="$work/play.png"
+convert -size ${W}x${H} "xc:${backgrounds[2]}" \
+  \( "$res/gradient.png" -resize "${W}x${H}!" \) -compose plus -composite -compose over "$play"
+put() {
+  local img=$1 x=$2 y=$3 op=${4:-1}
+  local iw ih; iw=$(identify -format %w "$img"); ih=$(identify -format %h "$img")
+  convert "$play" \( "$img" -channel A -evaluate multiply "$op" +channel \) \
+    -geometry "+$((ox + x - iw / 2))+$((oy - y - ih / 2))" -composite "$play"
+}
+text() {  # text X Y SIZE COLOUR STRING [OPACITY]
+  convert -background none -fill "$4" -font "$font" -pointsize "$3" label:"$5" "$work/txt.png"
+  put "$work/txt.png" "$1" "$2" "${6:-1}"
+}
+put "$work/board.png" 0 0
+tint "$res/border-3.png" "$work/back.png" "rgb(233,233,233)"
+put "$work/back.png" $((W * 425 / 1000)) $((H * 45 / 100)) 0.686
+text $((W * 425 / 1000)) $((H * 45 / 100 - 45)) 32 white "Back" 0.686
+tint "$res/btn-skip.png" "$work/skip.png" "rgb(233,233,233)"
+put "$work/skip.png" $((-W * 425 / 1000)) $((H * 45 / 100)) 0.686
+bar=$((H * 35 / 100)); fill=300
+convert -size 800x4 xc:white "$work/track.png"; put "$work/track.png" 0 $bar 0.686
+convert -size ${fill}x6 "xc:rgb(255,237,175)" "$work/fill.png"; put "$work/fill.png" $((fill / 2 - 400)) $bar
+convert "$res/border-3.png" -resize 50% "$work/marker.png"
+tint "$work/marker.png" "$work/marker1.png" "rgb(50,206,190)"
+for mx in -400 -200 0 200 400; do
+  put "$work/$([[ $mx == -200 ]] && echo marker1 || echo marker).png" $mx $bar
+done
+text $((fill - 400)) $((bar - 25)) 24 white "35/50"
+text 0 $((bar + 50)) 36 white "Earn stars to unlock achievements"
+for i in 0 1 2 3 4; do put "$res/star.png" $((100 * i - 200)) $((-H * 35 / 100)); done
+put "$res/pop-bg-small.png" 0 0
+convert -background none -fill "rgb(211,211,211)" -font "$font" -pointsize 56 -gravity center \
+  label:"Skip this puzzle and\ngenerate a new one?" "$work/msg.png"
+put "$work/msg.png" 0 100
+convert "$res/btn-ok.png" -resize 50% "$work/ok.png"; put "$work/ok.png" 100 -200
+convert "$res/btn-cancel.png" -resize 50% "$work/cancel.png"; put "$work/cancel.png" -100 -200
+convert "$play" -resize 33.333% "$work/play-small.png"
+
+convert "$work/board.png" "$work/title-small.png" "$work/play-small.png" -background white \
+  -gravity center +append -bordercolor white -border 12 "$work/previews.png"
 convert "$work/sheet.png" "$work/previews.png" -background white -gravity center -append +repage -depth 8 "$out"
+# CONTACT_SHEET_KEEP=DIR keeps the full-size previews (board, title, play) for a closer look.
+if [[ -n ${CONTACT_SHEET_KEEP:-} ]]; then
+  mkdir -p "$CONTACT_SHEET_KEEP"
+  cp "$work/board.png" "$work/title.png" "$work/play.png" "$CONTACT_SHEET_KEEP/"
+fi
 echo "contact sheet: $out"
