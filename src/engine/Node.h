@@ -72,6 +72,8 @@ public:
     virtual void removeFromParentAndCleanup(bool cleanup);
     // Moves a child to a new z-order (it becomes the last of that z-order).
     virtual void reorderChild(Node* child, int localZOrder);
+    // Sorts the children again by (z-order, order of arrival) (after setOrderOfArrival).
+    void sortAllChildren();
 
     // ---- geometry
     virtual void setPosition(const Vec2& position);

@@ -91,6 +91,16 @@ T* createAutoreleased(Args&&... args) {
 
 }  // namespace engine
 
-// The classic create() boilerplate for classes with a default constructor and a bool init().
-#define ENGINE_CREATE_FUNC(Type) \
-    static Type* create() { return ::engine::createAutoreleased<Type>(); }
+// The classic create() boilerplate for classes with a default constructor and a bool init()
+// (works with a protected constructor):   class Title : public engine::Layer { public:
+//                                              ENGINE_CREATE_FUNC(Title) bool init() override; ... };
+#define ENGINE_CREATE_FUNC(Type)      \
+    static Type* create() {           \
+        Type* object = new Type();    \
+        if (object->init()) {         \
+            object->autorelease();    \
+            return object;            \
+        }                             \
+        delete object;                \
+        return nullptr;               \
+    }

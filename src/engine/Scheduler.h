@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,7 @@ private:
     std::vector<std::shared_ptr<Entry>> timers_;
     ActionManager* actionManager_ = nullptr;
     float timeScale_ = 1.0f;
-    uint64_t generation_ = 0;
+    std::set<void*> pausedTargets_;
     void compact();
 };
 

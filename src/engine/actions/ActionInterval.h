@@ -66,12 +66,14 @@ public:
     Sequence* clone() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
+    void step(float dt) override;
     void update(float t) override;
     ~Sequence() override;
     size_t getActionCount() const { return actions_.size(); }
 
 protected:
     Sequence() = default;
+    void updateAtTime(double time, bool atEnd);
     std::vector<FiniteTimeAction*> actions_;
     std::vector<double> starts_;  // start time of each child
     size_t current_ = 0;          // first child not yet finished
@@ -92,11 +94,13 @@ public:
     Spawn* clone() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
+    void step(float dt) override;
     void update(float t) override;
     ~Spawn() override;
 
 protected:
     Spawn() = default;
+    void updateAtTime(double time, bool atEnd);
     std::vector<FiniteTimeAction*> actions_;
     std::vector<bool> finished_;
 };
@@ -108,12 +112,14 @@ public:
     Repeat* clone() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
+    void step(float dt) override;
     void update(float t) override;
     bool isDone() const override;
     ~Repeat() override;
 
 protected:
     Repeat() = default;
+    void updateAtTime(double time, bool atEnd);
     FiniteTimeAction* inner_ = nullptr;
     unsigned int times_ = 1;
     unsigned int passesDone_ = 0;
@@ -144,6 +150,7 @@ protected:
     Vec2 delta_;
     Vec2 start_;
     Vec2 previous_;
+    bool interfered_ = false;
 };
 
 // Moves to a position (the delta is fixed when it starts), stacking like MoveBy. When no

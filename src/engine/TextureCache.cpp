@@ -1,0 +1,47 @@
+#include "engine/TextureCache.h"
+
+#include "engine/platform/Platform.h"
+
+namespace engine {
+
+TextureCache::~TextureCache() { removeAllTextures(); }
+
+Texture2D* TextureCache::addImage(const std::string& name) {
+    auto it = textures_.find(name);
+    if (it != textures_.end()) return it->second;
+    std::optional<std::string> bytes = Platform::files().readFile(name);
+    if (!bytes) return nullptr;
+    Image image = Platform::images().decode(*bytes);
+    if (image.empty()) return nullptr;
+    return addImage(image, name);
+}
+
+Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
+    Texture2D* texture = Texture2D::createWithImage(image);
+    if (!texture) return nullptr;
+    texture->retain();
+    removeTextureForKey(key);
+    textures_[key] = texture;
+    return texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
+    auto it = textures_.find(name);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeTextureForKey(const std::string& name) {
+    auto it = textures_.find(name);
+    if (it == textures_.end()) return;
+    Texture2D* t = it->second;
+    textures_.erase(it);
+    t->release();
+}
+
+void TextureCache::removeAllTextures() {
+    std::map<std::string, Texture2D*> old;
+    old.swap(textures_);
+    for (auto& [name, t] : old) t->release();
+}
+
+}  // namespace engine
