@@ -7,6 +7,8 @@
 #include "data/ProgressKeys.h"
 #include "data/StageText.h"
 #include "engine/platform/Platform.h"
+#include "services/SDKBoxBridge.h"
+#include "services/SDKBoxMyPlayListener.h"
 
 namespace {
 
@@ -52,8 +54,11 @@ DataManager::DataManager() {
     cleared.fill(0);
     achievementFlags.fill(0);
     taBest.fill(progress::kUnloadedTaBest);
-    // >>> services: create the play-services listener and register it here, as the
-    // constructor's last step.
+    // The listener has no state: one object serves the whole run (and any store a test
+    // builds), so it is neither leaked nor freed while the kit may still call it.
+    static SDKBoxMyPlayListener listener;
+    servicesListener = &listener;
+    SDKBoxBridge::setPlayListener(servicesListener);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include "core/Board.h"
 #include "engine/platform/Types.h"
 
+class SDKBoxMyPlayListener;
+
 // The value of DataManager::mode.
 namespace GameMode {
 enum Value : int32_t {
@@ -92,7 +94,8 @@ public:
     int32_t unlockedGroupsCheck = 0;
     int32_t soundOn = 1;
     int32_t musicOn = 1;
-    // >>> services: the play-services listener field goes here.
+    // The run's one play-services listener, registered with the kit by the constructor.
+    SDKBoxMyPlayListener* servicesListener = nullptr;
 
 private:
     void storeField(int value, int* check, const std::string& valueKey, const std::string& checkKey,
