@@ -132,11 +132,15 @@ void DataManager::loadSettings() {
     soundOn = store.getIntegerForKey(progress::kKeySound, progress::kDefaultSoundOn);
 }
 
-void DataManager::saveSettings() {
+void DataManager::storeSettings() {
     engine::KeyValueStore& store = engine::Platform::store();
     store.setIntegerForKey(progress::kKeyMusic, musicOn);
     store.setIntegerForKey(progress::kKeySound, soundOn);
-    store.flush();
+}
+
+void DataManager::saveSettings() {
+    storeSettings();
+    engine::Platform::store().flush();
 }
 
 void DataManager::loadCoin() {
@@ -147,8 +151,12 @@ void DataManager::loadCoin() {
     }
 }
 
-void DataManager::saveCoin() {
+void DataManager::storeCoin() {
     storeField(coins, &coinsCheck, progress::kKeyCoins, progress::kKeyCoinsCheck, progress::kSaltCoins);
+}
+
+void DataManager::saveCoin() {
+    storeCoin();
     engine::Platform::store().flush();
 }
 
@@ -179,8 +187,11 @@ void DataManager::loadData() {
 
 void DataManager::saveData() {
     using namespace progress;
-    saveSettings();
-    saveCoin();
+    // One flush at the end only: the store commits everything set since the last flush
+    // together, so a crash in the middle of a save leaves the previous save whole instead
+    // of new settings and coins beside old stages.
+    storeSettings();
+    storeCoin();
     storeField(unlockedGroups, &unlockedGroupsCheck, kKeyUnlockedGroups, kKeyUnlockedGroupsCheck,
                kSaltUnlockedGroups);
     for (int i = 0; i < kNumStages; ++i) {

@@ -98,6 +98,9 @@ public:
     SDKBoxMyPlayListener* servicesListener = nullptr;
 
 private:
+    // Set the values in the store without flushing it.
+    void storeSettings();
+    void storeCoin();
     void storeField(int value, int* check, const std::string& valueKey, const std::string& checkKey,
                     int salt);
 };
