@@ -19,6 +19,7 @@
 //
 // The kit must outlive its installation (keep the unique_ptr next to the store) and the
 // database handle must outlive the kit.
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,6 +34,8 @@ class Node;
 }
 
 namespace local_kit {
+
+struct OverlayContent;
 
 // Everything the overlays show in words. Pairs are (name, title) in display order; a
 // name that is not listed is shown as its own title.
@@ -59,6 +62,10 @@ public:
     static constexpr int kOverlayZ = 1000000;
     static constexpr const char* kOverlayName = "localKitOverlay";
     static constexpr int kShownScores = 10;  // best scores listed on a leaderboard
+    // The status sent to onConnectionStatusChanged once the player is signed in.
+    static constexpr int kStatusSignedIn = 1;
+    // Seconds since the epoch; replaceable for tests.
+    using Clock = std::function<long long()>;
 
     // db: an open SQLite database that outlives the kit (not owned), or null for a kit
     // that keeps everything in memory for the run.
@@ -93,10 +100,16 @@ public:
     engine::Node* openOverlay() const;
     void closeOverlay();
 
+    void setClock(Clock clock);
+
     const LocalKitTexts& texts() const { return texts_; }
     void setTexts(LocalKitTexts texts) { texts_ = std::move(texts); }
 
 private:
+    void post(std::function<void(engine::PlayServicesListener&)> event);
+    void deliver();
+    void openScreen(const OverlayContent& content);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     LocalKitTexts texts_;

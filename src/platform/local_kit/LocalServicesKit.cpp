@@ -1,0 +1,248 @@
+#include "platform/local_kit/LocalServicesKit.h"
+
+#include <algorithm>
+#include <climits>
+#include <ctime>
+#include <deque>
+#include <map>
+
+#include "engine/Engine.h"
+#include "platform/local_kit/KitDatabase.h"
+#include "platform/local_kit/KitOverlay.h"
+
+namespace local_kit {
+
+namespace {
+
+constexpr const char* kDeliveryKey = "localKitEvents";
+constexpr long long kSecondsPerDay = 24 * 60 * 60;
+
+std::string titleFor(const std::vector<std::pair<std::string, std::string>>& titles, const std::string& name) {
+    for (const auto& [key, title] : titles) {
+        if (key == name) return title;
+    }
+    return name;
+}
+
+std::string formatDate(long long seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return "";
+    char buf[16];
+    return std::strftime(buf, sizeof buf, "%Y-%m-%d", &local) ? buf : "";
+}
+
+// Seconds since the epoch of the local midnight that began the day of `seconds`.
+long long startOfDay(long long seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return seconds - seconds % kSecondsPerDay;
+    local.tm_hour = local.tm_min = local.tm_sec = 0;
+    local.tm_isdst = -1;
+    return static_cast<long long>(std::mktime(&local));
+}
+
+}  // namespace
+
+struct LocalServicesKit::Impl {
+    explicit Impl(KitDatabase* database) : db(database) {}
+    std::unique_ptr<KitDatabase> db;
+    std::vector<StoredAchievement> achievements;  // in order of unlocking
+    std::map<std::string, std::vector<ScoreEntry>> scores;
+    std::deque<std::function<void(engine::PlayServicesListener&)>> pending;
+    Clock clock = [] { return static_cast<long long>(std::time(nullptr)); };
+
+    void load() {
+        achievements = db->loadAchievements();
+        for (const StoredScore& s : db->loadScores()) scores[s.board].push_back({s.score, s.submittedAt});
+    }
+};
+
+LocalServicesKit::LocalServicesKit(sqlite3* db, LocalKitTexts texts)
+    : impl_(std::make_unique<Impl>(new KitDatabase(db))), texts_(std::move(texts)) {
+    impl_->load();
+}
+
+LocalServicesKit::LocalServicesKit(const std::string& path, LocalKitTexts texts)
+    : impl_(std::make_unique<Impl>(new KitDatabase(path))), texts_(std::move(texts)) {
+    impl_->load();
+}
+
+LocalServicesKit::~LocalServicesKit() { engine::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this); }
+
+void LocalServicesKit::setClock(Clock clock) {
+    if (clock) impl_->clock = std::move(clock);
+}
+
+// ---------------------------------------------------------------------------------------
+// Events: queued now, delivered by a timer at the next frame.
+
+void LocalServicesKit::post(std::function<void(engine::PlayServicesListener&)> event) {
+    impl_->pending.push_back(std::move(event));
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    if (!scheduler->isScheduled(kDeliveryKey, this)) {
+        scheduler->schedule([this](float) { deliver(); }, this, 0, engine::Scheduler::REPEAT_FOREVER, 0, false,
+                            kDeliveryKey);
+    }
+}
+
+void LocalServicesKit::deliver() {
+    // Events posted by a handler wait for the frame after.
+    std::deque<std::function<void(engine::PlayServicesListener&)>> now;
+    now.swap(impl_->pending);
+    for (auto& event : now) {
+        if (listener_) event(*listener_);
+    }
+    if (impl_->pending.empty()) engine::Director::getInstance()->getScheduler()->unschedule(kDeliveryKey, this);
+}
+
+// ---------------------------------------------------------------------------------------
+// Play services
+
+void LocalServicesKit::initPlayServices() {}
+
+void LocalServicesKit::initRatingPrompt() {
+    // Ready, and never shown: a local game has no store page to rate.
+    ratingReady_ = true;
+}
+
+void LocalServicesKit::setListener(engine::PlayServicesListener* listener) { listener_ = listener; }
+
+void LocalServicesKit::signIn() {
+    signedIn_ = true;
+    post([](engine::PlayServicesListener& l) { l.onConnectionStatusChanged(kStatusSignedIn); });
+}
+
+void LocalServicesKit::submitScore(const std::string& board, int score) {
+    if (board.empty()) {
+        engine::log("local kit: score %d sent to a leaderboard without a name, not kept\n", score);
+        return;
+    }
+    const long long now = impl_->clock();
+    std::vector<ScoreEntry>& entries = impl_->scores[board];
+    // Smaller is better (move counts); ties with an earlier best still count as best.
+    const auto bestSince = [&](long long since) {
+        for (const ScoreEntry& e : entries) {
+            if (e.submittedAt >= since && e.score < score) return false;
+        }
+        return true;
+    };
+    const bool allTime = bestSince(LLONG_MIN);
+    const bool week = bestSince(now - 7 * kSecondsPerDay);
+    const bool today = bestSince(startOfDay(now));
+    entries.push_back({score, now});
+    impl_->db->insertScore(board, score, now);
+    post([board, score, allTime, week, today](engine::PlayServicesListener& l) {
+        l.onScoreSubmitted(board, score, allTime, week, today);
+    });
+}
+
+void LocalServicesKit::unlockAchievement(const std::string& name) {
+    if (name.empty()) {
+        engine::log("local kit: an achievement without a name cannot be unlocked\n");
+        return;
+    }
+    const bool newly = !isAchievementUnlocked(name);
+    if (newly) {
+        const long long now = impl_->clock();
+        impl_->achievements.push_back({name, now});
+        impl_->db->insertAchievement(name, now);
+    }
+    post([name, newly](engine::PlayServicesListener& l) { l.onAchievementUnlocked(name, newly); });
+}
+
+bool LocalServicesKit::isAchievementUnlocked(const std::string& name) const {
+    return std::any_of(impl_->achievements.begin(), impl_->achievements.end(),
+                       [&](const StoredAchievement& a) { return a.name == name; });
+}
+
+std::vector<std::string> LocalServicesKit::unlockedAchievements() const {
+    std::vector<std::string> names;
+    for (const StoredAchievement& a : impl_->achievements) names.push_back(a.name);
+    return names;
+}
+
+std::vector<ScoreEntry> LocalServicesKit::bestScores(const std::string& board, int limit) const {
+    auto it = impl_->scores.find(board);
+    if (it == impl_->scores.end() || limit <= 0) return {};
+    std::vector<ScoreEntry> sorted = it->second;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const ScoreEntry& a, const ScoreEntry& b) { return a.score < b.score; });
+    if (sorted.size() > static_cast<size_t>(limit)) sorted.resize(static_cast<size_t>(limit));
+    return sorted;
+}
+
+int LocalServicesKit::scoreCount(const std::string& board) const {
+    auto it = impl_->scores.find(board);
+    return it == impl_->scores.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+// ---------------------------------------------------------------------------------------
+// Screens
+
+void LocalServicesKit::showLeaderboard(const std::string& board) {
+    OverlayContent content;
+    content.title = titleFor(texts_.leaderboards, board);
+    content.close = texts_.close;
+    content.font = texts_.font;
+    const std::vector<ScoreEntry> best = bestScores(board, kShownScores);
+    if (best.empty()) content.rows.push_back({"", texts_.noScores, "", false, true});
+    for (size_t i = 0; i < best.size(); ++i) {
+        content.rows.push_back(
+            {std::to_string(i + 1) + ".", std::to_string(best[i].score), formatDate(best[i].submittedAt), false, false});
+    }
+    openScreen(content);
+}
+
+void LocalServicesKit::showAchievements() {
+    OverlayContent content;
+    content.title = texts_.achievementsTitle;
+    content.close = texts_.close;
+    content.font = texts_.font;
+    std::vector<OverlayRow> unlocked, locked;
+    for (const StoredAchievement& a : impl_->achievements) {
+        unlocked.push_back({"", titleFor(texts_.achievements, a.name), formatDate(a.unlockedAt), false, false});
+    }
+    for (const auto& [name, title] : texts_.achievements) {
+        if (!isAchievementUnlocked(name)) locked.push_back({"", title, "", false, true});
+    }
+    if (!unlocked.empty()) {
+        content.rows.push_back({"", texts_.unlockedHeading, "", true, false});
+        content.rows.insert(content.rows.end(), unlocked.begin(), unlocked.end());
+    }
+    if (!locked.empty()) {
+        content.rows.push_back({"", texts_.lockedHeading, "", true, false});
+        content.rows.insert(content.rows.end(), locked.begin(), locked.end());
+    }
+    openScreen(content);
+}
+
+void LocalServicesKit::openScreen(const OverlayContent& content) {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) {
+        engine::log("local kit: no scene to show \"%s\" on\n", content.title.c_str());
+        return;
+    }
+    closeOverlay();
+    engine::Node* overlay = buildOverlay(content, kOverlayName);
+    if (!overlay) {
+        engine::log("local kit: cannot build the screen \"%s\"\n", content.title.c_str());
+        return;
+    }
+    scene->addChild(overlay, kOverlayZ);
+}
+
+engine::Node* LocalServicesKit::openOverlay() const {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene ? scene->getChildByName(kOverlayName) : nullptr;
+}
+
+void LocalServicesKit::closeOverlay() {
+    if (engine::Node* overlay = openOverlay()) overlay->removeFromParentAndCleanup(true);
+}
+
+std::unique_ptr<LocalServicesKit> makeLocalServicesKit(sqlite3* db, LocalKitTexts texts) {
+    return std::make_unique<LocalServicesKit>(db, std::move(texts));
+}
+
+}  // namespace local_kit
