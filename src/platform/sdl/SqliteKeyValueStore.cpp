@@ -59,7 +59,10 @@ SqliteKeyValueStore::SqliteKeyValueStore(const std::string& dataDir) { openFile(
 
 SqliteKeyValueStore::SqliteKeyValueStore() { openMemory(); }
 
-SqliteKeyValueStore::~SqliteKeyValueStore() { closeDb(); }
+SqliteKeyValueStore::~SqliteKeyValueStore() {
+    flush();
+    closeDb();
+}
 
 std::string SqliteKeyValueStore::defaultDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");

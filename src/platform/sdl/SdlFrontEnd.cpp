@@ -1,0 +1,390 @@
+#include "platform/sdl/SdlFrontEnd.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/GLView.h"
+#include "platform/sdl/InputMapping.h"
+#include "platform/sdl/ResourceFiles.h"
+#include "platform/sdl/SdlAppServices.h"
+#include "platform/sdl/SdlAudioEngine.h"
+#include "platform/sdl/SdlImageDecoder.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlSurface.h"
+#include "platform/sdl/SdlTextRasterizer.h"
+#include "platform/sdl/SqliteKeyValueStore.h"
+
+namespace corvanta::sdl {
+namespace {
+
+constexpr const char* kViewName = "corvanta";
+
+// Fits width x height into the box, keeping its shape.
+void fitInto(int boxWidth, int boxHeight, int& width, int& height) {
+    if (width <= boxWidth && height <= boxHeight) return;
+    const double s = std::min(static_cast<double>(boxWidth) / width, static_cast<double>(boxHeight) / height);
+    width = std::max(64, static_cast<int>(width * s));
+    height = std::max(64, static_cast<int>(height * s));
+}
+
+}  // namespace
+
+SdlFrontEnd::SdlFrontEnd(FrontEndConfig config) : config_(std::move(config)) {}
+
+SdlFrontEnd::~SdlFrontEnd() {
+    // The engine's textures live in our renderer: let the engine let go of them first.
+    engine::Director::getInstance()->reset();
+    if (store_) store_->flush();
+    engine::Platform::install({});
+    renderer_.reset();
+    audio_.reset();
+    text_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlFrontEnd::initialWindowSize(const FrontEndConfig& config, const SDL_Rect& usable, int& width, int& height) {
+    if (config.windowWidth > 0 && config.windowHeight > 0) {
+        width = config.windowWidth;
+        height = config.windowHeight;
+        return;
+    }
+    const int boxW = std::max(64, usable.w * 9 / 10), boxH = std::max(64, usable.h * 9 / 10);
+    if (config.orientation == FrontEndConfig::Orientation::Landscape) {
+        width = 3000;
+        height = 2000;
+    } else {
+        width = 2000;
+        height = 3000;
+    }
+    fitInto(boxW, boxH, width, height);
+}
+
+bool SdlFrontEnd::start() {
+    app_ = std::make_unique<SdlAppServices>(config_.language);
+    install();  // logging goes through our services from here on
+    files_ = std::make_unique<ResourceFiles>(config_.resourceDir.empty() ? ResourceFiles::locate()
+                                                                         : config_.resourceDir);
+    if (files_->directory().empty()) {
+        engine::log("files: no resource directory found (set CORVANTA_RESOURCES); images and sounds are missing");
+    }
+    store_ = std::make_unique<SqliteKeyValueStore>(config_.dataDir.empty() ? SqliteKeyValueStore::defaultDataDir()
+                                                                           : config_.dataDir);
+    images_ = std::make_unique<SdlImageDecoder>();
+    text_ = std::make_unique<SdlTextRasterizer>(files_.get(), app_->getCurrentLanguageCode());
+    audio_ = std::make_unique<SdlAudioEngine>(files_.get(), config_.mute);
+
+    if (config_.offscreen) {
+        int w = config_.windowWidth, h = config_.windowHeight;
+        if (w <= 0 || h <= 0) {
+            w = FrontEndConfig::kOffscreenWidth;
+            h = FrontEndConfig::kOffscreenHeight;
+            if (config_.orientation == FrontEndConfig::Orientation::Landscape) std::swap(w, h);
+        }
+        renderer_ = SdlRenderer::createOffscreen(w, h);
+        if (!renderer_) return false;
+    } else {
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            engine::log("window: cannot start the video system: %s (try --offscreen)", SDL_GetError());
+            return false;
+        }
+        sdlStarted_ = true;
+        SDL_Rect usable{0, 0, 1280, 800};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+        int w = 0, h = 0;
+        initialWindowSize(config_, usable, w, h);
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (config_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(config_.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   flags);
+        if (!window_) {
+            engine::log("window: cannot open a window: %s (try --offscreen)", SDL_GetError());
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window_, 160, 160);
+        renderer_ = SdlRenderer::createForWindow(window_, true);
+        if (!renderer_) return false;
+        renderer_->setKeepLastFrame(!config_.screenshot.empty());
+    }
+    const engine::Size px = renderer_->pixelSize();
+    pendingWidth_ = frameWidth_ = static_cast<int>(px.width);
+    pendingHeight_ = frameHeight_ = static_cast<int>(px.height);
+    install();
+    return true;
+}
+
+void SdlFrontEnd::install() {
+    engine::PlatformServices services;
+    services.renderer = renderer_.get();
+    services.text = text_.get();
+    services.audio = audio_.get();
+    services.store = store_.get();
+    services.files = files_.get();
+    services.images = images_.get();
+    services.app = app_.get();
+    services.kit = kit_;
+    engine::Platform::install(services);
+}
+
+void SdlFrontEnd::setServicesKit(engine::ServicesKit* kit) {
+    kit_ = kit;
+    install();
+}
+
+bool SdlFrontEnd::launch(engine::Application& app) {
+    application_ = &app;
+    app.initGLContextAttrs();
+    auto* director = engine::Director::getInstance();
+    if (engine::GLView* view = director->getOpenGLView()) {
+        view->setFrameSize(static_cast<float>(frameWidth_), static_cast<float>(frameHeight_));
+    } else {
+        director->setOpenGLView(engine::GLView::createWithFrameSize(kViewName, static_cast<float>(frameWidth_),
+                                                                    static_cast<float>(frameHeight_)));
+    }
+    if (!app.applicationDidFinishLaunching()) {
+        engine::log("app: the game did not start");
+        return false;
+    }
+    return true;
+}
+
+int SdlFrontEnd::run(engine::Application& app) {
+    if (!renderer_) return 1;
+    if (!launch(app)) return 1;
+    auto* director = engine::Director::getInstance();
+    const int limit = config_.frames > 0 ? config_.frames : (config_.offscreen ? FrontEndConfig::kOffscreenFrames : 0);
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    int done = 0;
+    while (!quit_) {
+        if (!config_.offscreen) {
+            SDL_Event event;
+            if (director->isAnimationStopped()) {
+                // In the background: sleep until something happens.
+                if (SDL_WaitEvent(&event)) handleEvent(event);
+                while (SDL_PollEvent(&event)) handleEvent(event);
+                applyPendingResize();
+                last = SDL_GetPerformanceCounter();
+                continue;
+            }
+            while (SDL_PollEvent(&event)) handleEvent(event);
+            if (quit_) break;
+        }
+        const Uint64 start = SDL_GetPerformanceCounter();
+        float dt = static_cast<float>(director->getAnimationInterval());
+        if (!config_.offscreen) dt = std::clamp(static_cast<float>((start - last) / frequency), 0.0f, kMaxFrameTime);
+        last = start;
+        frame(dt);
+        ++done;
+        if (director->getOpenGLView() && director->getOpenGLView()->isEndRequested()) quit_ = true;
+        if (limit > 0 && done >= limit) break;
+        if (!config_.offscreen) {
+            // Vsync paces the loop where it works; where present returns at once, sleep.
+            const double interval = director->getAnimationInterval();
+            const double spent = (SDL_GetPerformanceCounter() - start) / frequency;
+            if (spent < interval * 0.75) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));
+        }
+    }
+    int code = 0;
+    if (!config_.screenshot.empty() && !saveScreenshot(config_.screenshot)) code = 1;
+    store_->flush();
+    director->reset();
+    application_ = nullptr;
+    return code;
+}
+
+void SdlFrontEnd::frame(float dt) {
+    applyPendingResize();
+    engine::Director::getInstance()->mainLoop(dt);
+}
+
+bool SdlFrontEnd::saveScreenshot(const std::string& path) {
+    engine::Image image = renderer_->readPixels();
+    if (image.empty() || !savePng(image, path)) {
+        engine::log("screenshot: cannot write %s: %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    engine::log("screenshot: wrote %s (%dx%d)", path.c_str(), image.width, image.height);
+    return true;
+}
+
+void SdlFrontEnd::resizeFrame(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    if (config_.offscreen && !renderer_->resizeOffscreen(width, height)) {
+        engine::log("render: cannot resize the offscreen frame to %dx%d", width, height);
+        return;
+    }
+    pendingWidth_ = width;
+    pendingHeight_ = height;
+    if (width == frameWidth_ && height == frameHeight_) return;
+    frameWidth_ = width;
+    frameHeight_ = height;
+    auto* director = engine::Director::getInstance();
+    engine::GLView* view = director->getOpenGLView();
+    if (!view || !application_) return;
+    // Cover first (the old layout is still on screen), then the new frame and the same
+    // design resolution, then the relayout: in one go, long before the cover fades.
+    const engine::Size design = view->getDesignResolutionSize();
+    const engine::ResolutionPolicy policy = view->getResolutionPolicy();
+    application_->applicationScreenSizeWillChange();
+    view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    view->setDesignResolutionSize(design.width, design.height, policy);
+    renderer_->setView(director->getVisibleSize());
+    application_->applicationScreenSizeDidChange(width, height);
+}
+
+void SdlFrontEnd::applyPendingResize() {
+    if (pendingWidth_ != frameWidth_ || pendingHeight_ != frameHeight_) resizeFrame(pendingWidth_, pendingHeight_);
+}
+
+engine::Vec2 SdlFrontEnd::toDesign(float x, float y) const {
+    int w = frameWidth_, h = frameHeight_;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    return windowToDesign(x, y, static_cast<float>(w), static_cast<float>(h),
+                          engine::Director::getInstance()->getVisibleSize());
+}
+
+void SdlFrontEnd::touch(engine::TouchPhase phase, int id, const engine::Vec2& designPoint) {
+    engine::Director::getInstance()->getEventDispatcher()->injectTouch(phase, id, designPoint);
+}
+
+void SdlFrontEnd::cancelTouches() {
+    const engine::Vec2 nowhere(-1, -1);
+    if (mouseDown_) touch(engine::TouchPhase::Cancelled, 0, nowhere);
+    mouseDown_ = false;
+    for (auto& [finger, id] : fingers_) touch(engine::TouchPhase::Cancelled, id, nowhere);
+    fingers_.clear();
+}
+
+void SdlFrontEnd::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    cancelTouches();
+    audio_->pauseEffects();
+    if (application_) application_->applicationDidEnterBackground();
+}
+
+void SdlFrontEnd::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    audio_->resumeEffects();
+    if (application_) application_->applicationWillEnterForeground();
+}
+
+void SdlFrontEnd::rotateWindow() {
+    if (!window_) return;
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
+        engine::log("window: leave fullscreen (F11) to turn the window");
+        return;
+    }
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window_);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    std::swap(w, h);
+    SDL_Rect usable{0, 0, w, h};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) fitInto(usable.w, usable.h, w, h);
+    SDL_SetWindowSize(window_, w, h);
+    if (display >= 0) {
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    }
+    const engine::Size px = renderer_->pixelSize();
+    pendingWidth_ = static_cast<int>(px.width);
+    pendingHeight_ = static_cast<int>(px.height);
+}
+
+void SdlFrontEnd::toggleFullscreen() {
+    if (!window_) return;
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        engine::log("window: cannot switch fullscreen: %s", SDL_GetError());
+    }
+}
+
+void SdlFrontEnd::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    enterForeground();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    // Handled once before the next frame, however many come during a drag.
+                    const engine::Size px = renderer_->pixelSize();
+                    pendingWidth_ = static_cast<int>(px.width);
+                    pendingHeight_ = static_cast<int>(px.height);
+                    break;
+                }
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit_ = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (background_ || event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (mouseDown_) break;
+            mouseDown_ = true;
+            touch(engine::TouchPhase::Began, 0, toDesign(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (background_ || event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            touch(engine::TouchPhase::Moved, 0, toDesign(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            mouseDown_ = false;
+            touch(engine::TouchPhase::Ended, 0, toDesign(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            break;
+        case SDL_FINGERDOWN: {
+            if (background_ || event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            const int id = nextFingerId_++;
+            fingers_[event.tfinger.fingerId] = id;
+            touch(engine::TouchPhase::Began, id,
+                  fingerToDesign(event.tfinger.x, event.tfinger.y, engine::Director::getInstance()->getVisibleSize()));
+            break;
+        }
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            auto it = fingers_.find(event.tfinger.fingerId);
+            if (it == fingers_.end()) break;
+            const bool up = event.type == SDL_FINGERUP;
+            touch(up ? engine::TouchPhase::Ended : engine::TouchPhase::Moved, it->second,
+                  fingerToDesign(event.tfinger.x, event.tfinger.y, engine::Director::getInstance()->getVisibleSize()));
+            if (up) fingers_.erase(it);
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (event.key.repeat) break;
+            switch (event.key.keysym.sym) {
+                case SDLK_r: rotateWindow(); break;
+                case SDLK_F11: toggleFullscreen(); break;
+                case SDLK_ESCAPE:
+                    // Never quits: only leaves fullscreen.
+                    if (window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) toggleFullscreen();
+                    break;
+                default: break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace corvanta::sdl
