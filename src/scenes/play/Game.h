@@ -1,0 +1,138 @@
+#pragma once
+// The play scene: every mode is played here (stage, endless, time attack, blind and
+// re-blind). It draws the board of its GameLogicManager, turns swipes into moves with
+// their landing feedback, and runs the life of one puzzle from its entrance to the next
+// scene. A new Game is built for every puzzle; what must outlive it lives in DataManager.
+//
+// Board geometry: every board sprite is a child of boardLayer, where the cell in row r
+// and column c has its centre at (-405 + 162 c, 405 - 162 r).
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Board.h"
+#include "engine/Engine.h"
+
+class GameLogicManager;
+class StarBar;
+
+class Game : public engine::Layer {
+public:
+    // Board layout.
+    static constexpr float kCellPitch = 162;
+    static constexpr float kCellOrigin = 405;  // centre of row 0 / column 5 from the middle
+    // Swipes must exceed this many design units along their main axis.
+    static constexpr int kSwipeThreshold = 15;
+    static constexpr float kMoveTime = 0.165f;
+    static constexpr float kSettleTime = 0.135f;
+    static constexpr float kSettledScale = 0.875f;
+    static constexpr float kWrongSpotScale = 0.7f;
+    // Memory modes: the colour of what is hidden, and how fast it is hidden or shown.
+    static constexpr engine::Color3B kHiddenColor{175, 175, 175};
+    static constexpr float kHiddenTintTime = 0.25f;
+
+    // An engine scene holding a new Game under the name "sceneLayer".
+    static engine::Scene* createScene();
+    static Game* create();
+    ~Game() override;
+
+    // The centre of a cell in boardLayer coordinates.
+    static engine::Vec2 cellCenter(int row, int col);
+    // The base image mask of a cell: a digit per neighbour cell (up, down, left, right),
+    // with corridors and T-junctions drawn as crossings ("1111").
+    static std::string baseMask(const Grid& pieces, int row, int col);
+
+    // --- engine hooks
+    void onEnterTransitionDidFinish() override;  // the entrance
+    bool init() override;                        // the build step
+    void onScreenRotate(int width, int height) override;
+    void onScreenWillRotate() override;
+
+    // --- board view
+    void populateBorders();
+    void populatePieces();
+    void populateBase();
+    void centralizeBoard();
+
+    // --- input and moves (points in boardLayer coordinates)
+    void onTouchBegan(const engine::Vec2& point);
+    void onTouchEnded(const engine::Vec2& point);
+    void animateMovePieceFromTo(int fromRow, int fromCol, int toRow, int toCol, int direction, bool initial);
+    void animateWrongSpot(int row, int col);
+    void animateRightSpotBurst(int row, int col);
+
+    // --- stage flow
+    // The end of a solved puzzle; (row, col) is where the last piece landed.
+    void onBoardSolved(int row, int col);
+    void animateStageClear();
+    void animateFireworks();
+    void animateSingleFirework(const engine::Vec2& position, const engine::Color3B& colour);
+    void animateSingleLargeFirework(const engine::Vec2& position, const engine::Color3B& colour);
+    void animateBoardOut();
+    void goNextStage();
+    void goStageSelect();
+    void retry();
+
+    // --- time attack
+    void updateMoves();
+    void promptTimeAttackEnd();
+
+    // --- memory modes
+    void checkBlindState();
+    void promptBlindEnd();
+
+    // --- endless
+    void updateStarBar();
+
+    // --- hints
+    void animateTutorial11();
+    void animateTutorial12();
+    void animateTutorial2();
+    void animateTutorialBlind();
+    void animateTutorialReBlind();
+    void animateTutorialClear();
+
+    GameLogicManager* gameLogic = nullptr;  // owned
+    StarBar* starBar = nullptr;
+    engine::Label* lblMoves = nullptr;
+    float moves = 0;
+    engine::Vec2 touchStart;
+    bool busy = false;
+    engine::Color3B bgColor;
+    engine::Sprite* background = nullptr;
+    engine::Sprite* gradient = nullptr;
+    engine::Layer* mainLayer = nullptr;
+    engine::Layer* boardLayer = nullptr;
+    engine::Menu* menu = nullptr;
+    engine::MenuItemImage* btnBack = nullptr;
+    engine::MenuItemImage* btnRetry = nullptr;
+    engine::Label* lblStage = nullptr;
+    std::vector<engine::Sprite*> starSprites;
+    std::array<std::array<engine::Sprite*, kBoardSize>, kBoardSize> borderSprites{};
+    std::array<std::array<engine::Sprite*, kBoardSize>, kBoardSize> pieceSprites{};
+    engine::Vec2 boardOffset;
+    engine::Sprite* tutArrow = nullptr;
+    engine::Sprite* tutTick = nullptr;
+    int tutorialStep = 0;
+
+protected:
+    Game();
+    friend Game* engine::createAutoreleased<Game>();
+
+private:
+    // Runs when a piece's travel to (row, col) ends; `sprite` is the sprite that travelled.
+    void checkLanding(int row, int col, bool initial, engine::Sprite* sprite);
+    void addHintLabel(const std::string& text, float heightFraction);
+    void startSwipeMotion(const engine::Vec2& start);
+    // The board (and in endless the stars) slide out, then `next` replaces the scene.
+    void leaveBoard(std::function<engine::Scene*()> next);
+    void shrinkStars();
+    void shootFirework(engine::Node* container, const engine::Vec2& position, const engine::Color3B& colour,
+                       bool large);
+    // Touches are accepted again; a swipe begun before the pause is forgotten.
+    void resumePlay();
+
+    // The visible size the heads-up display was last laid out for.
+    engine::Size layoutSize_;
+};

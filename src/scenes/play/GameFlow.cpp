@@ -1,0 +1,243 @@
+// The life of a puzzle: the entrance, the end of a solved puzzle, the celebration and
+// the ways out of the scene.
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "audio/SoundManager.h"
+#include "core/GameLogicManager.h"
+#include "data/DataManager.h"
+#include "locale/LocalString.h"
+#include "scenes/play/Game.h"
+#include "scenes/play/GameActions.h"
+#include "scenes/play/SceneRoutes.h"
+#include "scenes/play/StarBar.h"
+#include "ui/GenericMessageBoxSmall.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kParkedRise = 500;
+constexpr int kFireworkParticles = 24;
+constexpr float kParticleAngleStep = 15;  // degrees between two particles
+
+// lrand48() % n for a count that may come from a screen size.
+long drawBelow(long n) { return lrand48() % (n > 0 ? n : 1); }
+
+}  // namespace
+
+void Game::onEnterTransitionDidFinish() {
+    if (Node* ramp = SoundManager::getInstance()->softenBGM()) addChild(ramp);
+    Layer::onEnterTransitionDidFinish();
+
+    DataManager* data = DataManager::getInstance();
+    const float W = play::visibleSize().width;
+    boardLayer->runAction(Sequence::create(DelayTime::create(0),
+                                           EaseBackOut::create(MoveBy::create(0.65f, Vec2(-W, 0))),
+                                           CallFunc::create([this] { resumePlay(); })));
+
+    auto bringIn = [](Node* node, float seconds) {
+        node->runAction(EaseBackOut::create(MoveBy::create(seconds, Vec2(0, -kParkedRise))));
+    };
+    const int entry = data->sceneEntry;
+    if (entry == SceneEntry::TitleToPlay) {
+        bringIn(btnBack, 0.65f);
+        bringIn(starBar, 1.05f);
+    }
+    if (entry == SceneEntry::TimeAttackSelectToPlay) bringIn(lblMoves, 1.05f);
+    if (entry == SceneEntry::StageSelectToPlay) bringIn(lblStage, 1.05f);
+    if (entry == SceneEntry::StageSelectToPlay || entry == SceneEntry::TimeAttackSelectToPlay ||
+        entry == SceneEntry::TitleToPlay) {
+        bringIn(btnRetry, 0.65f);
+    }
+
+    for (size_t i = 0; i < starSprites.size(); ++i) {
+        starSprites[i]->runAction(Sequence::create(DelayTime::create(0.15f * i),
+                                                   EaseBackOut::create(MoveBy::create(0.375f, Vec2(-W, 0)))));
+    }
+
+    log("currently playing stage %d\n", data->curStage);
+
+    if (data->mode == GameMode::Stage && data->curStage == 1) {
+        animateTutorial11();
+    } else if (data->mode == GameMode::Stage && data->curStage == 2) {
+        animateTutorial2();
+    } else if (data->mode == GameMode::Blind) {
+        animateTutorialBlind();
+    } else if (data->mode == GameMode::ReBlind) {
+        animateTutorialReBlind();
+    }
+}
+
+void Game::onBoardSolved(int row, int col) {
+    if (tutorialStep > 0) animateTutorialClear();
+    busy = true;
+    animateRightSpotBurst(row, col);
+
+    DataManager* data = DataManager::getInstance();
+    switch (data->mode) {
+        case GameMode::Stage:
+            // Saved before the celebration: leaving now keeps the stage cleared.
+            data->clearStage(data->curStage - 1);
+            data->loadNextStageDataFromFile();
+            data->saveData();
+            animateStageClear();
+            break;
+        case GameMode::Endless: updateStarBar(); break;
+        case GameMode::TimeAttack: promptTimeAttackEnd(); break;
+        case GameMode::Blind:
+        case GameMode::ReBlind: promptBlindEnd(); break;
+        default:
+            log("Game: solved a board in unknown mode %d\n", data->mode);
+            animateStageClear();
+            break;
+    }
+}
+
+void Game::animateStageClear() {
+    animateFireworks();
+    animateBoardOut();
+}
+
+void Game::animateFireworks() {
+    const Size size = play::visibleSize();
+    const float W = size.width;
+    const float H = size.height;
+    for (int i = 0; i < 5; ++i) {
+        const float x = std::trunc(float(drawBelow(long(std::floor(0.8f * W)))) - 0.4f * W);
+        const float y = std::trunc(float(drawBelow(long(std::floor(0.8f * H)))) - 0.4f * H);
+        const Vec2 p(x, y);
+        const Vec2 q = p * -0.75f;
+        const Color3B c1 = DataManager::getPieceColor(int(lrand48() % 4 + 1));
+        const Color3B c2 = DataManager::getPieceColor(int(lrand48() % 4 + 1));
+        runAction(Sequence::create(DelayTime::create(0.1f * i), CallFunc::create([this, p, q, c1, c2] {
+                                       animateSingleLargeFirework(p, c1);
+                                       animateSingleLargeFirework(q, c2);
+                                       SoundManager::getInstance()->playSFXFor(SFX::RightSpot, 0);
+                                   })));
+    }
+}
+
+void Game::animateSingleFirework(const Vec2& position, const Color3B& colour) {
+    shootFirework(boardLayer, position, colour, false);
+}
+
+void Game::animateSingleLargeFirework(const Vec2& position, const Color3B& colour) {
+    shootFirework(mainLayer, position, colour, true);
+}
+
+void Game::shootFirework(Node* container, const Vec2& position, const Color3B& colour, bool large) {
+    for (int i = 0; i < kFireworkParticles; ++i) {
+        auto* particle = Sprite::create("piece-3.png");
+        container->addChild(particle, 99);
+        particle->setPosition(position);
+        particle->setScale(0);
+        float r, s, t;
+        if (large) {
+            r = float(lrand48() % 10) * 15 + 150;
+            s = float(lrand48() % 9) * 0.05f + 0.2f;
+            t = float(lrand48() % 6) * 0.1f + 0.2f;
+        } else {
+            r = float(lrand48() % 10) * 10 + 125;
+            s = float(lrand48() % 9) * 0.035f + 0.1f;
+            t = float(lrand48() % 6) * 0.05f + 0.15f;
+        }
+        const double theta = kParticleAngleStep * i * std::numbers::pi / 180.0;
+        const Vec2 end = position + Vec2(float(r * std::cos(theta)), float(r * std::sin(theta)));
+        particle->setColor(colour);
+        particle->runAction(Sequence::create(Spawn::create(EaseSineOut::create(MoveTo::create(t, end)),
+                                                           EaseSineIn::create(FadeOut::create(t)),
+                                                           EaseSineOut::create(ScaleTo::create(t, s))),
+                                             RemoveSelf::create()));
+    }
+}
+
+void Game::animateBoardOut() {
+    const float W = play::visibleSize().width;
+    boardLayer->runAction(Sequence::create(DelayTime::create(0.35f),
+                                           EaseBackIn::create(MoveBy::create(0.475f, Vec2(-W, 0))),
+                                           CallFunc::create([this] { goNextStage(); })));
+}
+
+void Game::goNextStage() {
+    DataManager* data = DataManager::getInstance();
+    data->bgColor = DataManager::getBGColor(int(lrand48() % 4));
+    data->sceneEntry = SceneEntry::Direct;
+    // In stage mode curStage already names the next stage: after every tenth stage (and
+    // after the last one, when it is back at 1) the player returns to stage select.
+    Scene* next = (data->curStage % 10 == 1 && data->mode != GameMode::Endless) ? play::stageSelectScene()
+                                                                                : Game::createScene();
+    Director::getInstance()->replaceScene(TransitionCrossFade::create(0.15f, next));
+}
+
+void Game::shrinkStars() {
+    for (Sprite* star : starSprites) {
+        star->runAction(Sequence::create(EaseBackIn::create(ScaleTo::create(0.275f, 0)), RemoveSelf::create()));
+    }
+    starSprites.clear();
+}
+
+void Game::leaveBoard(std::function<Scene*()> next) {
+    const float W = play::visibleSize().width;
+    boardLayer->runAction(Sequence::create(DelayTime::create(0.15f),
+                                           EaseBackIn::create(MoveBy::create(0.475f, Vec2(-W, 0))),
+                                           CallFunc::create([next] {
+                                               if (Scene* scene = next()) Director::getInstance()->replaceScene(scene);
+                                           })));
+}
+
+void Game::goStageSelect() {
+    if (busy) return;
+    busy = true;
+    SoundManager::getInstance()->playSFXFor(SFX::Button, 0);
+
+    DataManager* data = DataManager::getInstance();
+    data->sceneEntry = SceneEntry::PlayToSelect;
+    const Vec2 up(0, kParkedRise);
+    btnRetry->runAction(EaseBackIn::create(MoveBy::create(0.65f, up)));
+    lblStage->runAction(EaseBackOut::create(MoveBy::create(0.65f, up)));
+    if (data->mode == GameMode::TimeAttack) lblMoves->runAction(EaseBackIn::create(MoveBy::create(0.65f, up)));
+
+    const int mode = data->mode;
+    if (mode == GameMode::Endless || mode == GameMode::Blind || mode == GameMode::ReBlind) {
+        btnBack->runAction(EaseBackIn::create(MoveBy::create(0.65f, up)));
+        starBar->runAction(EaseBackIn::create(MoveBy::create(0.65f, up)));
+        data->sceneEntry = SceneEntry::PlayToTitle;
+        if (mode == GameMode::Endless) shrinkStars();
+        leaveBoard(&play::titleScene);
+    } else if (mode == GameMode::TimeAttack) {
+        leaveBoard(&play::timeAttackSelectScene);
+    } else {
+        leaveBoard(&play::stageSelectScene);
+    }
+}
+
+void Game::retry() {
+    if (busy) return;
+    busy = true;
+    SoundManager::getInstance()->playSFXFor(SFX::Button, 0);
+
+    DataManager* data = DataManager::getInstance();
+    if (data->mode == GameMode::Stage || data->mode == GameMode::TimeAttack) {
+        data->sceneEntry = SceneEntry::Direct;
+        leaveBoard(&Game::createScene);
+        return;
+    }
+
+    auto skip = [this] {
+        DataManager::getInstance()->sceneEntry = SceneEntry::Direct;
+        if (DataManager::getInstance()->mode == GameMode::Endless) shrinkStars();
+        leaveBoard(&Game::createScene);
+    };
+    auto* box = GenericMessageBoxSmall::create();
+    if (!box) {
+        log("Game: the skip question could not be shown\n");
+        resumePlay();
+        return;
+    }
+    box->fullInit(LocalString::fromEn("Skip this puzzle and\ngenerate a new one?"), skip, [this] { resumePlay(); },
+                  true, true);
+    addChild(box, 99999);
+    box->show();
+}

@@ -1,0 +1,146 @@
+// Swipes into moves, the move animation and the landing feedback.
+#include <cmath>
+#include <cstdlib>
+
+#include "audio/SoundManager.h"
+#include "core/GameLogicManager.h"
+#include "data/DataManager.h"
+#include "scenes/play/Game.h"
+#include "scenes/play/GameActions.h"
+
+using namespace engine;
+
+namespace {
+
+bool validCell(int row, int col) { return row >= 0 && row < kBoardSize && col >= 0 && col < kBoardSize; }
+
+// A touch distance truncated towards zero; a point that is not a number counts as no move.
+int truncatedDistance(float delta) {
+    if (!std::isfinite(delta)) return 0;
+    return static_cast<int>(std::trunc(std::fmax(std::fmin(delta, 1e6f), -1e6f)));
+}
+
+bool memoryMode() {
+    const int mode = DataManager::getInstance()->mode;
+    return mode == GameMode::Blind || mode == GameMode::ReBlind;
+}
+
+}  // namespace
+
+void Game::onTouchBegan(const Vec2& point) {
+    if (busy) return;
+    for (int row = 0; row < kBoardSize; ++row) {
+        for (int col = 0; col < kBoardSize; ++col) {
+            Sprite* target = borderSprites[row][col];
+            if (target && target->getBoundingBox().containsPoint(point)) {
+                touchStart = point;
+                gameLogic->setStartSpot(row, col);
+                return;
+            }
+        }
+    }
+}
+
+void Game::onTouchEnded(const Vec2& point) {
+    if (busy) return;
+    const int dx = truncatedDistance(point.x - touchStart.x);
+    const int dy = truncatedDistance(point.y - touchStart.y);
+    int result = Direction::None;
+    if (std::abs(dx) > std::abs(dy)) {
+        if (dx > kSwipeThreshold) {
+            result = gameLogic->moveRight();
+        } else if (dx < -kSwipeThreshold) {
+            result = gameLogic->moveLeft();
+        }
+    } else {
+        // y grows upwards: a swipe towards the top of the screen goes to row - 1.
+        if (dy > kSwipeThreshold) {
+            result = gameLogic->moveUp();
+        } else if (dy < -kSwipeThreshold) {
+            result = gameLogic->moveDown();
+        }
+    }
+    if (result >= 0) {
+        animateMovePieceFromTo(gameLogic->startRow, gameLogic->startCol, gameLogic->endRow, gameLogic->endCol, result,
+                               false);
+        if (tutorialStep == 11) animateTutorial12();
+    }
+    gameLogic->resetSpotsTracking();
+    touchStart = Vec2(-1, -1);
+}
+
+void Game::resumePlay() {
+    busy = false;
+    gameLogic->resetSpotsTracking();
+    touchStart = Vec2(-1, -1);
+}
+
+void Game::animateMovePieceFromTo(int fromRow, int fromCol, int toRow, int toCol, int /*direction*/, bool initial) {
+    if (!validCell(fromRow, fromCol) || !validCell(toRow, toCol)) {
+        log("Game: no move from (%d, %d) to (%d, %d)\n", fromRow, fromCol, toRow, toCol);
+        return;
+    }
+    Sprite* sprite = pieceSprites[fromRow][fromCol];
+    pieceSprites[fromRow][fromCol] = nullptr;
+    pieceSprites[toRow][toCol] = sprite;
+    const Vec2 target = cellCenter(toRow, toCol);
+
+    if (!initial && DataManager::getInstance()->mode == GameMode::TimeAttack) updateMoves();
+    if (!sprite) return;
+
+    // A piece swiped on again before it arrived gives up its first trip (and that trip's
+    // landing feedback) and heads straight for the new cell.
+    sprite->stopActionByTag(play::kTagTravel);
+    sprite->stopActionByTag(play::kTagFeedback);
+    auto* travel = Sequence::create(
+        Spawn::create(EaseSineOut::create(MoveTo::create(kMoveTime, target)), ScaleTo::create(kSettleTime, kSettledScale)),
+        CallFunc::create([this, toRow, toCol, initial, sprite] { checkLanding(toRow, toCol, initial, sprite); }));
+    travel->setTag(play::kTagTravel);
+    sprite->runAction(travel);
+}
+
+void Game::checkLanding(int row, int col, bool initial, Sprite* sprite) {
+    if (gameLogic->isStageCleared() && !initial) {
+        // The end of the puzzle is handled once: a second landing that finds the board
+        // solved while the first one's handling runs (the scene is busy) does nothing.
+        if (busy) return;
+        onBoardSolved(row, col);
+        if (memoryMode()) checkBlindState();  // the whole solution shows
+        return;
+    }
+    // Feedback only for the sprite that made this trip and still stands here.
+    if (pieceSprites[row][col] == sprite) {
+        if (gameLogic->isThisSpotRight(row, col)) {
+            if (!initial) {
+                SoundManager::getInstance()->playSFXFor(SFX::RightSpot, 0);
+                animateRightSpotBurst(row, col);
+            }
+        } else {
+            if (!initial) SoundManager::getInstance()->playSFXFor(SFX::WrongSpot, 0);
+            animateWrongSpot(row, col);
+        }
+    }
+    if (memoryMode()) checkBlindState();
+}
+
+void Game::animateWrongSpot(int row, int col) {
+    if (!validCell(row, col)) return;
+    Sprite* sprite = pieceSprites[row][col];
+    if (!sprite) return;
+    sprite->stopActionByTag(play::kTagFeedback);
+    auto* shrink = EaseSineOut::create(EaseBackIn::create(ScaleTo::create(0.215f, kWrongSpotScale)));
+    shrink->setTag(play::kTagFeedback);
+    sprite->runAction(shrink);
+}
+
+void Game::animateRightSpotBurst(int row, int col) {
+    if (!validCell(row, col)) return;
+    if (Sprite* sprite = pieceSprites[row][col]) {
+        sprite->stopActionByTag(play::kTagFeedback);
+        auto* bounce = Sequence::create(ScaleTo::create(0.05f, 0.65f),
+                                        EaseBackOut::create(ScaleTo::create(0.215f, kSettledScale)));
+        bounce->setTag(play::kTagFeedback);
+        sprite->runAction(bounce);
+    }
+    animateSingleFirework(cellCenter(row, col), DataManager::getPieceColor(gameLogic->borders[row][col]));
+}
