@@ -29,8 +29,13 @@ constexpr int kEffectKinds = static_cast<int>(sizeof kEffects / sizeof kEffects[
 
 float musicVolumeForSwitch() { return DataManager::getInstance()->musicOn != 0 ? 1.0f : 0.0f; }
 
+// One step of a ramp. A step that comes after the music was switched off leaves the
+// volume at 0: the switch, not a ramp still running, has the last word.
 engine::FiniteTimeAction* setVolume(float volume) {
-    return engine::CallFunc::create([volume] { engine::Platform::audio().setBackgroundMusicVolume(volume); });
+    return engine::CallFunc::create([volume] {
+        if (DataManager::getInstance()->musicOn == 0) return;
+        engine::Platform::audio().setBackgroundMusicVolume(volume);
+    });
 }
 
 // A new node that runs `steps` and then removes itself with cleanup.
