@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "locale/LocalString.h"
+#include "locale/ServiceTitles.h"
+#include "support/EngineTestEnv.h"
+
+namespace {
+
+using enginetest::EngineTestEnv;
+
+struct Row {
+    const char* en;
+    const char* zh;
+    const char* ja;
+};
+
+// Written out here on its own, so that a changed character in the game's table shows.
+const Row kRows[] = {
+    {"title-card-b-0.png", "title-card-b-1.png", "title-card-b-2.png"},
+    {"Back", "返回", "戻る"},
+    {"Swipe to move the large colored piece", "将红色棋子滑向红点", "赤いピース赤い点をスライドさせ"},
+    {"Move all colored pieces to\ntheir respective colored dots", "将所有颜色棋子滑向同色的点",
+     "同じ色のドットにすべての\nピースをスライドさせ"},
+    {"Skip this puzzle and\ngenerate a new one?", "生成新关卡？", "新たなレベルを\n生成します？"},
+    {"Earn stars to unlock achievements", "赚取星星，取得成就", "Achievementsを得るために星を獲得"},
+    {"Achievement Unlocked", "成就解锁", "ロック解除された功績"},
+    {"You can play Corvanta in both Landscape and Portrait mode", "此游戏可以横向或纵向进行",
+     "このゲームは、水平方向または\n垂直方向に遊びすることができ"},
+    {"Solve each puzzle with minimal moves.\nSee how you do against the rest of the world!",
+     "以最小的步数通关吧！", "少なくとも動きとそれぞれの\nパズルを解決してください"},
+    {"EASY", "简单", "易い"},
+    {"MEDIUM", "中等", "並み"},
+    {"HARD", "高难", "難しい"},
+    {"V.HARD", "超难", "超難しい"},
+    {"Best", "佳绩", "Best"},
+    {"Try again to beat your best score", "请再接再厉！", "もう一度試してみましょう！"},
+    {"Congratulations!\nNew Minimum Move!", "恭喜创新佳绩！", "おめでとう！新最良の結果！"},
+    {"Can you solve this ?", "您解得开此关吗？", "あなたはこのパズルを\n解くことができますか？"},
+    {"Well Done!\nTry Another?", "请再接再厉！", "もう一度試してみましょう！"},
+    {"A test of memory, Corvanta style", "Corvanta + 考记忆力！", "あなたの記憶をテストしてください！"},
+};
+
+std::string missingLine(const std::string& text) {
+    return "Text: \"" + text + "\" was not catered in LocalString";
+}
+
+TEST(LocalString, EveryRowInEveryLanguageWithoutALogLine) {
+    EngineTestEnv env;
+    for (const char* language : {"en", "fr", "de", "zh", "ja", ""}) {
+        env.app.language = language;
+        for (const Row& row : kRows) {
+            SCOPED_TRACE(std::string(language) + ": " + row.en);
+            const std::string lang = language;
+            const char* expected = lang == "zh" ? row.zh : lang == "ja" ? row.ja : row.en;
+            EXPECT_EQ(LocalString::fromEn(row.en), expected);
+        }
+    }
+    EXPECT_TRUE(env.app.logs.empty());
+}
+
+TEST(LocalString, MissingKeysComeBackUnchangedAndAreLoggedOncePerCall) {
+    EngineTestEnv env;
+    const char* missing[] = {"Please Wait", "back", "BACK", "Back ", " Back", "Best\n", "", "100% \"odd\" %s"};
+    for (const char* language : {"en", "zh", "ja"}) {
+        env.app.language = language;
+        for (const char* text : missing) {
+            SCOPED_TRACE(std::string(language) + ": [" + text + "]");
+            env.app.logs.clear();
+            EXPECT_EQ(LocalString::fromEn(text), text);
+            EXPECT_EQ(LocalString::fromEn(text), text);
+            ASSERT_EQ(env.app.logs.size(), 2u);
+            EXPECT_EQ(env.app.logs[0], missingLine(text));
+            EXPECT_EQ(env.app.logs[1], missingLine(text));
+        }
+    }
+}
+
+TEST(ServiceTitles, TranslatedWhereTheGameHasATextAndNothingIsLoggedMissing) {
+    EngineTestEnv env;
+    env.app.language = "zh";
+    const ServiceTitles zh = serviceTitles();
+    ASSERT_EQ(zh.leaderboards.size(), 4u);
+    EXPECT_EQ(zh.leaderboards[0], (std::pair<std::string, std::string>{"taeasy", "简单"}));
+    EXPECT_EQ(zh.leaderboards[3], (std::pair<std::string, std::string>{"tavhard", "超难"}));
+    EXPECT_EQ(zh.close, "返回");
+    ASSERT_EQ(zh.achievements.size(), 5u);
+    EXPECT_EQ(zh.achievements[0].first, "stagemodeclear");
+    EXPECT_EQ(zh.achievements[4].first, "endless200");
+
+    env.app.language = "en";
+    const ServiceTitles en = serviceTitles();
+    EXPECT_EQ(en.leaderboards[1].second, "MEDIUM");
+    EXPECT_EQ(en.achievements, zh.achievements);  // English either way
+    EXPECT_TRUE(env.app.logs.empty());
+}
+
+}  // namespace
