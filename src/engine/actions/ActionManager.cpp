@@ -53,6 +53,7 @@ void ActionManager::removeAction(Action* action) {
         if (it == e->actions.end()) continue;
         e->actions.erase(it);
         action->inManager_ = false;
+        if (action->getTarget()) action->stop();  // composites stop their running children
         action->release();
         removeElementIfEmpty(e);
         return;
@@ -92,6 +93,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     delete e;
     for (Action* a : actions) {
         a->inManager_ = false;
+        if (a->getTarget()) a->stop();
         a->release();
     }
     target->release();
