@@ -217,14 +217,14 @@ void DataManager::clearStage(int index) {
     cleared[index] = 1;
 }
 
-int DataManager::getTotalClearedCount() {
+int DataManager::getTotalClearedCount() const {
     int count = 0;
     for (int32_t c : cleared)
         if (c == 1) ++count;
     return count;
 }
 
-int DataManager::getEarliestUnclearedStage() {
+int DataManager::getEarliestUnclearedStage() const {
     for (int i = 0; i < kNumStages; ++i)
         if (cleared[i] == 0) return i;
     return -1;

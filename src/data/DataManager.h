@@ -66,8 +66,8 @@ public:
     static int getEncryptedValue(int value, int salt);
     static bool checkHash(int value, int check, int salt);
     void clearStage(int index);
-    int getTotalClearedCount();
-    int getEarliestUnclearedStage();
+    int getTotalClearedCount() const;
+    int getEarliestUnclearedStage() const;
 
     // --- palette and labels ---
     static engine::Color3B getPieceColor(int code);
