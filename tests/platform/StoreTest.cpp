@@ -43,8 +43,8 @@ void runSql(const std::string& file, const std::string& sql) {
     ASSERT_EQ(rc, SQLITE_OK) << message;
 }
 
-// Runs body in a child process that is killed with SIGKILL when body returns (or after
-// `killAfter`, whichever comes first); the parent waits for it.
+// Runs body in a child process that the parent kills with SIGKILL after `killAfter` (a
+// body that should die at a chosen moment raises SIGKILL itself); the parent waits.
 void inKilledChild(const std::function<void()>& body, std::chrono::microseconds killAfter = {}) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -77,11 +77,13 @@ TEST(SqliteStore, ValuesSurviveReopeningAndDefaultsFillTheRest) {
         store.flush();
         store.setIntegerForKey("dat2001", 43);  // a second flush updates in place
         store.flush();
+        store.setIntegerForKey("sound.dat", 1);  // closing the store flushes too
     }
     SqliteKeyValueStore again(dir.str());
     EXPECT_EQ(again.path(), dir / SqliteKeyValueStore::kFileName);
     EXPECT_EQ(again.getIntegerForKey("dat2001", 0), 43);
     EXPECT_EQ(again.getIntegerForKey("music.dat", 1), 0);
+    EXPECT_EQ(again.getIntegerForKey("sound.dat", 0), 1);
     EXPECT_EQ(again.getIntegerForKey("negative", 0), INT32_MIN);
     EXPECT_EQ(again.getIntegerForKey("big", 0), INT32_MAX);
     EXPECT_EQ(again.getIntegerForKey("never set", -3), -3);
@@ -111,6 +113,7 @@ TEST(SqliteStore, AKilledProcessKeepsWhatItFlushedAndNothingElse) {
         store.flush();
         store.setIntegerForKey("a", 100);  // never flushed
         store.setIntegerForKey("c", 3);
+        raise(SIGKILL);  // while the store is open: no destructor runs
     });
     SqliteKeyValueStore store(dir.str());
     EXPECT_TRUE(store.movedAsideTo().empty());

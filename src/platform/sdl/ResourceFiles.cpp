@@ -78,4 +78,12 @@ bool ResourceFiles::exists(const std::string& name) {
     return path && fs::is_regular_file(*path, ec);
 }
 
+std::string ResourceFiles::absolutePath(const std::string& name) {
+    auto path = resolve(name);
+    std::error_code ec;
+    if (!path || !fs::is_regular_file(*path, ec)) return {};
+    fs::path full = fs::canonical(*path, ec);
+    return ec ? std::string() : full.string();
+}
+
 }  // namespace corvanta::sdl

@@ -22,6 +22,8 @@ public:
 
     std::optional<std::string> readFile(const std::string& name) override;
     bool exists(const std::string& name) override;
+    // The canonical absolute path of a packaged file (symbolic links resolved), or empty.
+    std::string absolutePath(const std::string& name) override;
 
     const std::string& directory() const { return directory_; }
     // Whether a name is acceptable: relative, not empty, and no ".." component.

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/platform/Platform.h"
 
@@ -39,9 +41,55 @@ std::string SdlAppServices::languageFromEnvironment() {
     return "en";
 }
 
+namespace {
+
+// "%41" -> "A"; false for a broken escape or an encoded NUL.
+bool percentDecode(const std::string& text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
+            !std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            return false;
+        }
+        auto hex = [](char d) { return std::isdigit(static_cast<unsigned char>(d)) ? d - '0' : std::tolower(d) - 'a' + 10; };
+        const char c = static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+        if (c == '\0') return false;
+        out += c;
+        i += 2;
+    }
+    return true;
+}
+
+}  // namespace
+
+void SdlAppServices::allowLocalPages(const std::string& directory) {
+    pageDirectory_.clear();
+    if (directory.empty()) return;
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::canonical(directory, ec);
+    if (!ec) pageDirectory_ = dir.string();
+}
+
+bool SdlAppServices::isAllowedLocalPage(const std::string& url) const {
+    namespace fs = std::filesystem;
+    if (pageDirectory_.empty() || url.rfind("file://", 0) != 0) return false;
+    std::string path;
+    if (!percentDecode(url.substr(7), path) || path.empty() || path.front() != '/') return false;
+    std::error_code ec;
+    const fs::path file = fs::canonical(path, ec);
+    if (ec || !fs::is_regular_file(file, ec) || file.extension() != ".html") return false;
+    const std::string inside = pageDirectory_ + "/";
+    return file.string().rfind(inside, 0) == 0;
+}
+
 bool SdlAppServices::openURL(const std::string& url) {
-    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
-        engine::log("app: not opening \"%s\": only http and https addresses are opened", url.c_str());
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0 && !isAllowedLocalPage(url)) {
+        engine::log("app: not opening \"%s\": only http and https addresses and the game's own pages are opened",
+                    url.c_str());
         return false;
     }
     if (SDL_OpenURL(url.c_str()) != 0) {

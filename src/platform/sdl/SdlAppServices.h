@@ -12,8 +12,14 @@ public:
     explicit SdlAppServices(std::string languageOverride = {});
 
     std::string getCurrentLanguageCode() override { return language_; }
-    // http and https addresses only, handed to the desktop's browser (no shell involved).
+    // http and https addresses, handed to the desktop's browser (no shell involved); and
+    // file:// addresses of ".html" pages inside the directory given to allowLocalPages.
     bool openURL(const std::string& url) override;
+    // The directory whose pages may be opened as file:// addresses (the game's packaged
+    // pages); empty (the default) allows none.
+    void allowLocalPages(const std::string& directory);
+    // Whether a file:// address names an ".html" file inside the allowed directory.
+    bool isAllowedLocalPage(const std::string& url) const;
     void writeLog(const std::string& line) override;
 
     // The two-letter language of the environment: the first of LANGUAGE, LC_ALL,
@@ -24,6 +30,7 @@ public:
 
 private:
     std::string language_;
+    std::string pageDirectory_;  // canonical, empty = no local pages
 };
 
 }  // namespace corvanta::sdl

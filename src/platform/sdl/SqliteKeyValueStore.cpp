@@ -193,7 +193,10 @@ SqliteKeyValueStore::Load SqliteKeyValueStore::openAndLoad(const std::string& fi
         }
     }
     {
-        Statement check(db_, "PRAGMA quick_check");
+        // The full check, not quick_check: quick_check does not compare the key index
+        // with the table, and a file whose index disagrees with its rows takes saves that
+        // land on the wrong row and are lost. The file is small, so this costs little.
+        Statement check(db_, "PRAGMA integrity_check");
         if (!check || sqlite3_step(check.get()) != SQLITE_ROW || text(check.get(), 0) != "ok") return Load::Corrupt;
     }
     {
