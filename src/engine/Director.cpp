@@ -35,6 +35,11 @@ Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin
 
 float Director::getContentScale() const { return view_ ? view_->getScaleY() : 1.0f; }
 
+Scene* Director::getContentScene() const {
+    if (auto* t = dynamic_cast<TransitionScene*>(running_)) return t->getInScene();
+    return running_;
+}
+
 bool Director::isInTransition() const { return dynamic_cast<TransitionScene*>(running_) != nullptr; }
 
 void Director::runWithScene(Scene* scene) {

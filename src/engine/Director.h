@@ -53,6 +53,9 @@ public:
     void replaceScene(Scene* scene);
     // The scene on screen: during a cross-fade the transition scene.
     Scene* getRunningScene() const { return running_; }
+    // The running scene, or during a cross-fade the scene fading in (the one whose
+    // "sceneLayer" should hear of a window change).
+    Scene* getContentScene() const;
     // The scene that will replace the running one at the next switch point, or nullptr.
     Scene* getNextScene() const { return next_; }
     bool isInTransition() const;

@@ -129,6 +129,8 @@ TEST(Director, CrossFadeFinishesAfterItsDurationAndIgnoresTouches) {
     // The new scene has entered; the old one is still there until the fade ends.
     EXPECT_EQ(log, (std::vector<std::string>{"b enter"}));
     EXPECT_TRUE(env.director()->isInTransition());
+    EXPECT_NE(env.runningScene(), b);  // the transition scene
+    EXPECT_EQ(env.director()->getContentScene(), b);
     EXPECT_TRUE(a->isRunning());
     // Touches during the fade are dropped.
     env.tap({5, 5});

@@ -11,10 +11,14 @@ namespace engine {
 ActionManager::~ActionManager() { removeAllActions(); }
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
-    for (Element* e : elements_) {
-        if (e->target == target) return e;
-    }
-    return nullptr;
+    auto it = index_.find(target);
+    return it == index_.end() ? nullptr : it->second;
+}
+
+void ActionManager::eraseElement(Element* element) {
+    auto it = std::find(elements_.begin(), elements_.end(), element);
+    if (it != elements_.end()) elements_.erase(it);
+    index_.erase(element->target);
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -30,6 +34,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         element->paused = paused;
         target->retain();
         elements_.push_back(element);
+        index_[target] = element;
     }
     action->retain();
     action->inManager_ = true;
@@ -39,8 +44,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
 void ActionManager::removeElementIfEmpty(Element* element) {
     if (!element->actions.empty()) return;
-    auto it = std::find(elements_.begin(), elements_.end(), element);
-    if (it != elements_.end()) elements_.erase(it);
+    eraseElement(element);
     Node* target = element->target;
     delete element;
     target->release();  // may delete the target, which calls back into this manager
@@ -86,8 +90,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* e = find(target);
     if (!e) return;
-    auto it = std::find(elements_.begin(), elements_.end(), e);
-    elements_.erase(it);
+    eraseElement(e);
     std::vector<Action*> actions;
     actions.swap(e->actions);
     delete e;

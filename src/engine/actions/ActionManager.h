@@ -4,6 +4,7 @@
 // callbacks may run, stop or replace actions, remove nodes or replace the scene.
 // Actions added during an update start advancing in the next frame.
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -46,8 +47,10 @@ private:
         std::vector<Action*> actions;
         bool paused = false;
     };
-    std::vector<Element*> elements_;
+    std::vector<Element*> elements_;  // in order of first action
+    std::unordered_map<const Node*, Element*> index_;
     Element* find(const Node* target) const;
+    void eraseElement(Element* element);
     void removeElementIfEmpty(Element* element);
 };
 

@@ -12,6 +12,9 @@ public:
     // or climbs out of the resource directory with "..".
     virtual std::optional<std::string> readFile(const std::string& name) = 0;
     virtual bool exists(const std::string& name) = 0;
+    // The absolute path of a packaged file on disk (for pages handed to the browser), or
+    // empty when it is missing, refused as above, or not kept in a file at all.
+    virtual std::string absolutePath(const std::string& /*name*/) { return {}; }
 };
 
 }  // namespace engine
