@@ -40,7 +40,7 @@ constexpr ImageCase square(const char* name, int size, int tolerance, const char
 const ImageCase kImages[] = {
     {"whitepixel.png", 1, 1, 1, 1, "stretched to any size and tinted: one white pixel"},
     {"gradient.png", 1, 1, 2048, 2048, "y scale is H / 2048, x scale W: exactly 1 x 2048"},
-    square("piece-3.png", 150, 6, "cell pitch 162: at 0.875 it nearly fills a cell, at 0.7 the target's hole"),
+    square("piece-3.png", 152, 6, "cell pitch 162: at 0.875 it nearly fills a cell, at 0.7 the target's hole"),
     square("border-3.png", 128, 6, "stage tiles stand 138 apart; a piece at 0.875 covers it"),
     square("base-1-0000.png", 162, 0, "base tiles join at the cell pitch of 162"),
     square("base-1-1000.png", 162, 0, "base tiles join at the cell pitch of 162"),
