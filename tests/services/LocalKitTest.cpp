@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "platform/local_kit/KitOverlay.h"
+#include "platform/local_kit/LocalServicesKit.h"
+#include "platform/sdl/SqliteKeyValueStore.h"
+#include "services/SDKBoxBridge.h"
+#include "support/EngineTestEnv.h"
+
+namespace {
+
+using enginetest::EngineTestEnv;
+using local_kit::LocalKitTexts;
+using local_kit::LocalServicesKit;
+
+// A fresh directory, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "corvanta-kit-XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+struct Event {
+    std::string kind, name;
+    int value = 0;
+    bool a = false, b = false, c = false;
+};
+
+class RecordingListener : public engine::PlayServicesListener {
+public:
+    void onConnectionStatusChanged(int status) override { events.push_back({"status", "", status}); }
+    void onScoreSubmitted(const std::string& board, int score, bool allTime, bool week, bool today) override {
+        events.push_back({"score", board, score, allTime, week, today});
+    }
+    void onAchievementUnlocked(const std::string& name, bool newly) override {
+        events.push_back({"achievement", name, 0, newly});
+    }
+    std::vector<Event> events;
+};
+
+LocalKitTexts texts() {
+    LocalKitTexts t;
+    t.leaderboards = {{"taeasy", "EASY"}, {"tamedium", "MEDIUM"}, {"tahard", "HARD"}, {"tavhard", "V.HARD"}};
+    t.achievements = {{"stagemodeclear", "50 Stages Cleared"}, {"endless20", "20 Endless Stars"},
+                      {"endless50", "50 Endless Stars"},       {"endless100", "100 Endless Stars"},
+                      {"endless200", "200 Endless Stars"}};
+    return t;
+}
+
+// Noon, 1 March 2024 UTC, and a day.
+constexpr long long kNoon = 1709294400;
+constexpr long long kDay = 24 * 60 * 60;
+
+class LocalKitTest : public ::testing::Test {
+protected:
+    void SetUp() override { env.runScene(engine::Scene::create()); }
+    std::unique_ptr<LocalServicesKit> makeKit(const std::string& path) {
+        auto kit = std::make_unique<LocalServicesKit>(path, texts());
+        kit->setListener(&listener);
+        kit->setClock([this] { return now; });
+        return kit;
+    }
+
+    EngineTestEnv env;
+    TempDir dir;
+    RecordingListener listener;
+    long long now = kNoon;
+};
+
+// ---------------------------------------------------------------------------------------
+// Events
+
+TEST_F(LocalKitTest, EventsArriveOnTheNextFrameNeverInsideTheCall) {
+    auto kit = makeKit(dir.file("kit.sqlite"));
+    kit->signIn();
+    EXPECT_TRUE(kit->isSignedIn());
+    kit->unlockAchievement("endless20");
+    kit->unlockAchievement("endless20");
+    kit->submitScore("taeasy", 14);
+    EXPECT_TRUE(listener.events.empty());
+
+    env.frame();
+    ASSERT_EQ(listener.events.size(), 4u);
+    EXPECT_EQ(listener.events[0].kind, "status");
+    EXPECT_EQ(listener.events[0].value, LocalServicesKit::kStatusSignedIn);
+    EXPECT_EQ(listener.events[1].name, "endless20");
+    EXPECT_TRUE(listener.events[1].a);   // newly unlocked
+    EXPECT_FALSE(listener.events[2].a);  // already unlocked
+    EXPECT_EQ(listener.events[3].name, "taeasy");
+    EXPECT_EQ(listener.events[3].value, 14);
+
+    env.stepFrames(3);
+    EXPECT_EQ(listener.events.size(), 4u);
+}
+
+TEST_F(LocalKitTest, AListenerReplacedBeforeTheFrameGetsTheEvent) {
+    auto kit = makeKit(dir.file("kit.sqlite"));
+    kit->signIn();
+    RecordingListener other;
+    kit->setListener(&other);
+    env.frame();
+    EXPECT_TRUE(listener.events.empty());
+    EXPECT_EQ(other.events.size(), 1u);
+
+    kit->setListener(nullptr);
+    kit->signIn();
+    env.frame();  // nobody to tell: dropped
+    EXPECT_EQ(other.events.size(), 1u);
+}
+
+TEST_F(LocalKitTest, ScoresAreBestWhenNothingSmallerCameInTheirPeriod) {
+    auto kit = makeKit(dir.file("kit.sqlite"));
+    struct Step {
+        long long at;
+        int score;
+        bool allTime, week, today;
+    };
+    const Step steps[] = {
+        {kNoon, 20, true, true, true},
+        {kNoon + 60, 25, false, false, false},
+        {kNoon + 120, 20, true, true, true},          // a tie counts
+        {kNoon + 2 * kDay, 22, false, false, true},   // best of its day only
+        {kNoon + 10 * kDay, 21, false, true, true},   // the 20s are older than a week
+        {kNoon + 10 * kDay, 3, true, true, true},
+    };
+    for (const Step& s : steps) {
+        now = s.at;
+        kit->submitScore("tahard", s.score);
+        env.frame();
+        ASSERT_FALSE(listener.events.empty());
+        const Event& e = listener.events.back();
+        SCOPED_TRACE(s.score);
+        EXPECT_EQ(e.value, s.score);
+        EXPECT_EQ(e.a, s.allTime);
+        EXPECT_EQ(e.b, s.week);
+        EXPECT_EQ(e.c, s.today);
+    }
+}
+
+TEST_F(LocalKitTest, NamelessRecordsAreRefusedWithALogLine) {
+    auto kit = makeKit(dir.file("kit.sqlite"));
+    kit->submitScore("", 5);
+    kit->unlockAchievement("");
+    env.frame();
+    EXPECT_TRUE(listener.events.empty());
+    EXPECT_EQ(kit->scoreCount(""), 0);
+    EXPECT_TRUE(kit->unlockedAchievements().empty());
+    EXPECT_EQ(env.app.logs.size(), 2u);
+}
+
+// ---------------------------------------------------------------------------------------
+// Storage
+
+TEST_F(LocalKitTest, AchievementsAndScoresSurviveARestart) {
+    const std::string path = dir.file("kit.sqlite");
+    const std::string odd = "x'); DROP TABLE kit_scores; --";
+    {
+        auto kit = makeKit(path);
+        kit->unlockAchievement("endless50");
+        now += 5;
+        kit->unlockAchievement("stagemodeclear");
+        kit->unlockAchievement("endless50");
+        kit->submitScore("taeasy", 30);
+        kit->submitScore("taeasy", 12);
+        now += kDay;
+        kit->submitScore("taeasy", 18);
+        kit->submitScore(odd, 7);
+    }
+    auto kit = makeKit(path);
+    EXPECT_EQ(kit->unlockedAchievements(), (std::vector<std::string>{"endless50", "stagemodeclear"}));
+    EXPECT_FALSE(kit->isAchievementUnlocked("endless20"));
+    const auto best = kit->bestScores("taeasy", 10);
+    ASSERT_EQ(best.size(), 3u);
+    EXPECT_EQ(best[0].score, 12);
+    EXPECT_EQ(best[0].submittedAt, kNoon + 5);
+    EXPECT_EQ(best[1].score, 18);
+    EXPECT_EQ(best[1].submittedAt, kNoon + 5 + kDay);
+    EXPECT_EQ(best[2].score, 30);
+    EXPECT_EQ(kit->bestScores("taeasy", 2).size(), 2u);
+    EXPECT_EQ(kit->scoreCount(odd), 1);  // a name is data, never SQL
+    EXPECT_EQ(kit->scoreCount("tamedium"), 0);
+}
+
+TEST_F(LocalKitTest, SharesTheSettingsStoresDatabaseWithoutDisturbingIt) {
+    {
+        corvanta::sdl::SqliteKeyValueStore store(dir.path());
+        store.setIntegerForKey("dat2001", 41);
+        auto kit = local_kit::makeLocalServicesKit(store.database(), texts());
+        kit->unlockAchievement("endless100");
+        store.setIntegerForKey("dat2001", 42);
+        store.flush();
+        kit->submitScore("tavhard", 9);
+    }
+    corvanta::sdl::SqliteKeyValueStore store(dir.path());
+    EXPECT_EQ(store.getIntegerForKey("dat2001", 0), 42);
+    LocalServicesKit kit(store.database(), texts());
+    EXPECT_TRUE(kit.isAchievementUnlocked("endless100"));
+    EXPECT_EQ(kit.scoreCount("tavhard"), 1);
+}
+
+TEST_F(LocalKitTest, AFileThatCannotBeOpenedGivesAWorkingKitForTheRun) {
+    auto kit = makeKit(dir.file("no/such/folder/kit.sqlite"));
+    EXPECT_TRUE(env.app.logged("local kit: cannot open"));
+    kit->unlockAchievement("endless20");
+    kit->submitScore("taeasy", 4);
+    EXPECT_TRUE(kit->isAchievementUnlocked("endless20"));
+    EXPECT_EQ(kit->bestScores("taeasy", 1).at(0).score, 4);
+}
+
+TEST_F(LocalKitTest, RatingPromptIsReadyAndShowsNothing) {
+    auto kit = makeKit(dir.file("kit.sqlite"));
+    kit->initPlayServices();
+    kit->initRatingPrompt();
+    EXPECT_TRUE(kit->isRatingPromptReady());
+    env.stepFrames(5);
+    EXPECT_EQ(kit->openOverlay(), nullptr);
+    EXPECT_EQ(env.runningScene()->getChildrenCount(), 0u);
+}
+
+TEST_F(LocalKitTest, TheBridgeReachesTheInstalledKit) {
+    auto kit = makeKit(dir.file("kit.sqlite"));
+    engine::PlatformServices services{&env.renderer, &env.text, &env.audio, &env.store,
+                                      &env.files,    &env.images, &env.app, kit.get()};
+    engine::Platform::install(services);
+    SDKBoxBridge::submitScore(11, "tamedium");
+    SDKBoxBridge::unlockAchievement("endless200");
+    EXPECT_EQ(kit->bestScores("tamedium", 1).at(0).score, 11);
+    EXPECT_TRUE(kit->isAchievementUnlocked("endless200"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Screens
+
+void collectLabels(const engine::Node* node, std::vector<std::string>& out) {
+    for (const engine::Node* child : node->getChildren()) {
+        if (auto* label = dynamic_cast<const engine::Label*>(child)) out.push_back(label->getString());
+        collectLabels(child, out);
+    }
+}
+
+std::vector<std::string> labelsOf(const engine::Node* node) {
+    std::vector<std::string> out;
+    if (node) collectLabels(node, out);
+    return out;
+}
+
+size_t indexOf(const std::vector<std::string>& v, const std::string& s) {
+    return size_t(std::find(v.begin(), v.end(), s) - v.begin());
+}
+
+class KitScreenTest : public LocalKitTest {
+protected:
+    void SetUp() override {
+        LocalKitTest::SetUp();
+        // The game below: a layer that counts every touch it is offered.
+        engine::Layer* layer = engine::Layer::create();
+        auto* below = engine::EventListenerTouchOneByOne::create();
+        below->onTouchBegan = [this](engine::Touch*, engine::Event*) {
+            ++touchesBelow;
+            return true;
+        };
+        env.director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(below, layer);
+        env.runningScene()->addChild(layer, 0, "sceneLayer");
+        kit = makeKit(dir.file("kit.sqlite"));
+        geometry = local_kit::overlayGeometry(env.visibleSize(), engine::Vec2::ZERO);
+    }
+    engine::Vec2 closePoint() const {
+        return {geometry.closeButton.getMidX(), geometry.closeButton.getMidY()};
+    }
+    engine::Vec2 panelPoint() const { return {geometry.panel.getMidX(), geometry.panel.getMidY()}; }
+
+    std::unique_ptr<LocalServicesKit> kit;
+    local_kit::OverlayGeometry geometry;
+    int touchesBelow = 0;
+};
+
+TEST_F(KitScreenTest, TheOverlayOpensAboveEverythingSwallowsTouchesAndCloses) {
+    struct Case {
+        const char* name;
+        bool viaClose;
+    };
+    for (const Case c : {Case{"close button", true}, Case{"tap outside", false}}) {
+        SCOPED_TRACE(c.name);
+        touchesBelow = 0;
+        kit->showLeaderboard("taeasy");
+        engine::Node* overlay = kit->openOverlay();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->getParent(), env.runningScene());
+        EXPECT_GT(overlay->getLocalZOrder(), 99999);
+
+        env.tap(panelPoint());
+        env.tap(closePoint() + engine::Vec2(0, geometry.closeButton.size.height));  // near, not on it
+        EXPECT_EQ(kit->openOverlay(), overlay);
+        EXPECT_EQ(touchesBelow, 0);
+
+        env.tap(c.viaClose ? closePoint() : engine::Vec2(5, 5));
+        EXPECT_EQ(kit->openOverlay(), nullptr);
+        EXPECT_EQ(touchesBelow, 0);
+
+        env.tap(panelPoint());
+        EXPECT_EQ(touchesBelow, 1);
+    }
+}
+
+TEST_F(KitScreenTest, ADragFromThePanelToOutsideDoesNotClose) {
+    kit->showAchievements();
+    env.swipe(panelPoint(), {5, 5});
+    EXPECT_NE(kit->openOverlay(), nullptr);
+    kit->closeOverlay();
+    EXPECT_EQ(kit->openOverlay(), nullptr);
+}
+
+TEST_F(KitScreenTest, TheLeaderboardListsTheBestScoresWithTheirDates) {
+    for (int score : {40, 25, 33}) kit->submitScore("taeasy", score);
+    now += kDay;
+    kit->submitScore("taeasy", 19);
+    kit->submitScore("tahard", 1);
+    kit->showLeaderboard("taeasy");
+    const auto labels = labelsOf(kit->openOverlay());
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels[0], "EASY");
+    const size_t first = indexOf(labels, "19"), second = indexOf(labels, "25");
+    ASSERT_LT(first, labels.size());
+    ASSERT_LT(second, labels.size());
+    EXPECT_LT(first, second);
+    EXPECT_EQ(labels[first - 1], "1.");
+    EXPECT_EQ(labels[first + 1], "2024-03-02");
+    EXPECT_EQ(labels[second + 1], "2024-03-01");
+    EXPECT_EQ(indexOf(labels, "1"), labels.size());  // the other board's score is not here
+}
+
+TEST_F(KitScreenTest, UnknownAndEmptyBoardsShowAnEmptyBoardWithTheirName) {
+    for (const char* board : {"nosuchboard", ""}) {
+        SCOPED_TRACE(board);
+        kit->showLeaderboard(board);
+        const auto labels = labelsOf(kit->openOverlay());
+        ASSERT_FALSE(labels.empty());
+        EXPECT_EQ(labels[0], board);
+        EXPECT_LT(indexOf(labels, "No scores yet"), labels.size());
+    }
+    // Opening again replaced the screen rather than stacking a second one.
+    EXPECT_EQ(env.runningScene()->getChildrenCount(), 2u);
+}
+
+TEST_F(KitScreenTest, AchievementsShowUnlockedAndLockedApart) {
+    kit->unlockAchievement("endless50");
+    kit->unlockAchievement("someday");  // not in the game's list: shown by its name
+    kit->showAchievements();
+    const auto labels = labelsOf(kit->openOverlay());
+    const size_t unlocked = indexOf(labels, "Unlocked"), locked = indexOf(labels, "Locked");
+    ASSERT_LT(unlocked, labels.size());
+    ASSERT_LT(locked, labels.size());
+    EXPECT_EQ(labels[0], "Achievements");
+    const auto at = [&](const std::string& s) { return indexOf(labels, s); };
+    EXPECT_GT(at("50 Endless Stars"), unlocked);
+    EXPECT_LT(at("50 Endless Stars"), locked);
+    EXPECT_LT(at("someday"), locked);
+    for (const char* title : {"50 Stages Cleared", "20 Endless Stars", "100 Endless Stars", "200 Endless Stars"}) {
+        EXPECT_GT(at(title), locked) << title;
+        EXPECT_LT(at(title), labels.size()) << title;
+    }
+}
+
+TEST_F(KitScreenTest, TitlesComeFromTheConfiguration) {
+    LocalKitTexts t = texts();
+    t.leaderboards[0].second = "简单";
+    t.close = "返回";
+    kit->setTexts(t);
+    kit->showLeaderboard("taeasy");
+    const auto labels = labelsOf(kit->openOverlay());
+    EXPECT_EQ(labels.front(), "简单");
+    EXPECT_LT(indexOf(labels, "返回"), labels.size());
+}
+
+TEST_F(LocalKitTest, WithoutARunningSceneTheScreensAreSkipped) {
+    env.director()->reset();
+    auto kit = makeKit(dir.file("kit.sqlite"));
+    kit->showLeaderboard("taeasy");
+    kit->showAchievements();
+    EXPECT_EQ(kit->openOverlay(), nullptr);
+    EXPECT_TRUE(env.app.logged("local kit: no scene"));
+}
+
+}  // namespace
