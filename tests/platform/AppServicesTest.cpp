@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <optional>
 
+#include "TempDir.h"
+#include "platform/sdl/ResourceFiles.h"
 #include "platform/sdl/SdlAppServices.h"
 
 using corvanta::sdl::SdlAppServices;
@@ -65,4 +68,41 @@ TEST(AppServices, OnlyWebAddressesAreOpened) {
     EXPECT_FALSE(app.openURL("file:///etc/passwd"));
     EXPECT_FALSE(app.openURL("; rm -rf ~"));
     EXPECT_FALSE(app.openURL(""));
+}
+
+// The game's own pages open as file:// addresses; nothing else on the disk does.
+TEST(AppServices, LocalPagesOnlyFromThePackage) {
+    TempDir root;
+    std::filesystem::create_directories(root.path() / "res" / "sub dir");
+    for (const char* f : {"res/about.html", "res/sub dir/page.html", "res/notes.txt", "outside.html"}) {
+        std::ofstream(root / f) << "<html></html>";
+    }
+    std::filesystem::create_symlink(root / "outside.html", root / "res/link.html");
+    const std::string res = std::filesystem::canonical(root.path() / "res").string();
+    const std::string out = std::filesystem::canonical(root.path()).string();
+
+    SdlAppServices app;
+    EXPECT_FALSE(app.isAllowedLocalPage("file://" + res + "/about.html"));  // nothing allowed yet
+    app.allowLocalPages(root / "res");
+    EXPECT_TRUE(app.isAllowedLocalPage("file://" + res + "/about.html"));
+    EXPECT_TRUE(app.isAllowedLocalPage("file://" + res + "/sub%20dir/page.html"));
+    for (const std::string& bad : {
+             "file://" + res + "/notes.txt",                // not a page
+             "file://" + out + "/outside.html",             // outside the package
+             "file://" + res + "/../outside.html",          // climbs out
+             "file://" + res + "/%2e%2e/outside.html",      // climbs out, encoded
+             "file://" + res + "/link.html",                // a link to outside
+             "file://" + res + "/missing.html",             //
+             "file://" + res + "/about.html%00.txt",        // an encoded NUL
+             "file://" + res + "/about%2",                  // a broken escape
+             "file://about.html", "file:///etc/passwd", "about.html"}) {
+        EXPECT_FALSE(app.isAllowedLocalPage(bad)) << bad;
+    }
+
+    // The packaged file's path, as ResourceFiles gives it, is what the game opens.
+    corvanta::sdl::ResourceFiles files(root / "res");
+    EXPECT_EQ(files.absolutePath("about.html"), res + "/about.html");
+    EXPECT_EQ(files.absolutePath("notes.txt"), res + "/notes.txt");
+    EXPECT_EQ(files.absolutePath("missing.html"), "");
+    EXPECT_EQ(files.absolutePath("../outside.html"), "");
 }

@@ -115,6 +115,8 @@ bool SdlFrontEnd::start() {
     pendingWidth_ = frameWidth_ = static_cast<int>(px.width);
     pendingHeight_ = frameHeight_ = static_cast<int>(px.height);
     install();
+    engine::log("render: %s renderer, %dx%d pixels%s", renderer_->name().c_str(), frameWidth_, frameHeight_,
+                config_.offscreen ? " offscreen" : "");
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -219,7 +220,30 @@ SqliteKeyValueStore::Load SqliteKeyValueStore::openAndLoad(const std::string& fi
         if (columns == 0 && !readOnly && !exec(db_, kCreateTable)) return Load::Corrupt;
         if (columns == 0) return Load::Ok;
     }
+    if (!onlyOurTable()) return Load::Corrupt;
     return loadValues();
+}
+
+bool SqliteKeyValueStore::onlyOurTable() {
+    // The table exactly as we create it, and nothing else attached to it but its key
+    // index: a constraint, trigger or extra unique index of another layout would refuse
+    // or undo saves, and every save from then on would be lost.
+    Statement schema(db_, "SELECT type, name, sql FROM sqlite_schema WHERE tbl_name = 'settings' COLLATE NOCASE");
+    if (!schema) return false;
+    const std::string ours = std::string(kCreateTable).replace(0, std::strlen("CREATE TABLE IF NOT EXISTS"),
+                                                               "CREATE TABLE");
+    int tables = 0;
+    int rc;
+    while ((rc = sqlite3_step(schema.get())) == SQLITE_ROW) {
+        const std::string type = text(schema.get(), 0);
+        const bool noSql = sqlite3_column_type(schema.get(), 2) == SQLITE_NULL;
+        if (type == "table" && text(schema.get(), 1) == "settings" && text(schema.get(), 2) == ours) {
+            ++tables;
+        } else if (!(type == "index" && noSql)) {
+            return false;
+        }
+    }
+    return rc == SQLITE_DONE && tables == 1;
 }
 
 SqliteKeyValueStore::Load SqliteKeyValueStore::loadValues() {

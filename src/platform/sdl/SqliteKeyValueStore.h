@@ -53,6 +53,7 @@ private:
     void openFile(const std::string& dir);
     void openMemory();
     Load openAndLoad(const std::string& file, bool readOnly);
+    bool onlyOurTable();
     Load loadValues();
     void closeDb();
     bool moveAside(const std::string& file);
