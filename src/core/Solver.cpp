@@ -439,6 +439,60 @@ Result findAnySolution(const Grid& borders, const Grid& pieces, size_t maxExpans
     return run(borders, pieces, false, {}, maxExpansions);
 }
 
+bool solvableByShape(const Grid& borders, const Grid& pieces) {
+    if (!validate(borders, pieces).empty()) return false;
+    const Geometry geo(borders);
+    if (geo.n < 3) return false;
+    int perColour[kCodes] = {};
+    for (int i = 0; i < geo.n; ++i) ++perColour[pieces[geo.row[i]][geo.col[i]]];
+    if (perColour[0] == 0) return false;
+    if (std::none_of(perColour + 1, perColour + kCodes, [](int k) { return k >= 2; })) return false;
+
+    // Connected, no cut cell (Tarjan's low-link), and some cell with three neighbours.
+    int order[kMaxCells], low[kMaxCells], parent[kMaxCells];
+    std::fill(order, order + geo.n, -1);
+    int counter = 0;
+    bool cutCell = false;
+    bool branching = false;
+    // Iterative depth-first search from cell 0.
+    int stack[kMaxCells], next[kMaxCells];
+    int top = 0;
+    stack[top++] = 0;
+    order[0] = low[0] = counter++;
+    parent[0] = -1;
+    next[0] = 0;
+    int rootChildren = 0;
+    while (top > 0) {
+        const int u = stack[top - 1];
+        if (next[u] < 4) {
+            const int v = geo.neighbour[u][next[u]++];
+            if (v < 0) continue;
+            if (order[v] < 0) {
+                order[v] = low[v] = counter++;
+                parent[v] = u;
+                next[v] = 0;
+                if (u == 0) ++rootChildren;
+                stack[top++] = v;
+            } else if (v != parent[u]) {
+                low[u] = std::min(low[u], order[v]);
+            }
+            continue;
+        }
+        --top;
+        int degree = 0;
+        for (int d = 0; d < 4; ++d) degree += geo.neighbour[u][d] >= 0;
+        branching = branching || degree >= 3;
+        const int p = parent[u];
+        if (p >= 0) {
+            low[p] = std::min(low[p], low[u]);
+            if (p != 0 && low[u] >= order[p]) cutCell = true;
+        }
+    }
+    if (counter != geo.n) return false;  // more than one region
+    if (rootChildren > 1) cutCell = true;
+    return !cutCell && branching;
+}
+
 const char* statusName(Status status) {
     switch (status) {
         case Status::Optimal: return "optimal";

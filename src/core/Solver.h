@@ -66,6 +66,14 @@ Result solve(const Grid& borders, const Grid& pieces, const Options& options = {
 // optimality: for the question "can this board be solved at all?".
 Result findAnySolution(const Grid& borders, const Grid& pieces, size_t maxExpansions);
 
+// True when the board is solvable by its shape alone: its cells form one region with no
+// cut cell (2-connected) that is not a plain ring, it has an empty cell, and some colour
+// has two pieces or more. On such a region sliding reaches every arrangement of labelled
+// pieces of one parity (Wilson's theorem, grids being bipartite); swapping the labels of
+// two pieces of one colour covers the other parity. Valid boards only; false means
+// "not proven", not "unsolvable".
+bool solvableByShape(const Grid& borders, const Grid& pieces);
+
 const char* statusName(Status status);
 
 }  // namespace solver

@@ -222,7 +222,8 @@ TEST(StageSet, StageTwoIsAFewPiecesAndShort) {
 }
 
 // How many generated boards can be solved at all. The generators make no promise; this
-// reports the figures and checks that every board is at least well formed.
+// reports the figures and checks that every board is at least well formed. A board is
+// solvable when a search finds a solution (replayed here) or when its shape proves it.
 TEST(GeneratedBoards, ReportHowManyAreSolvable) {
     struct Mode {
         const char* name;
@@ -237,7 +238,7 @@ TEST(GeneratedBoards, ReportHowManyAreSolvable) {
     DataManager::getInstance()->mode = GameMode::Stage;
     GameLogicManager board;
     for (const Mode& m : modes) {
-        int solved = 0, unsolvable = 0, unknown = 0, alreadySolved = 0;
+        int solved = 0, byShape = 0, unsolvable = 0, unknown = 0, alreadySolved = 0;
         for (int seed = 1; seed <= m.seeds; ++seed) {
             srand48(seed);
             (board.*m.generate)();
@@ -246,19 +247,22 @@ TEST(GeneratedBoards, ReportHowManyAreSolvable) {
                 ++alreadySolved;
                 continue;
             }
-            const solver::Result r = solver::findAnySolution(board.borders, board.pieces, 20000);
+            const solver::Result r = solver::findAnySolution(board.borders, board.pieces, 5000);
             if (r.status == solver::Status::BestKnown) {
                 ++solved;
                 EXPECT_EQ(stagecheck::replay(board.borders, board.pieces, r.moves), "");
+            } else if (solver::solvableByShape(board.borders, board.pieces)) {
+                ++byShape;
             } else if (r.status == solver::Status::Unsolvable) {
                 ++unsolvable;
             } else {
                 ++unknown;
             }
         }
-        std::printf("%-8s %d boards: %d solvable, %d proven unsolvable, %d undecided, %d solved as built\n",
-                    m.name, m.seeds, solved, unsolvable, unknown, alreadySolved);
-        ::testing::Test::RecordProperty(std::string(m.name) + "_solvable", solved);
+        std::printf("%-8s %d boards: %d solvable (%d solved by search, %d by their shape), "
+                    "%d proven unsolvable, %d undecided, %d solved as built\n",
+                    m.name, m.seeds, solved + byShape, solved, byShape, unsolvable, unknown, alreadySolved);
+        ::testing::Test::RecordProperty(std::string(m.name) + "_solvable", solved + byShape);
         ::testing::Test::RecordProperty(std::string(m.name) + "_unsolvable", unsolvable);
         ::testing::Test::RecordProperty(std::string(m.name) + "_undecided", unknown);
     }

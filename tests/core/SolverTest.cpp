@@ -74,6 +74,9 @@ TEST(Solver, MatchesBreadthFirstSearchOnSmallBoards) {
             const Grid start = shuffled(target, rng);
             const int expected = breadthFirst(target, start);
             const solver::Result r = solver::solve(target, start);
+            if (solver::solvableByShape(target, start)) {
+                EXPECT_GE(expected, 0) << "the shape promised a solution";
+            }
             if (expected < 0) {
                 ++unsolvable;
                 EXPECT_EQ(r.status, solver::Status::Unsolvable);
@@ -93,6 +96,31 @@ TEST(Solver, MatchesBreadthFirstSearchOnSmallBoards) {
     // The sample covers both answers.
     EXPECT_GT(solvable, 20);
     EXPECT_GT(unsolvable, 5);
+}
+
+TEST(Solver, SolvableByShape) {
+    struct Case {
+        const char* name;
+        Grid targets;
+        bool solvable;
+    };
+    const Case cases[] = {
+        {"2 x 3 with a repeated colour", gridOf({"120", "211"}), true},
+        {"plus with a filled centre", gridOf({".1.", "102", ".2."}), false},  // centre is a cut cell
+        {"3 x 3 block", gridOf({"123", "301", "212"}), true},
+        {"ring around a hole", gridOf({"110", "2.2", "302"}), false},      // a plain cycle
+        {"line", gridOf({"1120"}), false},
+        {"no repeated colour", gridOf({"120", "345"}), false},
+        {"no empty cell", gridOf({"112", "233"}), false},
+        {"two regions", gridOf({"110.", "22..", "...0", "..11"}), false},
+        {"2 x 2 leaf on a 2 x 4 strip", gridOf({"1100", "2233", "..33"}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Shape and counts are all that matter; the arrangement is the solved one turned.
+        Grid pieces = c.targets;
+        EXPECT_EQ(solver::solvableByShape(c.targets, pieces), c.solvable);
+    }
 }
 
 TEST(Solver, SolvedBoardNeedsNoMove) {
