@@ -3,16 +3,42 @@
 // text; a complete, well-coded text survives a format and parse round trip; and the store
 // reads exactly what the parser reads.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 
-#include "FuzzSupport.h"
 #include "core/Board.h"
 #include "data/DataManager.h"
 #include "data/StageText.h"
 #include "engine/platform/Platform.h"
 
 namespace {
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "stage reader invariant broken: %s\n", what);
+    std::abort();
+}
+
+// Log lines are dropped: a fuzzer runs millions of inputs.
+class QuietApp : public engine::ApplicationServices {
+public:
+    std::string getCurrentLanguageCode() override { return "en"; }
+    bool openURL(const std::string&) override { return false; }
+    void writeLog(const std::string&) override {}
+};
+
+class MapStore : public engine::KeyValueStore {
+public:
+    int getIntegerForKey(const std::string& key, int defaultValue) override {
+        auto it = values.find(key);
+        return it == values.end() ? defaultValue : it->second;
+    }
+    void setIntegerForKey(const std::string& key, int value) override { values[key] = value; }
+    void flush() override {}
+    std::map<std::string, int> values;
+};
 
 // Every stage file name holds the current input.
 class OneFile : public engine::FileAccess {
@@ -24,8 +50,8 @@ public:
 
 struct Setup {
     OneFile files;
-    fuzzsupport::QuietApp app;
-    fuzzsupport::MapStore store;
+    QuietApp app;
+    MapStore store;
     Setup() {
         engine::PlatformServices services;
         services.files = &files;
@@ -49,12 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Grid b1 = filledGrid(11), p1 = filledGrid(11), b2 = filledGrid(-77), p2 = filledGrid(-77);
     const stage_text::ParseReport report = stage_text::parse(text, b1, p1);
     stage_text::parse(text, b2, p2);
-    if (b1 != b2 || p1 != p2) fuzzsupport::fail("a position was not written");
+    if (b1 != b2 || p1 != p2) fail("a position was not written");
 
     if (report.complete && report.knownCodes) {
         Grid b3, p3;
         const stage_text::ParseReport again = stage_text::parse(stage_text::format(b1, p1), b3, p3);
-        if (!again.complete || again.extraParts || b3 != b1 || p3 != p1) fuzzsupport::fail("round trip changed the grids");
+        if (!again.complete || again.extraParts || b3 != b1 || p3 != p1) fail("round trip changed the grids");
     }
 
     // The store's reader: the same grids, or a board without cells for an empty text.
@@ -66,10 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store->loadStageDataFromFile(static_cast<int>(size), "s");
     const Grid expectBorders = text.empty() ? filledGrid(CellCode::NoCell) : b1;
     const Grid expectPieces = text.empty() ? filledGrid(CellCode::NoCell) : p1;
-    if (store->borders != expectBorders || store->pieces != expectPieces) fuzzsupport::fail("the store read other grids");
+    if (store->borders != expectBorders || store->pieces != expectPieces) fail("the store read other grids");
 
     // Stepping on: the next number while files are found, stage 1 when none is.
     store->loadNextStageDataFromFile();
-    if (store->curStage != (text.empty() ? 1 : stage + 1)) fuzzsupport::fail("curStage stepped wrongly");
+    if (store->curStage != (text.empty() ? 1 : stage + 1)) fail("curStage stepped wrongly");
     return 0;
 }
