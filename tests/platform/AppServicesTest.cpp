@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "TempDir.h"
 #include "platform/sdl/ResourceFiles.h"
@@ -86,7 +87,7 @@ TEST(AppServices, LocalPagesOnlyFromThePackage) {
     app.allowLocalPages(root / "res");
     EXPECT_TRUE(app.isAllowedLocalPage("file://" + res + "/about.html"));
     EXPECT_TRUE(app.isAllowedLocalPage("file://" + res + "/sub%20dir/page.html"));
-    for (const std::string& bad : {
+    for (const std::string& bad : std::vector<std::string>{
              "file://" + res + "/notes.txt",                // not a page
              "file://" + out + "/outside.html",             // outside the package
              "file://" + res + "/../outside.html",          // climbs out
