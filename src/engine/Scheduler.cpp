@@ -138,7 +138,8 @@ void Scheduler::update(float dt) {
     for (auto& e : timers) {
         if (e->removed || e->paused) continue;
         e->remaining -= dt;
-        while (!e->removed && !e->paused && e->remaining <= kTimeEpsilon) {
+        // Catch up on every interval crossed in a long frame (bounded, for tiny intervals).
+        for (int guard = 0; guard < 100000 && !e->removed && !e->paused && e->remaining <= kTimeEpsilon; ++guard) {
             bool first = e->fired == 0;
             ++e->fired;
             if (e->repeat != REPEAT_FOREVER && e->fired > e->repeat) e->removed = true;
