@@ -1,0 +1,106 @@
+#include "scenes/GameApp.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "audio/SoundManager.h"
+#include "data/DataManager.h"
+#include "scenes/Splash.h"
+#include "scenes/StageSelect.h"
+#include "scenes/TimeAttackSelect.h"
+#include "scenes/Title.h"
+#include "scenes/play/DirectStart.h"
+#include "services/SDKBoxBridge.h"
+
+using namespace engine;
+
+namespace {
+
+void applyDesignResolution(GLView* view) {
+    if (view) view->setDesignResolutionSize(GameApp::kDesignWidth, GameApp::kDesignHeight, ResolutionPolicy::FIXED_HEIGHT);
+}
+
+Layer* sceneLayerOf(Scene* scene) {
+    if (auto* transition = dynamic_cast<TransitionScene*>(scene)) scene = transition->getInScene();
+    if (!scene) return nullptr;
+    return dynamic_cast<Layer*>(scene->getChildByName("sceneLayer"));
+}
+
+}  // namespace
+
+void GameApp::initGLContextAttrs() {
+    GLContextAttrs attrs;
+    attrs.redBits = 8;
+    attrs.greenBits = 8;
+    attrs.blueBits = 8;
+    attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    setGLContextAttrs(attrs);
+}
+
+bool GameApp::applicationDidFinishLaunching() {
+    Director* director = Director::getInstance();
+    GLView* view = director->getOpenGLView();
+    if (!view) {
+        view = GLView::create("corvanta");
+        director->setOpenGLView(view);
+    }
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60);
+    applyDesignResolution(view);
+
+    srand48(static_cast<long>(time(nullptr)));
+    DataManager* data = DataManager::getInstance();
+    data->bgColor = DataManager::getBGColor(static_cast<int>(lrand48() % 4));
+    SDKBoxBridge::initializeSDKBox();
+
+    director->runWithScene(firstScene(start_));
+    return true;
+}
+
+Scene* GameApp::firstScene(const StartPoint& start) {
+    if (start.scene == Start::Splash) return Splash::createScene();
+    if (start.scene == Start::Play) return play::createDirectStartScene(start.mode, start.number);
+    // These screens normally come after the splash: do its part (the title loads the
+    // progress and starts the music itself).
+    SDKBoxBridge::signIn();
+    if (start.scene == Start::Title) return Title::createScene();
+    DataManager* data = DataManager::getInstance();
+    data->loadData();
+    SoundManager::getInstance()->playBGM();
+    data->sceneEntry = SceneEntry::TitleToSelect;
+    if (start.scene == Start::TimeAttackSelect) {
+        data->mode = GameMode::TimeAttack;
+        return TimeAttackSelect::createScene();
+    }
+    data->mode = GameMode::Stage;
+    return StageSelect::createScene();
+}
+
+void GameApp::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+    Platform::audio().pauseBackgroundMusic();
+}
+
+void GameApp::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+    Platform::audio().resumeBackgroundMusic();
+}
+
+Layer* GameApp::currentSceneLayer() {
+    Director* director = Director::getInstance();
+    if (Scene* next = director->getNextScene()) {
+        if (Layer* layer = sceneLayerOf(next)) return layer;
+    }
+    return sceneLayerOf(director->getRunningScene());
+}
+
+void GameApp::applicationScreenSizeWillChange() {
+    if (Layer* layer = currentSceneLayer()) layer->onScreenWillRotate();
+}
+
+void GameApp::applicationScreenSizeDidChange(int width, int height) {
+    applyDesignResolution(Director::getInstance()->getOpenGLView());
+    if (Layer* layer = currentSceneLayer()) layer->onScreenRotate(width, height);
+}

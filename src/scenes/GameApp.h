@@ -1,0 +1,43 @@
+#pragma once
+// The application object: the launch sequence (design resolution, random seed,
+// DataManager, the run's background colour, the services kit, the first scene), going to
+// the background and back, and the orientation protocol on the running scene's
+// "sceneLayer".
+#include <cstdint>
+#include <optional>
+
+#include "engine/Engine.h"
+
+class GameApp : public engine::Application {
+public:
+    static constexpr float kDesignWidth = 1280;
+    static constexpr float kDesignHeight = 1920;
+
+    // Where the run starts after the launch sequence: the splash (the game as players
+    // know it), or straight on a screen for the command line and tools.
+    enum class Start { Splash, Title, StageSelect, TimeAttackSelect, Play };
+    struct StartPoint {
+        Start scene = Start::Splash;
+        int32_t mode = 0;  // GameMode, for Start::Play
+        int number = 1;    // the stage (stage mode) or the difficulty (time attack)
+    };
+
+    GameApp() = default;
+    explicit GameApp(StartPoint start) : start_(start) {}
+
+    void initGLContextAttrs() override;
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+    void applicationScreenSizeWillChange() override;
+    void applicationScreenSizeDidChange(int width, int height) override;
+
+    // The layer that the orientation hooks go to: "sceneLayer" of the scene about to run,
+    // else of the running scene (the incoming one during a cross-fade); null when none.
+    static engine::Layer* currentSceneLayer();
+    // The first scene for a start point (after the launch sequence).
+    static engine::Scene* firstScene(const StartPoint& start);
+
+private:
+    StartPoint start_;
+};

@@ -1,0 +1,70 @@
+#include "scenes/GameConfig.h"
+
+#include <cctype>
+
+#include "engine/platform/Platform.h"
+
+#ifndef CORVANTA_MORE_GAMES_URL
+#define CORVANTA_MORE_GAMES_URL "about.html"
+#endif
+#ifndef CORVANTA_SOCIAL_URL
+#define CORVANTA_SOCIAL_URL "about.html"
+#endif
+#ifndef CORVANTA_PRIVACY_URL
+#define CORVANTA_PRIVACY_URL "privacy.html"
+#endif
+#ifndef CORVANTA_CREDIT_DEVELOPER
+#define CORVANTA_CREDIT_DEVELOPER "The Corvanta team"
+#endif
+#ifndef CORVANTA_CREDIT_THANKS
+#define CORVANTA_CREDIT_THANKS "every player"
+#endif
+
+namespace game_config {
+namespace {
+
+bool isWebAddress(const std::string& text) {
+    return text.rfind("https://", 0) == 0 || text.rfind("http://", 0) == 0;
+}
+
+// Percent-encodes everything but unreserved characters and '/'.
+std::string encodePath(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string moreGamesPage() { return CORVANTA_MORE_GAMES_URL; }
+std::string socialPage() { return CORVANTA_SOCIAL_URL; }
+std::string privacyPage() { return CORVANTA_PRIVACY_URL; }
+std::string creditDeveloper() { return CORVANTA_CREDIT_DEVELOPER; }
+std::string creditThanks() { return CORVANTA_CREDIT_THANKS; }
+
+std::string pageAddress(const std::string& setting) {
+    if (isWebAddress(setting)) return setting;
+    const std::string path = setting.empty() ? std::string() : engine::Platform::files().absolutePath(setting);
+    if (path.empty() || path.front() != '/') {
+        engine::log("settings: the page \"%s\" is neither a web address nor packaged with the game\n",
+                    setting.c_str());
+        return {};
+    }
+    return "file://" + encodePath(path);
+}
+
+std::string creditsText() {
+    return "Developed by\n\nBrindlemoor Developments\n" + creditDeveloper() + "\n\n\nSpecial Thanks to " +
+           creditThanks() + "\n\nv1.2(10)";
+}
+
+}  // namespace game_config

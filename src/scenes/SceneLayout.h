@@ -1,0 +1,43 @@
+#pragma once
+// Layout helpers shared by the menu scenes: everything is placed from the engine's visible
+// origin and size at the moment of the call.
+#include "engine/Engine.h"
+
+namespace layout {
+
+inline engine::Vec2 visibleOrigin() { return engine::Director::getInstance()->getVisibleOrigin(); }
+inline engine::Size visibleSize() { return engine::Director::getInstance()->getVisibleSize(); }
+inline engine::Vec2 visibleCentre() {
+    const engine::Size s = visibleSize();
+    return visibleOrigin() + engine::Vec2(s.width / 2, s.height / 2);
+}
+
+// The full-screen background (the one-pixel image stretched over the visible area) and,
+// when given, the gradient over it (its image is 2048 units high).
+inline void fillScreen(engine::Sprite* background, engine::Sprite* gradient = nullptr) {
+    const engine::Size s = visibleSize();
+    if (background) {
+        background->setPosition(visibleCentre());
+        background->setScale(s.width, s.height);
+    }
+    if (gradient) {
+        gradient->setPosition(visibleCentre());
+        gradient->setScale(s.width, s.height / 2048);
+    }
+}
+
+// The width of a menu item's normal image, cut to an integer (where the labels of the
+// tile buttons go).
+inline int imageWidth(engine::MenuItemSprite* item) {
+    if (!item) return 0;
+    engine::Node* image = item->getNormalImage();
+    return static_cast<int>(image ? image->getContentSize().width : item->getContentSize().width);
+}
+
+// The label under a tile button: at (s/2, s/2 - 45) inside it.
+inline void placeTileLabel(engine::MenuItemSprite* button, engine::Label* label, int s) {
+    label->setPosition(s / 2.0f, s / 2.0f - 45);
+    button->addChild(label);
+}
+
+}  // namespace layout

@@ -1,0 +1,66 @@
+#include "scenes/Splash.h"
+
+#include "audio/SoundManager.h"
+#include "data/DataManager.h"
+#include "locale/LocalString.h"
+#include "scenes/RotationCover.h"
+#include "scenes/SceneLayout.h"
+#include "scenes/Title.h"
+#include "services/SDKBoxBridge.h"
+
+using namespace engine;
+
+Scene* Splash::createScene() {
+    Scene* scene = Scene::create();
+    if (Splash* layer = Splash::create()) {
+        scene->addChild(layer, 0, "sceneLayer");
+    } else {
+        log("Splash: the splash could not be built\n");
+    }
+    return scene;
+}
+
+Splash* Splash::create() { return createAutoreleased<Splash>(); }
+
+bool Splash::init() {
+    if (!Layer::init()) return false;
+    DataManager::getInstance()->loadData();
+    SoundManager::getInstance()->playBGM();
+    SDKBoxBridge::signIn();
+
+    background = Sprite::create("whitepixel.png");
+    gradient = Sprite::create("gradient.png");
+    gradient->setBlendFunc(BlendFunc::ALPHA_PREMULTIPLIED);
+    gradient->setOpacity(0);
+    layout::fillScreen(background, gradient);
+    background->setColor(Color3B::BLACK);
+    addChild(background, 0);
+    addChild(gradient, 0);
+
+    mainLayer = Layer::create();
+    addChild(mainLayer);
+    mainLayer->setPosition(layout::visibleCentre());
+
+    logo = Sprite::create(LocalString::fromEn("bmr-logo.png"));
+    mainLayer->addChild(logo, 99);
+    logo->setPosition(0, 0);
+    logo->setOpacity(0);
+
+    animateIn();
+    return true;
+}
+
+void Splash::animateIn() {
+    const float W = layout::visibleSize().width;
+    background->runAction(TintTo::create(kTintTime, DataManager::getInstance()->bgColor));
+    logo->runAction(Sequence::create(FadeIn::create(kLogoFadeTime), DelayTime::create(kLogoHoldTime),
+                                     EaseBackIn::create(MoveBy::create(kLogoLeaveTime, Vec2(-W, 0))),
+                                     CallFunc::create([] { Director::getInstance()->replaceScene(Title::createScene()); })));
+}
+
+void Splash::onScreenRotate(int, int) {
+    layout::fillScreen(background, gradient);
+    mainLayer->setPosition(layout::visibleCentre());
+}
+
+void Splash::onScreenWillRotate() { showRotationCover(this); }
