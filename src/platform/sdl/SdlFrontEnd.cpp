@@ -74,6 +74,7 @@ bool SdlFrontEnd::start() {
     store_ = std::make_unique<SqliteKeyValueStore>(config_.dataDir.empty() ? SqliteKeyValueStore::defaultDataDir()
                                                                            : config_.dataDir);
     images_ = std::make_unique<SdlImageDecoder>();
+    SDL_SetHint(SDL_HINT_APP_NAME, "Corvanta");  // how the sound stream is named on the desktop
     text_ = std::make_unique<SdlTextRasterizer>(files_.get(), app_->getCurrentLanguageCode());
     audio_ = std::make_unique<SdlAudioEngine>(files_.get(), config_.mute);
 
@@ -109,7 +110,6 @@ bool SdlFrontEnd::start() {
         SDL_SetWindowMinimumSize(window_, 160, 160);
         renderer_ = SdlRenderer::createForWindow(window_, true);
         if (!renderer_) return false;
-        renderer_->setKeepLastFrame(!config_.screenshot.empty());
     }
     const engine::Size px = renderer_->pixelSize();
     pendingWidth_ = frameWidth_ = static_cast<int>(px.width);
@@ -193,7 +193,14 @@ int SdlFrontEnd::run(engine::Application& app) {
         }
     }
     int code = 0;
-    if (!config_.screenshot.empty() && !saveScreenshot(config_.screenshot)) code = 1;
+    if (!config_.screenshot.empty()) {
+        if (!config_.offscreen) {
+            // A window's frame is gone once presented: draw one more and keep it.
+            renderer_->setKeepLastFrame(true);
+            frame(0);
+        }
+        if (!saveScreenshot(config_.screenshot)) code = 1;
+    }
     store_->flush();
     director->reset();
     application_ = nullptr;
