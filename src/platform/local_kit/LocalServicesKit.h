@@ -8,11 +8,13 @@
 // them. Nothing here blocks, throws or knows the game: the titles it shows come from
 // LocalKitTexts, which the game fills in its own language at start-up.
 //
-// Setting it up (the application object, at start-up):
+// Setting it up (the application object, at start-up, once the platform services with
+// the device language are installed):
 //
 //   local_kit::LocalKitTexts texts;                 // English defaults
-//   texts.leaderboards = {{"taeasy", "EASY"}, ...}; // translated by the game
-//   texts.achievements = {{"endless20", "..."}, ...};
+//   texts.leaderboards = ...;                       // (name, title) in the game's language;
+//   texts.achievements = ...;                       // the game's serviceTitles() has them
+//   texts.close = ...;
 //   auto kit = local_kit::makeLocalServicesKit(store.database(), texts);
 //   services.kit = kit.get();                       // engine::PlatformServices
 //   engine::Platform::install(services);
