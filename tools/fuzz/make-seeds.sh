@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 out=tests/fuzz/corpus
 mkdir -p "$out/store_file" "$out/progress_load"
-rm -f "$out"/store_file/*.sqlite
+rm -f "$out"/store_file/{saved-progress,empty-store,other-layout,beside-kit-tables}.sqlite
 
 table="CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
 # Every value key with a plausible value and its check ((v * 40503 + 12345) * salt in
