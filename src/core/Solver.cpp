@@ -174,7 +174,7 @@ int boundOf(const std::array<uint8_t, kCodes>& cost) {
 struct Node {
     State state;
     uint32_t parent;
-    uint16_t g;
+    uint32_t g;
     uint8_t from;  // cell the moved piece left
     uint8_t dir;   // direction of the move
     bool closed;
@@ -238,7 +238,7 @@ SearchOutcome search(const Geometry& geo, const State& start, const State& goal,
 
     struct Entry {
         uint32_t key;
-        uint16_t g;
+        uint32_t g;
         uint32_t index;
         bool operator<(const Entry& o) const {
             if (key != o.key) return key > o.key;
@@ -259,7 +259,7 @@ SearchOutcome search(const Geometry& geo, const State& start, const State& goal,
     }
     nodes.push_back(root);
     table.insert(0);
-    auto keyOf = [&](int g, int h) { return static_cast<uint32_t>(den * g + num * h); };
+    auto keyOf = [&](uint32_t g, int h) { return static_cast<uint32_t>(den) * g + static_cast<uint32_t>(num * h); };
     open.push({keyOf(0, rootH), 0, 0});
 
     while (!open.empty()) {
@@ -281,7 +281,7 @@ SearchOutcome search(const Geometry& geo, const State& start, const State& goal,
         cur.closed = true;
         ++out.expanded;
         const State state = cur.state;
-        const int g = cur.g + 1;
+        const uint32_t g = cur.g + 1;
         const std::array<uint8_t, kCodes> parentCost = cur.cost;
         for (int e = 0; e < geo.n; ++e) {
             if (state.get(e) != 0) continue;
@@ -311,7 +311,7 @@ SearchOutcome search(const Geometry& geo, const State& start, const State& goal,
                 }
                 Node& child = nodes[index];
                 child.parent = top.index;
-                child.g = static_cast<uint16_t>(g);
+                child.g = static_cast<uint32_t>(g);
                 child.from = static_cast<uint8_t>(from);
                 child.dir = static_cast<uint8_t>(opposite(d));
                 child.cost = cost;
