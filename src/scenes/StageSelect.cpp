@@ -230,8 +230,12 @@ void StageSelect::animatePingUnlock() {
     ping->setOpacity(kPingOpacity);
     ping->setPosition(btnUnlock->getPosition());
     mainLayer->addChild(ping, 99);
-    ping->runAction(Sequence::create(pingGrowth(), RemoveSelf::create(true),
-                                     CallFunc::create([this] { animatePingUnlock(); })));
+    // One call removes the ping and starts the next: a removal with cleanup would stop the
+    // sequence before a later step of it could run.
+    ping->runAction(Sequence::create(pingGrowth(), CallFunc::create([this, ping] {
+        ping->removeFromParent();
+        animatePingUnlock();
+    })));
 }
 
 void StageSelect::unlockNextLevel() {
