@@ -284,6 +284,21 @@ protected:
         }
     }
 
+    // Gives a built scene other targets (on the same cells) and pieces.
+    static void arrangeBoth(Game* game, const Grid& borders, const Grid& pieces) {
+        for (int r = 0; r < 6; ++r) {
+            for (int c = 0; c < 6; ++c) {
+                ASSERT_EQ(borders[r][c] < 0, game->borderSprites[r][c] == nullptr) << r << "," << c;
+                game->gameLogic->borders[r][c] = borders[r][c];
+                if (engine::Sprite* target = game->borderSprites[r][c]) {
+                    target->stopAllActions();
+                    target->setColor(DataManager::getPieceColor(borders[r][c]));
+                }
+            }
+        }
+        arrange(game, pieces);
+    }
+
     // A solved arrangement of the built board with one piece pulled back by one move:
     // returns the cell of the piece and the direction that solves the board.
     struct OneMove {
