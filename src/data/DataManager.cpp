@@ -88,7 +88,12 @@ void DataManager::loadStageDataFromFile(int number, std::string prefix) {
 void DataManager::loadNextStageDataFromFile() {
     // Past the largest number there is no file either: back to stage 1.
     curStage = curStage == INT32_MAX ? 0 : curStage + 1;
-    if (FileOperation::readFile("s" + std::to_string(curStage) + ".dat").empty()) curStage = 1;
+    // The name is built in steps: GCC 12 at -O3 warns falsely (-Wrestrict) about
+    // "s" + std::to_string(n) + ".dat", which stops release builds.
+    std::string name = "s";
+    name += std::to_string(curStage);
+    name += ".dat";
+    if (FileOperation::readFile(name).empty()) curStage = 1;
     loadStageDataFromFile(curStage, "s");
 }
 
