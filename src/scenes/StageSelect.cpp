@@ -121,6 +121,7 @@ void StageSelect::placeControls() {
 
 void StageSelect::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
+    entered_ = true;
     animateIn();
 }
 
@@ -287,6 +288,7 @@ void StageSelect::onScreenRotate(int, int) {
             stageButtons[k]->setPosition(getStartPosition(g, r));
         }
     }
-    // While leaving the tiles stay off screen: the next scene is on its way.
-    if (!leaving_) animateIn();
+    // While leaving the tiles stay off screen: the next scene is on its way. Before the
+    // entrance they wait for it.
+    if (entered_ && !leaving_) animateIn();
 }

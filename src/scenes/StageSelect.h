@@ -67,4 +67,5 @@ private:
     static int groupsToShow(int unlocked);
     void placeControls();
     bool leaving_ = false;
+    bool entered_ = false;  // the entrance has run (a relayout before it only re-places)
 };

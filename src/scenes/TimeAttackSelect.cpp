@@ -145,6 +145,7 @@ void TimeAttackSelect::placeRows() {
 
 void TimeAttackSelect::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
+    entered_ = true;
     animateIn();
 }
 
@@ -220,6 +221,7 @@ void TimeAttackSelect::onScreenRotate(int, int) {
     }
     placeBack();
     placeRows();
-    // While leaving the rows stay off screen: the next scene is on its way.
-    if (!leaving_) animateIn();
+    // While leaving the rows stay off screen: the next scene is on its way. Before the
+    // entrance they wait for it.
+    if (entered_ && !leaving_) animateIn();
 }

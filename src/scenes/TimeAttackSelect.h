@@ -58,4 +58,5 @@ private:
     void placeBack();
     void placeRows();
     bool leaving_ = false;
+    bool entered_ = false;  // the entrance has run (a relayout before it only re-places)
 };

@@ -1,0 +1,244 @@
+// Turning the screen: the application's protocol on the running scene's "sceneLayer", the
+// "Please Wait" cover, and every screen laid out again for the new visible size.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SceneTestSupport.h"
+#include "scenes/GameApp.h"
+#include "scenes/Splash.h"
+#include "scenes/StageSelect.h"
+#include "scenes/TimeAttackSelect.h"
+#include "scenes/Title.h"
+#include "scenes/play/Game.h"
+
+namespace scenetest {
+namespace {
+
+using engine::Size;
+
+class OrientationTest : public SceneTest {
+protected:
+    // What the front end does when the window changes shape.
+    void turnTo(float width, float height) {
+        app.applicationScreenSizeWillChange();
+        env.director()->getOpenGLView()->setFrameSize(width, height);
+        app.applicationScreenSizeDidChange(static_cast<int>(width), static_cast<int>(height));
+    }
+    // The covers on a layer: (black sprites at z 99, "Please Wait" labels at z 100).
+    static std::pair<int, int> covers(engine::Layer* layer) {
+        int sprites = 0, labels = 0;
+        for (engine::Node* child : layer->getChildren()) {
+            if (child->getLocalZOrder() == 99 && dynamic_cast<engine::Sprite*>(child)) ++sprites;
+            auto* label = dynamic_cast<engine::Label*>(child);
+            if (child->getLocalZOrder() == 100 && label && label->getString() == "Please Wait") ++labels;
+        }
+        return {sprites, labels};
+    }
+    static void expectFullScreen(engine::Sprite* background, const Size& visible) {
+        EXPECT_EQ(background->getPosition(), Vec2(visible.width / 2, visible.height / 2));
+        EXPECT_EQ(background->getScaleX(), visible.width);
+        EXPECT_EQ(background->getScaleY(), visible.height);
+    }
+    static void expectCentred(engine::Node* layer, const Size& visible) {
+        EXPECT_EQ(layer->getPosition(), Vec2(visible.width / 2, visible.height / 2));
+    }
+
+    GameApp app;
+    const Size landscape{2880, 1920};  // a 1920 x 1280 frame under the fixed height
+};
+
+TEST_F(OrientationTest, TheCoverHidesTheChangeAndIsGoneAfterPointNineSeconds) {
+    env.runScene(Title::createScene());
+    Title* title = current<Title>();
+    turnTo(1920, 1280);
+    EXPECT_EQ(covers(title), std::make_pair(1, 1));
+    engine::Sprite* cover = nullptr;
+    for (engine::Node* child : title->getChildren()) {
+        if (child->getLocalZOrder() == 99) cover = dynamic_cast<engine::Sprite*>(child);
+    }
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->getColor(), engine::Color3B::BLACK);
+    EXPECT_EQ(cover->getScaleX(), 5000);
+    env.step(0.35f);
+    EXPECT_EQ(cover->getOpacity(), 255);  // opaque until 0.35 s
+    env.step(0.5f);
+    EXPECT_EQ(covers(title), std::make_pair(1, 1));
+    env.step(0.06f);
+    EXPECT_EQ(covers(title), std::make_pair(0, 0));
+
+    // A second turn while a cover fades stacks a second one; both go 0.9 s after the later.
+    turnTo(1280, 1920);
+    env.step(0.5f);
+    turnTo(1920, 1280);
+    EXPECT_EQ(covers(title), std::make_pair(2, 2));
+    env.step(0.85f);
+    EXPECT_EQ(covers(title), std::make_pair(1, 1));
+    env.step(0.06f);
+    EXPECT_EQ(covers(title), std::make_pair(0, 0));
+}
+
+// Every screen, turned to landscape, stands on the new visible area.
+TEST_F(OrientationTest, EveryScreenIsLaidOutForTheNewVisibleSize) {
+    struct Screen {
+        std::string name;
+        std::function<engine::Scene*()> make;
+        std::function<void(engine::Layer*, const Size&)> check;
+    };
+    const std::vector<Screen> screens = {
+        {"splash", [] { return Splash::createScene(); },
+         [this](engine::Layer* l, const Size& v) {
+             auto* s = static_cast<Splash*>(l);
+             expectFullScreen(s->background, v);
+             EXPECT_EQ(s->gradient->getScaleY(), v.height / 2048);
+             EXPECT_EQ(s->gradient->getScaleX(), v.width);
+             expectCentred(s->mainLayer, v);
+         }},
+        {"title", [] { return Title::createScene(); },
+         [this](engine::Layer* l, const Size& v) {
+             auto* t = static_cast<Title*>(l);
+             expectFullScreen(t->background, v);
+             EXPECT_EQ(t->gradient->getScaleX(), v.width);
+             expectCentred(t->mainLayer, v);
+             EXPECT_EQ(t->btnPlay->getPosition(), Vec2(-253, -0.225f * 1920));  // relative to the centre
+         }},
+        {"stage select",
+         [this] {
+             data()->sceneEntry = SceneEntry::TitleToSelect;
+             return StageSelect::createScene();
+         },
+         [this](engine::Layer* l, const Size& v) {
+             auto* s = static_cast<StageSelect*>(l);
+             expectFullScreen(s->background, v);
+             expectCentred(s->mainLayer, v);
+             EXPECT_EQ(s->btnBack->getPosition(), Vec2(0.425f * v.width, 0.45f * v.height));
+             EXPECT_EQ(s->btnUnlock->getPosition(), Vec2(0.425f * v.width, -0.45f * v.height));
+             for (int r = 0; r < 10; ++r) EXPECT_EQ(s->stageButtons[r]->getPosition(), s->getFinalPosition(0, r));
+             EXPECT_GT(s->stageButtons[10]->getPositionX(), v.width / 2);  // unopened groups wait off screen
+         }},
+        {"time-attack select",
+         [this] {
+             data()->sceneEntry = SceneEntry::TitleToSelect;
+             return TimeAttackSelect::createScene();
+         },
+         [this](engine::Layer* l, const Size& v) {
+             auto* s = static_cast<TimeAttackSelect*>(l);
+             expectFullScreen(s->background, v);
+             expectCentred(s->mainLayer, v);
+             EXPECT_EQ(s->btnBack->getPosition(), Vec2(0.425f * v.width, 0.45f * v.height));
+             EXPECT_EQ(s->lblInfo->getPosition(), Vec2(0, 0.25f * v.height));
+             for (int i = 0; i < 4; ++i) EXPECT_EQ(s->btnDifficulty[i]->getPositionX(), -225);
+         }},
+        {"play",
+         [this] {
+             data()->mode = GameMode::Stage;
+             data()->curStage = 2;
+             data()->sceneEntry = SceneEntry::StageSelectToPlay;
+             data()->loadStageDataFromFile(2, "s");
+             return Game::createScene();
+         },
+         [this](engine::Layer* l, const Size& v) {
+             auto* g = static_cast<Game*>(l);
+             expectFullScreen(g->background, v);
+             expectCentred(g->mainLayer, v);
+         }},
+    };
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        env.setFrameSize(1280, 1920);
+        env.runScene(screen.make());
+        engine::Layer* layer = current<engine::Layer>();
+        ASSERT_NE(layer, nullptr);
+        env.step(0.2f);  // turned while the entrance is still running
+        turnTo(1920, 1280);
+        ASSERT_EQ(env.visibleSize(), landscape);
+        env.step(1.0f);
+        if (screen.name == "splash") {
+            // (the splash hands over at 1.4 s, turned or not)
+            ASSERT_EQ(current<engine::Layer>(), layer);
+        }
+        screen.check(layer, landscape);
+        env.step(2.0f);
+        env.director()->reset();
+        env.director()->setOpenGLView(engine::GLView::create("corvanta-test"));
+    }
+}
+
+TEST_F(OrientationTest, StageSelectRowsSlideInAgainFromTheNewRightEdge) {
+    clearStages(10, 1);
+    data()->sceneEntry = SceneEntry::PlayToSelect;
+    env.runScene(StageSelect::createScene());
+    auto* s = current<StageSelect>();
+    env.step(1.5f);
+    turnTo(1920, 1280);
+    // At once: every tile back at its start place, computed with the new width.
+    for (int g = 0; g < 8; ++g) {
+        EXPECT_EQ(s->stageButtons[10 * g]->getPosition(), Vec2(2880 + 148 * g, 666)) << g;
+    }
+    env.step(1.5f);
+    EXPECT_EQ(s->stageButtons[9]->getPosition(), Vec2(0, 621 - 138 * 9));
+    EXPECT_EQ(s->stageLabels[9]->getPosition(), Vec2(-35, 621 - 138 * 9 - 35));
+}
+
+TEST_F(OrientationTest, TimeAttackRowsSlideInAgainFromTheNewRightEdge) {
+    data()->sceneEntry = SceneEntry::PlayToSelect;
+    env.runScene(TimeAttackSelect::createScene());
+    auto* s = current<TimeAttackSelect>();
+    env.step(1.0f);
+    turnTo(1920, 1280);
+    EXPECT_EQ(s->btnDifficulty[0]->getPositionX(), 2880 - 225);
+    EXPECT_EQ(s->btnRank[3]->getPositionX(), 2880 + 225);
+    EXPECT_EQ(s->lblInfo->getPositionX(), 2880);
+    env.step(1.0f);
+    EXPECT_EQ(s->btnDifficulty[0]->getPositionX(), -225);
+    EXPECT_EQ(s->btnRank[3]->getPositionX(), 225);
+    EXPECT_EQ(s->lblInfo->getPositionX(), 0);
+}
+
+TEST_F(OrientationTest, ATurnDuringTheSplashKeepsItsHandOverTime) {
+    env.runScene(Splash::createScene(), 0);
+    auto* splash = current<Splash>();
+    env.step(0.7f);
+    turnTo(1920, 1280);
+    expectCentred(splash->mainLayer, landscape);
+    env.step(0.68f);
+    EXPECT_EQ(current<Splash>(), splash);
+    env.step(0.04f);
+    EXPECT_NE(current<Title>(), nullptr);
+}
+
+TEST_F(OrientationTest, AnOpenBoxStaysAboveTheCover) {
+    env.runScene(Title::createScene());
+    Title* title = current<Title>();
+    env.step(1.2f);
+    tap(title->btnSettings);
+    env.step(0.5f);
+    tap(title->btnCredit);
+    env.step(0.4f);
+    engine::Node* box = nullptr;
+    for (engine::Node* child : title->getChildren()) {
+        if (child->getLocalZOrder() == 99999) box = child;
+    }
+    ASSERT_NE(box, nullptr);
+    const Vec2 where = box->getPosition();
+    turnTo(1920, 1280);
+    EXPECT_EQ(title->getChildren().back(), box);  // drawn last
+    EXPECT_EQ(box->getPosition(), where);
+}
+
+TEST_F(OrientationTest, TheHooksGoToTheSceneAboutToRunDuringAChange) {
+    env.runScene(Title::createScene());
+    data()->sceneEntry = SceneEntry::PlayToSelect;
+    env.director()->replaceScene(TimeAttackSelect::createScene());  // pending until the next frame
+    auto* next = dynamic_cast<TimeAttackSelect*>(env.director()->getNextScene()->getChildByName("sceneLayer"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(GameApp::currentSceneLayer(), next);
+    turnTo(1920, 1280);
+    EXPECT_EQ(covers(next), std::make_pair(1, 1));
+    env.step(1.0f);
+    EXPECT_EQ(next->btnDifficulty[0]->getPositionX(), -225);
+    expectFullScreen(next->background, landscape);
+}
+
+}  // namespace
+}  // namespace scenetest
