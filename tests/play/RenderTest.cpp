@@ -1,0 +1,140 @@
+// A stage drawn by the desktop renderer from the packaged images: each piece shows its
+// palette colour at its cell centre, each target its frame around it, and the board is
+// centred on the screen, in portrait and in landscape.
+//
+// Set CORVANTA_PLAY_RENDER_DIR to a directory to keep the frames as PNG files.
+#include <gtest/gtest.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "PlayTestSupport.h"
+#include "platform/sdl/ResourceFiles.h"
+#include "platform/sdl/SdlImageDecoder.h"
+#include "platform/sdl/SdlRenderer.h"
+
+// fontconfig keeps its configuration for the life of the process (not used here, but
+// the front end library links it).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
+namespace playtest {
+namespace {
+
+const char* kTargets =
+    ". . . . . ."
+    ". 1 2 3 . ."
+    ". 5 0 6 . ."
+    ". 7 2 0 . ."
+    ". . . . . ."
+    ". . . . . .";
+const char* kPieces =
+    ". . . . . ."
+    ". 1 3 2 . ."
+    ". 0 5 6 . ."
+    ". 7 0 2 . ."
+    ". . . . . ."
+    ". . . . . .";
+
+struct Frame {
+    engine::Image image;
+    engine::Size visible;
+    Color3B at(Vec2 design) const {
+        const float sx = float(image.width) / visible.width;
+        const float sy = float(image.height) / visible.height;
+        const int x = int(design.x * sx);
+        const int y = int((visible.height - design.y) * sy);
+        const uint8_t* p = &image.rgba[size_t(4 * (y * image.width + x))];
+        return Color3B(p[0], p[1], p[2]);
+    }
+};
+
+// The gradient overlay adds a little light (most near the top of the screen).
+bool close(Color3B seen, Color3B expected) {
+    auto near = [](int s, int e) { return s >= e - 2 && s <= std::min(255, e + 24); };
+    return near(seen.r, expected.r) && near(seen.g, expected.g) && near(seen.b, expected.b);
+}
+
+void expectColour(Color3B seen, Color3B expected, const std::string& where) {
+    EXPECT_TRUE(close(seen, expected)) << where << ": seen (" << int(seen.r) << ", " << int(seen.g) << ", "
+                                       << int(seen.b) << "), expected (" << int(expected.r) << ", " << int(expected.g)
+                                       << ", " << int(expected.b) << ")";
+}
+
+// Somewhere between two points (a band a few pixels wide) shows the colour.
+void expectColourBetween(const Frame& frame, Vec2 from, Vec2 to, Color3B expected, const std::string& where) {
+    for (int i = 0; i <= 16; ++i) {
+        if (close(frame.at(from + (to - from) * (i / 16.0f)), expected)) return;
+    }
+    ADD_FAILURE() << where << ": colour not found";
+}
+
+void savePng(const engine::Image& image, const std::string& name) {
+    const char* dir = std::getenv("CORVANTA_PLAY_RENDER_DIR");
+    if (!dir || !*dir) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                                              image.height, 32, 4 * image.width, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    IMG_SavePNG(surface, (std::string(dir) + "/" + name).c_str());
+    SDL_FreeSurface(surface);
+}
+
+class Render : public ::testing::TestWithParam<engine::Size> {};
+
+TEST_P(Render, StageShowsPiecesAndTargetsCentredOnScreen) {
+    const engine::Size frameSize = GetParam();
+    // Made before the test environment, so that they outlive the textures it frees.
+    auto renderer = corvanta::sdl::SdlRenderer::createOffscreen(int(frameSize.width), int(frameSize.height));
+    ASSERT_NE(renderer, nullptr);
+    corvanta::sdl::ResourceFiles files(CORVANTA_TEST_RESOURCES);
+    ASSERT_TRUE(files.exists("piece-3.png")) << "the packaged resources are built into " << CORVANTA_TEST_RESOURCES;
+    corvanta::sdl::SdlImageDecoder images;
+    enginetest::EngineTestEnv env(frameSize.width, frameSize.height);
+    engine::Platform::install(engine::PlatformServices{renderer.get(), &env.text, &env.audio, &env.store, &files,
+                                                       &images, &env.app, &env.kit});
+
+    DataManager* data = DataManager::getInstance();
+    data->loadData();
+    data->mode = GameMode::Stage;
+    data->curStage = 5;
+    data->sceneEntry = SceneEntry::StageSelectToPlay;
+    data->bgColor = DataManager::getBGColor(2);
+    data->borders = grid(kTargets);
+    data->pieces = grid(kPieces);
+    env.runScene(Game::createScene());
+    env.step(1.5f, 0.1f);  // in place and settled (every frame is drawn: few of them)
+
+    auto* game = dynamic_cast<Game*>(env.runningScene()->getChildByName("sceneLayer"));
+    ASSERT_NE(game, nullptr);
+    Frame frame{renderer->readPixels(), env.visibleSize()};
+    ASSERT_EQ(frame.image.width, int(frameSize.width));
+    savePng(frame.image, "play-" + std::to_string(int(frameSize.width)) + "x" + std::to_string(int(frameSize.height)) +
+                             ".png");
+
+    const Vec2 screenCentre(frame.visible.width / 2, frame.visible.height / 2);
+    const Grid b = grid(kTargets);
+    const Grid p = grid(kPieces);
+    for (int r = 1; r <= 3; ++r) {
+        for (int c = 1; c <= 3; ++c) {
+            // The used block is rows and columns 1 to 3: its middle cell (2,2) is on the
+            // screen centre.
+            const Vec2 centre = screenCentre + Vec2(162.0f * (c - 2), -162.0f * (r - 2));
+            const std::string cell = std::to_string(r) + "," + std::to_string(c);
+            if (p[r][c] > 0) expectColour(frame.at(centre), DataManager::getPieceColor(p[r][c]), "piece " + cell);
+            // The target's frame: a ring 55 to 63 units from the cell centre, on every side.
+            for (Vec2 side : {Vec2(1, 0), Vec2(-1, 0), Vec2(0, 1), Vec2(0, -1)}) {
+                expectColourBetween(frame, centre + side * 53, centre + side * 65, DataManager::getPieceColor(b[r][c]),
+                                    "target " + cell);
+            }
+        }
+    }
+    // Around the board: the background.
+    expectColour(frame.at(Vec2(40, screenCentre.y)), DataManager::getBGColor(2), "background");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Render, ::testing::Values(engine::Size(1280, 1920), engine::Size(1920, 1080)),
+                         [](const auto& info) { return info.param.width < info.param.height ? "portrait" : "landscape"; });
+
+}  // namespace
+}  // namespace playtest
