@@ -2,11 +2,48 @@
 #include <iostream>
 
 #include "app/CommandLine.h"
-#include "app/Showcase.h"
 #include "engine/platform/Platform.h"
+#include "locale/ServiceTitles.h"
 #include "platform/local_kit/LocalServicesKit.h"
+#include "platform/sdl/ResourceFiles.h"
+#include "platform/sdl/SdlAppServices.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "platform/sdl/SqliteKeyValueStore.h"
+#include "scenes/GameApp.h"
+#include "scenes/play/DirectStart.h"
+
+namespace {
+
+// The options' start, as the application object takes it (already validated).
+GameApp::StartPoint startPoint(const corvanta::app::StartOptions& start) {
+    GameApp::StartPoint point;
+    if (!start.mode.empty()) {
+        point.scene = GameApp::Start::Play;
+        point.mode = play::gameModeFromName(start.mode).value_or(0);
+        if (start.mode == "stage") point.number = start.stage > 0 ? start.stage : 1;
+        if (start.mode == "timeattack") point.number = start.difficulty >= 0 ? start.difficulty : 0;
+    } else if (start.scene == "title") {
+        point.scene = GameApp::Start::Title;
+    } else if (start.scene == "stageselect") {
+        point.scene = GameApp::Start::StageSelect;
+    } else if (start.scene == "timeattackselect") {
+        point.scene = GameApp::Start::TimeAttackSelect;
+    }
+    return point;
+}
+
+// The services screens' words, in the player's language.
+local_kit::LocalKitTexts kitTexts() {
+    const ServiceTitles titles = serviceTitles();
+    local_kit::LocalKitTexts texts;
+    texts.leaderboards = titles.leaderboards;
+    texts.achievements = titles.achievements;
+    texts.close = titles.close;
+    texts.unlockedHeading = titles.unlockedHeading;
+    return texts;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     corvanta::app::Options options;
@@ -16,12 +53,14 @@ int main(int argc, char** argv) {
     corvanta::sdl::SdlFrontEnd frontEnd(options.frontEnd);
     if (!frontEnd.start()) return 1;
     engine::log("main: Corvanta %s starting", CORVANTA_VERSION);
+    // The settings panel may open the pages packaged with the game.
+    frontEnd.appServices().allowLocalPages(frontEnd.files().directory());
     // The kit keeps its tables in the settings file.
-    auto kit = local_kit::makeLocalServicesKit(frontEnd.store().database(), local_kit::LocalKitTexts{});
+    auto kit = local_kit::makeLocalServicesKit(frontEnd.store().database(), kitTexts());
     frontEnd.setServicesKit(kit.get());
     int code = 0;
     {
-        corvanta::app::ShowcaseApp app;
+        GameApp app(startPoint(options.start));
         code = frontEnd.run(app);
     }
     frontEnd.setServicesKit(nullptr);

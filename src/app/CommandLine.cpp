@@ -55,6 +55,20 @@ void registerOptions(CLI::App& cli, Options& options) {
     cli.add_option("--screenshot", fe.screenshot, "Write the last frame to this PNG file")->type_name("FILE");
     cli.add_option("--frames", fe.frames, "Run this many frames of 1/60 s, then quit (offscreen default 180)")
         ->check(CLI::Range(1, 10'000'000));
+
+    StartOptions& st = options.start;
+    auto* mode = cli.add_option("--mode", st.mode, "Start straight in a puzzle of this mode")
+                     ->check(CLI::IsMember({"stage", "endless", "timeattack", "blind", "reblind"}));
+    auto* stage = cli.add_option("--stage", st.stage, "With --mode stage: the stage to play (default 1)")
+                      ->check(CLI::Range(1, 80));
+    auto* difficulty =
+        cli.add_option("--difficulty", st.difficulty, "With --mode timeattack: 0 easy, 1 medium, 2 hard, 3 very hard")
+            ->check(CLI::Range(0, 3));
+    auto* scene = cli.add_option("--scene", st.scene, "Start on this screen instead of the splash")
+                      ->check(CLI::IsMember({"splash", "title", "stageselect", "timeattackselect"}));
+    scene->excludes(mode);
+    stage->needs(mode);
+    difficulty->needs(mode);
 }
 
 std::optional<int> parseCommandLine(int argc, const char* const* argv, Options& options, const std::string& version,
@@ -78,6 +92,15 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, Options& 
         return 2;
     } catch (const std::exception& e) {
         err << "corvanta: " << e.what() << "\n";
+        return 2;
+    }
+    const StartOptions& st = options.start;
+    if (st.stage != 0 && st.mode != "stage") {
+        err << "corvanta: --stage goes with --mode stage\nRun 'corvanta --help' for the options.\n";
+        return 2;
+    }
+    if (st.difficulty >= 0 && st.mode != "timeattack") {
+        err << "corvanta: --difficulty goes with --mode timeattack\nRun 'corvanta --help' for the options.\n";
         return 2;
     }
     return std::nullopt;

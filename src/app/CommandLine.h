@@ -13,8 +13,17 @@ class App;
 
 namespace corvanta::app {
 
+// Where the game starts instead of the splash (empty fields: the splash, as players know it).
+struct StartOptions {
+    std::string mode;    // "stage", "endless", "timeattack", "blind", "reblind": straight into a puzzle
+    int stage = 0;       // with stage mode: the stage, 1 to 80 (0 = not given: 1)
+    int difficulty = -1; // with time attack: 0 easy to 3 very hard (-1 = not given: 0)
+    std::string scene;   // "splash", "title", "stageselect", "timeattackselect"
+};
+
 struct Options {
     sdl::FrontEndConfig frontEnd;
+    StartOptions start;
 };
 
 void registerOptions(CLI::App& cli, Options& options);

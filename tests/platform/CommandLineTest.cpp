@@ -54,11 +54,28 @@ TEST(CommandLine, GoodOptionsFillTheFrontEndConfig) {
     EXPECT_TRUE(none.options.frontEnd.language.empty());
 }
 
+TEST(CommandLine, StartOptionsChooseWhereTheGameBegins) {
+    Parsed p = parse({"--mode", "stage", "--stage", "12"});
+    ASSERT_FALSE(p.exit) << p.err;
+    EXPECT_EQ(p.options.start.mode, "stage");
+    EXPECT_EQ(p.options.start.stage, 12);
+    p = parse({"--mode", "timeattack", "--difficulty", "3"});
+    ASSERT_FALSE(p.exit) << p.err;
+    EXPECT_EQ(p.options.start.difficulty, 3);
+    p = parse({"--scene", "stageselect"});
+    ASSERT_FALSE(p.exit) << p.err;
+    EXPECT_EQ(p.options.start.scene, "stageselect");
+    p = parse({});
+    EXPECT_TRUE(p.options.start.mode.empty());
+    EXPECT_TRUE(p.options.start.scene.empty());
+}
+
 TEST(CommandLine, HelpAndVersionExitWithZero) {
     Parsed help = parse({"--help"});
     EXPECT_EQ(help.exit, 0);
     for (const char* option : {"--lang", "--portrait", "--landscape", "--window", "--fullscreen", "--data-dir",
-                               "--mute", "--offscreen", "--screenshot", "--frames", "--version"}) {
+                               "--mute", "--offscreen", "--screenshot", "--frames", "--version", "--mode", "--stage",
+                               "--difficulty", "--scene"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     Parsed version = parse({"--version"});
@@ -83,6 +100,15 @@ TEST(CommandLine, BadArgumentsExitWithTwoAndSayWhy) {
         {{"--offscreen", "--fullscreen"}, "--fullscreen"},
         {{"--screenshot"}, "--screenshot"},
         {{"stray"}, "stray"},
+        {{"--mode", "puzzle"}, "puzzle"},
+        {{"--mode", "stage", "--stage", "81"}, "--stage"},
+        {{"--mode", "stage", "--stage", "0"}, "--stage"},
+        {{"--stage", "3"}, "--mode"},
+        {{"--mode", "endless", "--stage", "3"}, "--stage"},
+        {{"--mode", "timeattack", "--difficulty", "4"}, "--difficulty"},
+        {{"--mode", "stage", "--difficulty", "1"}, "--difficulty"},
+        {{"--scene", "credits"}, "credits"},
+        {{"--scene", "title", "--mode", "stage"}, "--mode"},
     };
     for (const Case& c : cases) {
         Parsed p = parse(c.args);
