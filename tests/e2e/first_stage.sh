@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# A new player's first minute, in a real window: the game starts on a fresh data folder,
+# Play is clicked, stage 1 is solved with two swipes of the mouse, stage 2 appears; the
+# window is turned to landscape (the R key) and a screenshot shows the board centred;
+# the game is ended and its store holds stage 1 cleared with a valid check value.
+#
+#   first_stage.sh CORVANTA PROGRESS_KEYS_H OUTPUT_DIR
+# Exit 0 pass, 1 fail, 77 skipped (no X server or tools).
+set -u
+game=$1 keys=$2 out=$3
+mkdir -p "$out"
+for tool in Xvfb xdotool import sqlite3; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/install-deps.sh)"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid="" game_pid=""
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- game log ---"; tail -n 40 "$work/game.log" 2>/dev/null; exit 1; }
+
+# Polls a command every 0.1 s until it succeeds or `seconds` pass.
+wait_for() {
+    local seconds=$1; shift
+    local tries=$((seconds * 10))
+    while [ "$tries" -gt 0 ]; do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+logged() { grep -q -- "$1" "$work/game.log"; }
+
+# An X server on a free display.
+for n in $(seq 90 140); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    if wait_for 5 xdotool getdisplaygeometry; then break; fi
+    kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || { echo "SKIP: Xvfb could not start"; cat "$work/xvfb.log"; exit 77; }
+
+export SDL_VIDEODRIVER=x11
+"$game" --mute --data-dir "$work/data" --window 600x900 --lang en >"$work/game.log" 2>&1 &
+game_pid=$!
+wait_for 15 xdotool search --name '^Corvanta$' || fail "no game window"
+win=$(xdotool search --name '^Corvanta$' | head -n 1)
+
+# Design units to window pixels: fixed height 1920, the visible width follows the window;
+# (dx, dy) are from the screen centre, y up.
+geometry() {
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    W=$WIDTH H=$HEIGHT
+}
+px() {  # px DX DY -> "x y" in window pixels
+    awk -v w="$W" -v h="$H" -v dx="$1" -v dy="$2" \
+        'BEGIN { s = h / 1920; printf "%d %d", w / 2 + dx * s, h / 2 - dy * s }'
+}
+# A swipe with the left button: down, three moves, up.
+drag() {  # drag DX1 DY DX2
+    local a b
+    a=$(px "$1" "$2") b=$(px "$3" "$2")
+    local mid=$(( (${a%% *} + ${b%% *}) / 2 ))
+    xdotool mousemove --window "$win" $a mousedown 1 sleep 0.05 \
+        mousemove --window "$win" $mid ${a##* } sleep 0.05 \
+        mousemove --window "$win" $b sleep 0.05 mouseup 1
+}
+
+# The title: its intro ends 1.15 s after it appears.
+wait_for 15 logged "CURRENT LANG" || fail "the title did not come"
+sleep 1.5
+geometry
+# Play: 506 x 160, left edge 253 left of the centre, 0.225 x 1920 below it.
+xdotool mousemove --window "$win" $(px $((-253 + 253)) -432) click 1
+wait_for 10 logged "currently playing stage 1" || fail "Play did not start stage 1"
+sleep 1.2  # the board slides in
+
+# Stage 1: its piece stands 162 units left of the centre, its target 162 right.
+drag -162 0 -62
+sleep 0.5
+drag 0 0 100
+wait_for 15 logged "currently playing stage 2" || fail "stage 2 did not appear after the two swipes"
+sleep 1.0
+
+# Turn the window (the R key) and look at it once the cover is gone.
+xdotool key --window "$win" r
+wait_for 5 sh -c "xdotool getwindowgeometry --shell $win | grep -q WIDTH=900" || fail "the window did not turn"
+sleep 1.5
+geometry
+[ "$W" -gt "$H" ] || fail "the window is not in landscape: ${W}x${H}"
+import -window root "$out/landscape.png" || fail "no screenshot"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+# The board: the bright base tiles in a band around the middle (the hint text above it
+# is left out), their bounding box centred in the window.
+band=$((H / 3))
+box=$(convert "$out/landscape.png" -crop "${W}x${band}+${X}+$((Y + (H - band) / 2))" +repage \
+      -fill black -fuzz 6% +opaque white -trim -format '%w %h %X %Y' info: 2>/dev/null) || fail "no board found"
+read -r bw bh bx by <<<"$box"
+cx=$((bx + bw / 2)) cy=$((by + bh / 2))
+echo "board ${bw}x${bh} centred at ($cx, $cy) in a ${W}x${band} band"
+[ "$bw" -gt 100 ] || fail "the board is too small: $box"
+[ $((cx - W / 2)) -le 10 ] && [ $((W / 2 - cx)) -le 10 ] || fail "the board is not centred across: $cx of $W"
+[ $((cy - band / 2)) -le 10 ] && [ $((band / 2 - cy)) -le 10 ] || fail "the board is not centred up and down: $cy of $band"
+
+# End the game; its store holds stage 1 cleared, with the check value the game computes.
+kill -TERM "$game_pid"
+wait_for 10 sh -c "! kill -0 $game_pid" || { kill -9 "$game_pid"; fail "the game did not end on SIGTERM"; }
+game_pid=""
+db="$work/data/progress.sqlite"
+value=$(sqlite3 "$db" "SELECT value FROM settings WHERE key = 'datd500'") || fail "cannot read $db"
+check=$(sqlite3 "$db" "SELECT value FROM settings WHERE key = 'dath500'")
+constant() { sed -n "s/.*$1 = \([0-9]*\);.*/\1/p" "$keys"; }
+m=$(constant kCheckMultiplier) a=$(constant kCheckIncrement) salt=$(constant kSaltClearedBase)
+expected=$(( ((1 * m + a) * salt) & 0xFFFFFFFF ))
+[ "$expected" -ge 2147483648 ] && expected=$((expected - 4294967296))
+echo "stage 1: value $value, check $check (expected $expected)"
+[ "$value" = 1 ] || fail "stage 1 is not saved as cleared"
+[ "$check" = "$expected" ] || fail "the check value of stage 1 is wrong"
+echo "PASS"
