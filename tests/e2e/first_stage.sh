@@ -74,41 +74,61 @@ drag() {  # drag DX1 DY DX2
         mousemove --window "$win" $b sleep 0.05 mouseup 1
 }
 
-# The title: its intro ends 1.15 s after it appears.
-wait_for 15 logged "CURRENT LANG" || fail "the title did not come"
-sleep 1.5
-geometry
-# Play: 506 x 160, left edge 253 left of the centre, 0.225 x 1920 below it.
-xdotool mousemove --window "$win" $(px $((-253 + 253)) -432) click 1
-wait_for 10 logged "currently playing stage 1" || fail "Play did not start stage 1"
-sleep 1.2  # the board slides in
+# The colour of one window pixel as "r g b".
+pixel() {  # pixel X Y (window pixels)
+    import -window "$win" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+        sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n 1
+}
+yellow_at() {  # the stage's yellow piece (255, 197, 55) covers this design point
+    local p r g b
+    p=$(px "$1" "$2")
+    read -r r g b <<<"$(pixel $p)"
+    [ -n "$r" ] && [ "$r" -gt 230 ] && [ "$g" -gt 170 ] && [ "$g" -lt 225 ] && [ "$b" -lt 90 ]
+}
 
-# Stage 1: its piece stands 162 units left of the centre, its target 162 right.
-drag -162 0 -62
-sleep 0.5
+# The title; Play answers once its intro is over, so it is pressed until stage 1 starts.
+wait_for 15 logged "CURRENT LANG" || fail "the title did not come"
+geometry
+# Play: 506 x 160, its left edge 253 left of the centre, 0.225 x 1920 below it.
+for try in $(seq 1 20); do
+    xdotool mousemove --window "$win" $(px 0 -432) click 1
+    wait_for 1 logged "currently playing stage 1" && break
+done
+logged "currently playing stage 1" || fail "Play did not start stage 1"
+
+# Stage 1: its piece stands 162 units left of the centre, its target 162 right. Each swipe
+# is made again until the piece has moved (input opens once the board has slid in).
+wait_for 10 yellow_at -162 0 || fail "the board of stage 1 did not come in"
+for try in $(seq 1 20); do
+    drag -162 0 -62
+    wait_for 1 yellow_at 0 0 && break
+done
+yellow_at 0 0 || fail "the first swipe did not move the piece"
 drag 0 0 100
 wait_for 15 logged "currently playing stage 2" || fail "stage 2 did not appear after the two swipes"
-sleep 1.0
 
-# Turn the window (the R key) and look at it once the cover is gone.
+# Turn the window (the R key); once the cover is gone the board stands in the middle.
 xdotool key --window "$win" r
 wait_for 5 sh -c "xdotool getwindowgeometry --shell $win | grep -q WIDTH=900" || fail "the window did not turn"
-sleep 1.5
 geometry
 [ "$W" -gt "$H" ] || fail "the window is not in landscape: ${W}x${H}"
-import -window root "$out/landscape.png" || fail "no screenshot"
-eval "$(xdotool getwindowgeometry --shell "$win")"
 # The board: the bright base tiles in a band around the middle (the hint text above it
 # is left out), their bounding box centred in the window.
 band=$((H / 3))
-box=$(convert "$out/landscape.png" -crop "${W}x${band}+${X}+$((Y + (H - band) / 2))" +repage \
-      -fill black -fuzz 6% +opaque white -trim -format '%w %h %X %Y' info: 2>/dev/null) || fail "no board found"
-read -r bw bh bx by <<<"$box"
-cx=$((bx + bw / 2)) cy=$((by + bh / 2))
+board_centred() {
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    import -window root "$out/landscape.png" || return 1
+    box=$(convert "$out/landscape.png" -crop "${W}x${band}+${X}+$((Y + (H - band) / 2))" +repage \
+          -fill black -fuzz 6% +opaque white -trim -format '%w %h %X %Y' info: 2>/dev/null) || return 1
+    read -r bw bh bx by <<<"$box"
+    cx=$((bx + bw / 2)) cy=$((by + bh / 2))
+    [ "$bw" -gt 100 ] && [ "$bw" -lt "$W" ] &&
+        [ $((cx - W / 2)) -le 10 ] && [ $((W / 2 - cx)) -le 10 ] &&
+        [ $((cy - band / 2)) -le 10 ] && [ $((band / 2 - cy)) -le 10 ]
+}
+wait_for 8 board_centred || { board_centred; fail "the board is not centred: ${box:-none} in ${W}x${band}"; }
+board_centred
 echo "board ${bw}x${bh} centred at ($cx, $cy) in a ${W}x${band} band"
-[ "$bw" -gt 100 ] || fail "the board is too small: $box"
-[ $((cx - W / 2)) -le 10 ] && [ $((W / 2 - cx)) -le 10 ] || fail "the board is not centred across: $cx of $W"
-[ $((cy - band / 2)) -le 10 ] && [ $((band / 2 - cy)) -le 10 ] || fail "the board is not centred up and down: $cy of $band"
 
 # End the game; its store holds stage 1 cleared, with the check value the game computes.
 kill -TERM "$game_pid"
