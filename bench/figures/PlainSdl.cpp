@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     sqlite3* db = nullptr;
     sqlite3_open((dataDir + "/plain-sdl.sqlite").c_str(), &db);
 
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 1920, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     if (!renderer) return 1;
     for (int f = 0; f < frames; ++f) {
