@@ -121,12 +121,22 @@ TEST_F(JourneyTest, FromTheTitleThroughEveryModeAndBackAfterARestart) {
     env.step(1.2f);
     const int stars = game->gameLogic->starWorth;
     ASSERT_GE(stars, 2);
-    solve(game);
-    env.step(2.5f);
-    EXPECT_EQ(data()->coins, stars);
-    EXPECT_NE(game->starBar->lblCount->getString().find(std::to_string(stars)), std::string::npos)
-        << game->starBar->lblCount->getString();
-    game = waitFor<Game>(4);  // the next endless puzzle
+    {
+        engine::RefPtr<Game> endless(game);  // kept alive to read its meter as it goes
+        solve(game);
+        EXPECT_EQ(data()->coins, stars);
+        bool metered = false;
+        for (int i = 0; i < 80 && !metered && current<Game>() == game; ++i) {
+            metered = game->starBar->lblCount->getString().find(std::to_string(stars)) != std::string::npos;
+            env.step(0.05f);
+        }
+        EXPECT_TRUE(metered) << game->starBar->lblCount->getString();
+    }
+    game = nullptr;
+    for (int i = 0; i < 60 && !game; ++i) {  // the next endless puzzle
+        env.step(0.1f);
+        if (Game* next = current<Game>(); next && !next->gameLogic->isStageCleared()) game = next;
+    }
     ASSERT_NE(game, nullptr);
     env.step(1.2f);
     tap(game->btnBack);
