@@ -22,6 +22,9 @@ namespace {
 const fs::path kResources = CORVANTA_TEST_RESOURCE_DIR;
 const fs::path kSources = CORVANTA_TEST_SOURCE_DIR;
 
+constexpr int kCellPitch = 162;        // base tiles stand this far apart
+constexpr int kBaseCornerRadius = 44;  // a lone cell's rounding, at the cell's edge
+
 // ---------------------------------------------------------------------------------------
 // Images
 
@@ -42,16 +45,16 @@ const ImageCase kImages[] = {
     {"gradient.png", 1, 1, 2048, 2048, "y scale is H / 2048, x scale W: exactly 1 x 2048"},
     square("piece-3.png", 152, 6, "cell pitch 162: at 0.875 it nearly fills a cell, at 0.7 the target's hole"),
     square("border-3.png", 128, 6, "stage tiles stand 138 apart; a piece at 0.875 covers it"),
-    square("base-1-0000.png", 162, 0, "base tiles join at the cell pitch of 162"),
-    square("base-1-1000.png", 162, 0, "base tiles join at the cell pitch of 162"),
-    square("base-1-0100.png", 162, 0, "base tiles join at the cell pitch of 162"),
-    square("base-1-0010.png", 162, 0, "base tiles join at the cell pitch of 162"),
-    square("base-1-0001.png", 162, 0, "base tiles join at the cell pitch of 162"),
-    square("base-1-1010.png", 162, 0, "base tiles join at the cell pitch of 162"),
-    square("base-1-1001.png", 162, 0, "base tiles join at the cell pitch of 162"),
-    square("base-1-0110.png", 162, 0, "base tiles join at the cell pitch of 162"),
-    square("base-1-0101.png", 162, 0, "base tiles join at the cell pitch of 162"),
-    square("base-1-1111.png", 162, 0, "base tiles join at the cell pitch of 162"),
+    square("base-1-0000.png", 166, 0, "the 162 cell and 2 past it each side: neighbours overlap"),
+    square("base-1-1000.png", 166, 0, "the 162 cell and 2 past it each side: neighbours overlap"),
+    square("base-1-0100.png", 166, 0, "the 162 cell and 2 past it each side: neighbours overlap"),
+    square("base-1-0010.png", 166, 0, "the 162 cell and 2 past it each side: neighbours overlap"),
+    square("base-1-0001.png", 166, 0, "the 162 cell and 2 past it each side: neighbours overlap"),
+    square("base-1-1010.png", 166, 0, "the 162 cell and 2 past it each side: neighbours overlap"),
+    square("base-1-1001.png", 166, 0, "the 162 cell and 2 past it each side: neighbours overlap"),
+    square("base-1-0110.png", 166, 0, "the 162 cell and 2 past it each side: neighbours overlap"),
+    square("base-1-0101.png", 166, 0, "the 162 cell and 2 past it each side: neighbours overlap"),
+    square("base-1-1111.png", 166, 0, "the 162 cell and 2 past it each side: neighbours overlap"),
     square("star.png", 80, 10, "stars stand 100 apart"),
     square("btn-retry.png", 128, 16, "mirrors the Back button; spins, so square"),
     square("btn-skip.png", 128, 16, "mirrors the Back button; rocks, so square"),
@@ -181,6 +184,11 @@ TEST(BoardImages, PieceIsSolidAndTargetIsAFrameAroundAWrongPiece) {
 
 // A base tile's corner is rounded (clear) only where neither of its two sides has a
 // neighbour; every other corner is square (opaque) so that neighbouring tiles join.
+// The tile reaches 2 units past its 162 cell on every side, so neighbours overlap: where
+// a cell edge falls between pixels, the linear filter would otherwise leave both tiles
+// half covering that pixel and a darker line of the layer below would show through.
+// Open sides reach out as far as joined ones: the 1111 tile also stands for corridors and
+// T-junctions, and an open side set in would leave a step in the slab's edge beside them.
 TEST(BaseTiles, AreRoundedOnlyWhereTheyHaveNoNeighbour) {
     const char* masks[] = {"0000", "1000", "0100", "0010", "0001", "1010", "1001", "0110", "0101", "1111"};
     for (const char* m : masks) {
@@ -197,9 +205,33 @@ TEST(BaseTiles, AreRoundedOnlyWhereTheyHaveNoNeighbour) {
                                   {e, e, down || right, "bottom right"}};
         for (const auto& c : corners)
             EXPECT_EQ(at(s.get(), c.x, c.y).a, c.square ? 255 : 0) << name << " " << c.where;
-        // Edge midpoints are always opaque: a tile covers its whole cell.
-        EXPECT_EQ(at(s.get(), s->w / 2, 0).a, 255) << name;
-        EXPECT_EQ(at(s.get(), 0, s->h / 2).a, 255) << name;
+        // Every side is opaque out to the image edge between its corners' curves: the tile
+        // covers its whole cell and the 2 units it shares with a neighbour.
+        const int overlap = (s->w - kCellPitch) / 2;
+        ASSERT_EQ(overlap, 2) << name;
+        const int radius = kBaseCornerRadius + overlap;
+        for (int i = radius; i <= e - radius; ++i) {
+            EXPECT_EQ(at(s.get(), i, 0).a, 255) << name << " top edge at " << i;
+            EXPECT_EQ(at(s.get(), i, e).a, 255) << name << " bottom edge at " << i;
+            EXPECT_EQ(at(s.get(), 0, i).a, 255) << name << " left edge at " << i;
+            EXPECT_EQ(at(s.get(), e, i).a, 255) << name << " right edge at " << i;
+        }
+        // A rounded corner keeps the centre it had, 44 in from the cell's corner on each
+        // axis, and grows by the overlap: along the diagonal the tile is solid inside that
+        // circle and clear outside it (a pixel either side of the curve for its smoothing).
+        const double centre = overlap + kBaseCornerRadius;  // from the image's corner
+        for (const auto& c : corners) {
+            if (c.square) continue;
+            for (int k = 0; k < centre; ++k) {
+                const double d = (centre - (k + 0.5)) * std::sqrt(2.0);
+                const uint8_t alpha = at(s.get(), c.x == 0 ? k : e - k, c.y == 0 ? k : e - k).a;
+                if (d <= radius - 1) {
+                    EXPECT_EQ(alpha, 255) << name << " " << c.where << " at " << k;
+                } else if (d >= radius + 1) {
+                    EXPECT_EQ(alpha, 0) << name << " " << c.where << " at " << k;
+                }
+            }
+        }
     }
 }
 

@@ -39,6 +39,7 @@ montage "${cells[@]}" -tile 3x -geometry +12+12 -background white "$work/sheet.p
 
 # A board as the play scene builds it: three stacked base layers (grey 255, 233, 211,
 # 10 units apart), pieces at 0.875 on their own target and 0.7 elsewhere, targets on top.
+# Base tiles are centred on their cells (they reach past them to overlap their neighbours).
 pitch=162
 # rows of (target code, piece code); -1 no cell, 0 empty
 board=(
@@ -67,7 +68,8 @@ for k in 2 1 0; do
       ones=${mask//0/}
       [[ $mask == 1100 || $mask == 0011 || ${#ones} == 3 ]] && mask=1111
       tint "$res/base-1-$mask.png" "$work/b.png" "rgb($grey,$grey,$grey)"
-      x=$((40 + c * pitch + 10 * k)); y=$((40 + r * pitch + 10 * k))
+      bw=$(identify -format %w "$work/b.png"); bh=$(identify -format %h "$work/b.png")
+      x=$((40 + c * pitch + (pitch - bw) / 2 + 10 * k)); y=$((40 + r * pitch + (pitch - bh) / 2 + 10 * k))
       convert "$work/board.png" "$work/b.png" -geometry +$x+$y -composite "$work/board.png"
     done
   done
