@@ -44,9 +44,8 @@ Sprite* Sprite::createWithTexture(Texture2D* texture) {
 bool Sprite::init() { return Node::init(); }
 
 void Sprite::setTexture(const std::string& imageName) {
-    Texture2D* t = Director::getInstance()->getTextureCache()->addImage(imageName);
-    if (!t) log("engine: image \"%s\" is missing or unreadable; the sprite stays empty", imageName.c_str());
-    setTexture(t);
+    // A missing or unreadable image is logged by the cache, once per name.
+    setTexture(Director::getInstance()->getTextureCache()->addImage(imageName));
 }
 
 void Sprite::setTexture(Texture2D* texture) {

@@ -10,9 +10,15 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second;
     std::optional<std::string> bytes = Platform::files().readFile(name);
-    if (!bytes) return nullptr;
-    Image image = Platform::images().decode(*bytes);
-    if (image.empty()) return nullptr;
+    Image image;
+    if (bytes) image = Platform::images().decode(*bytes);
+    if (image.empty()) {
+        if (failed_.insert(name).second) {
+            log("engine: image \"%s\" is %s; its sprites stay empty", name.c_str(), bytes ? "unreadable" : "missing");
+        }
+        return nullptr;
+    }
+    failed_.erase(name);
     return addImage(image, name);
 }
 
@@ -39,6 +45,7 @@ void TextureCache::removeTextureForKey(const std::string& name) {
 }
 
 void TextureCache::removeAllTextures() {
+    failed_.clear();
     std::map<std::string, Texture2D*> old;
     old.swap(textures_);
     for (auto& [name, t] : old) t->release();

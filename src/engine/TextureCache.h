@@ -2,6 +2,7 @@
 // Textures by resource name ("piece-3.png"), decoded once through Platform::files() and
 // Platform::images(). The Director owns one (Director::getTextureCache()).
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/Texture2D.h"
@@ -16,7 +17,8 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
     // The cached texture, or a new one read and decoded now; nullptr (and nothing cached)
-    // when the file is missing or does not decode. Owned by the cache.
+    // when the file is missing or does not decode, with a log line the first time a name
+    // fails (until the cache is emptied), however many sprites ask for it. Owned by the cache.
     Texture2D* addImage(const std::string& name);
     // Registers an already decoded image under `key` (replacing an earlier one).
     Texture2D* addImage(const Image& image, const std::string& key);
@@ -30,6 +32,7 @@ public:
 
 private:
     std::map<std::string, Texture2D*> textures_;
+    std::set<std::string> failed_;  // names already reported missing or unreadable
 };
 
 }  // namespace engine
