@@ -135,15 +135,19 @@ Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& file, float pitch) {
     if (baseIt != chunks_.end()) {
         base = baseIt->second;
     } else {
+        // A sound that failed once stays silent without another log line each time it plays.
+        if (failedSounds_.count(file)) return nullptr;
         auto bytes = files_ ? files_->readFile(file) : std::nullopt;
         if (!bytes || bytes->empty()) {
             engine::log("audio: the sound %s is missing", file.c_str());
+            failedSounds_.insert(file);
             return nullptr;
         }
         SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
         base = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (!base) {
             engine::log("audio: cannot decode the sound %s: %s", file.c_str(), Mix_GetError());
+            failedSounds_.insert(file);
             return nullptr;
         }
         if (chunks_.size() >= kMaxChunks) {

@@ -6,6 +6,7 @@
 // (none there, or --mute) the game runs silent: calls are accepted and the music's state
 // (playing, paused, volume) is still kept, so the game behaves the same.
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -55,6 +56,7 @@ private:
     int frequency_ = 0, channels_ = 0;
     unsigned short format_ = 0;
     std::map<std::pair<std::string, int>, Mix_Chunk*> chunks_;  // by file and pitch in thousandths
+    std::set<std::string> failedSounds_;  // reported missing or undecodable: not read again
     Mix_Music* music_ = nullptr;
     std::string musicBytes_;  // read by the mixer while the music plays
     std::string musicFile_;
