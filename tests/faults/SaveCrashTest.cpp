@@ -73,6 +73,14 @@ std::string differenceFromSave(const DataManager& loaded, int n) {
     }
 }
 
+// Waits up to `timeout` for the next reported save number; -1 when none came.
+int readOneReport(int fd, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return -1;
+    int n = 0;
+    return read(fd, &n, sizeof n) == sizeof n ? n : -1;
+}
+
 // Reads the save numbers reported so far; waits up to `timeout` for at least one when
 // `wait` is set. Returns the last number read, or `last` when none came.
 int readReports(int fd, int last, bool wait, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
@@ -127,7 +135,9 @@ TEST(SaveCrash, AKilledSaveLeavesTheLastWholeSaveOrTheOneBeingWritten) {
         // Wait for the child's first save of this round, so that the kill falls while it
         // is saving, not while it is still opening the store.
         const auto started = std::chrono::steady_clock::now();
-        const int first = readReports(fds[0], -1, true);
+        // Only the first report says where the child began: on a busy machine it may
+        // already have finished several saves before the parent reads.
+        const int first = readOneReport(fds[0]);
         ASSERT_EQ(first, lastFinished + 1) << "round " << round << ": the child did not continue from the store";
         if (killWindow.count() == 0) {
             // Calibrate once: three saves' time.
