@@ -71,9 +71,12 @@ void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
         return;
     }
     freeMusic();
+    // Music that failed once stays silent without another log line each time it starts.
+    if (failedSounds_.count(file)) return;
     auto bytes = files_ ? files_->readFile(file) : std::nullopt;
     if (!bytes || bytes->empty()) {
         engine::log("audio: the music %s is missing", file.c_str());
+        failedSounds_.insert(file);
         return;
     }
     musicBytes_ = std::move(*bytes);
@@ -81,6 +84,7 @@ void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!music_) {
         engine::log("audio: cannot decode the music %s: %s", file.c_str(), Mix_GetError());
+        failedSounds_.insert(file);
         musicBytes_.clear();
         return;
     }

@@ -56,7 +56,7 @@ private:
     int frequency_ = 0, channels_ = 0;
     unsigned short format_ = 0;
     std::map<std::pair<std::string, int>, Mix_Chunk*> chunks_;  // by file and pitch in thousandths
-    std::set<std::string> failedSounds_;  // reported missing or undecodable: not read again
+    std::set<std::string> failedSounds_;  // sounds and music reported missing or undecodable: not read again
     Mix_Music* music_ = nullptr;
     std::string musicBytes_;  // read by the mixer while the music plays
     std::string musicFile_;
