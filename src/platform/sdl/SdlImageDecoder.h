@@ -1,5 +1,5 @@
 #pragma once
-// PNG (and the other formats SDL2_image reads) from memory to RGBA.
+// PNG from memory to RGBA (the only format the game packages; other data is refused).
 #include "engine/platform/ImageDecoder.h"
 
 namespace corvanta::sdl {
