@@ -1,0 +1,208 @@
+// A journey through the whole game, for its peak memory: the real game offscreen (by
+// default at its offscreen size, 1280 x 1920 pixels), played through its front end with
+// taps and swipes the way a player goes: the splash and the title; stage mode (the first
+// stages solved, then stage select); endless (two puzzles solved); time attack (select,
+// the easy puzzle solved, its box, back); blind and re-blind (a board solved each, their
+// boxes); the settings fan, the credits and the achievements screen; a turn of the device
+// to landscape and back in the middle. Exit code 0 when the whole journey was made.
+//
+//   figures_journey [--window WxH] [--data-dir DIR]
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "GameDriver.h"
+#include "core/GameLogicManager.h"
+#include "data/DataManager.h"
+#include "scenes/StageSelect.h"
+#include "scenes/TimeAttackSelect.h"
+#include "scenes/Title.h"
+#include "scenes/play/Game.h"
+#include "ui/GenericMessageBox.h"
+#include "ui/GenericMessageBoxSmall.h"
+
+using namespace engine;
+
+namespace {
+
+soak::GameDriver* driver = nullptr;
+int step = 0;
+
+[[noreturn]] void lost(const std::string& where) {
+    std::fprintf(stderr, "journey: lost at step %d: %s\n", step, where.c_str());
+    std::exit(1);
+}
+
+void frames(int n) {
+    for (int i = 0; i < n; ++i) driver->frame();
+}
+
+// Runs frames until `done` holds (and the screen takes input), at most `seconds`.
+void until(const std::string& what, const std::function<bool()>& done, float seconds = 20) {
+    ++step;
+    for (int i = 0; i < int(seconds * 60); ++i) {
+        if (driver->idle() && done() && driver->acceptsInput()) return;
+        driver->frame();
+    }
+    lost("waiting for " + what);
+}
+
+// Taps a button once it stands still on screen (entrances slide buttons in).
+void press(MenuItem* item, const std::string& what) {
+    if (!item) lost("no button " + what);
+    ++step;
+    Vec2 last(-1e9f, -1e9f);
+    int still = 0;
+    for (int i = 0; i < 300 && still < 3; ++i) {
+        const Vec2 c = driver->centreOf(item);
+        const Size v = driver->visibleSize();
+        const bool onScreen = c.x > 0 && c.y > 0 && c.x < v.width && c.y < v.height;
+        still = onScreen && c.distance(last) < 0.5f ? still + 1 : 0;
+        last = c;
+        driver->frame();
+    }
+    if (still < 3) lost("the button " + what + " never stood still on screen");
+    if (std::getenv("JOURNEY_DEBUG")) std::fprintf(stderr, "journey: step %d, %s, frame %llu\n", step, what.c_str(),
+                                                 static_cast<unsigned long long>(driver->framesRun()));
+    driver->tap(driver->centreOf(item), 2);
+    while (!driver->idle()) driver->frame();
+}
+
+template <class T>
+T* on() {
+    return driver->layer<T>();
+}
+
+// The OK button of the open message box of the current layer, if any.
+MenuItem* boxOk() {
+    Layer* l = driver->sceneLayer();
+    if (!l) return nullptr;
+    for (Node* child : l->getChildren()) {
+        if (auto* b = dynamic_cast<GenericMessageBoxSmall*>(child); b && !b->killed) return b->btnYes;
+        if (auto* b = dynamic_cast<GenericMessageBox*>(child); b && !b->killed) return b->btnYes;
+    }
+    return nullptr;
+}
+
+// Solves the board on screen move by move, as a player would swipe it.
+void solveBoard() {
+    Game* g = on<Game>();
+    if (!g || !g->gameLogic) lost("no board to solve");
+    for (int moves = 0; moves < 400; ++moves) {
+        if (soak::GameDriver::solved(g->gameLogic->borders, g->gameLogic->pieces)) return;
+        const auto plan = soak::GameDriver::solutionOf(*g);
+        if (plan.empty()) lost("no solution found");
+        driver->swipeMove(*g, plan.front());
+        driver->wait(14);
+        while (!driver->idle()) driver->frame();
+        if (on<Game>() != g) return;
+    }
+    lost("the board stayed unsolved");
+}
+
+void openExtraModes() {
+    until("the title", [] { return on<Title>() != nullptr; });
+    if (!on<Title>()->modesOpen) press(on<Title>()->btnExtraModes, "extra modes");
+    frames(30);
+}
+
+void backToTitle() {
+    if (Game* g = on<Game>()) press(g->btnBack, "back");
+    until("the title", [] { return on<Title>() != nullptr; });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    soak::DriverConfig config;
+    config.width = 1280;
+    config.height = 1920;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--window") == 0) std::sscanf(argv[i + 1], "%dx%d", &config.width, &config.height);
+        if (std::strcmp(argv[i], "--data-dir") == 0) config.dataDir = argv[i + 1];
+    }
+    const bool ownDir = config.dataDir.empty();
+    if (ownDir) config.dataDir = (std::filesystem::temp_directory_path() / ("corvanta-journey-" + std::to_string(getpid()))).string();
+    if (!std::freopen("/dev/null", "w", stdout)) return 1;  // the game's log
+    {
+        soak::GameDriver d(config);
+        driver = &d;
+        if (!d.start()) lost("the game did not start");
+
+        // Stage mode: a first-time player goes straight to stage 1.
+        until("the title", [] { return on<Title>() != nullptr; });
+        press(on<Title>()->btnPlay, "play");
+        for (int stage = 1; stage <= 3; ++stage) {
+            until("stage " + std::to_string(stage),
+                  [stage] { return on<Game>() && DataManager::getInstance()->curStage == stage; });
+            if (stage == 2) {
+                d.turn(config.height, config.width);  // to landscape and back
+                frames(60);
+                d.turn(config.width, config.height);
+                frames(60);
+            }
+            solveBoard();
+        }
+        until("stage 4", [] { return on<Game>() && DataManager::getInstance()->curStage == 4; });
+        press(on<Game>()->btnBack, "back to stage select");
+        until("stage select", [] { return on<StageSelect>() != nullptr; });
+        frames(120);  // the tiles and the ping
+        press(on<StageSelect>()->btnBack, "back to the title");
+
+        // Endless: two puzzles.
+        openExtraModes();
+        press(on<Title>()->btnEndless, "endless");
+        for (int n = 0; n < 2; ++n) {
+            until("an endless puzzle", [] { return on<Game>() != nullptr; }, 30);
+            solveBoard();
+            frames(30);
+        }
+        until("the next endless puzzle", [] { return on<Game>() != nullptr; }, 30);
+        backToTitle();
+
+        // Time attack: the easy puzzle, its box, back.
+        openExtraModes();
+        press(on<Title>()->btnTimeAttack, "time attack");
+        until("time-attack select", [] { return on<TimeAttackSelect>() != nullptr; });
+        press(on<TimeAttackSelect>()->btnDifficulty[0], "easy");
+        until("the easy puzzle", [] { return on<Game>() != nullptr; });
+        solveBoard();
+        until("the time-attack box", [] { return boxOk() != nullptr; });
+        press(boxOk(), "the box's OK");
+        until("time-attack select again", [] { return on<TimeAttackSelect>() != nullptr; });
+        press(on<TimeAttackSelect>()->btnBack, "back to the title");
+
+        // Blind and re-blind: a board each, the box, then the skip question.
+        for (bool reblind : {false, true}) {
+            openExtraModes();
+            press(reblind ? on<Title>()->btnReBlind : on<Title>()->btnBlind, reblind ? "re-blind" : "blind");
+            until("a memory board", [] { return on<Game>() != nullptr; });
+            solveBoard();
+            until("the well-done box", [] { return boxOk() != nullptr; });
+            press(boxOk(), "the box's OK");
+            until("the skip question", [] { return boxOk() != nullptr; });
+            press(boxOk(), "skip");
+            until("the next memory board", [] { return on<Game>() != nullptr && !on<Game>()->busy; });
+            backToTitle();
+        }
+
+        // The settings fan: the credits and the achievements screen.
+        until("the title", [] { return on<Title>() != nullptr; });
+        press(on<Title>()->btnSettings, "settings");
+        frames(30);
+        press(on<Title>()->btnCredit, "credits");
+        until("the credits box", [] { return boxOk() != nullptr; });
+        press(boxOk(), "the credits' OK");
+        frames(30);
+        press(on<Title>()->btnTrophy, "achievements");
+        frames(90);
+        std::fprintf(stderr, "journey: made in %llu frames\n", static_cast<unsigned long long>(d.framesRun()));
+    }
+    if (ownDir) std::filesystem::remove_all(config.dataDir);
+    return 0;
+}
