@@ -76,6 +76,7 @@ bool GameDriver::start() {
     fe.windowWidth = config_.width;
     fe.windowHeight = config_.height;
     fe.dataDir = config_.dataDir;
+    fe.resourceDir = config_.resourceDir;
     fe.language = config_.language;
     fe.mute = config_.mute;
     frontEnd_ = std::make_unique<corvanta::sdl::SdlFrontEnd>(fe);

@@ -38,6 +38,7 @@ namespace soak {
 struct DriverConfig {
     int width = 128, height = 192;  // the offscreen frame, pixels
     std::string dataDir;            // where the settings file lives
+    std::string resourceDir;        // empty: found as the game finds it
     std::string language = "en";
     bool mute = false;  // no audio device at all
 };
