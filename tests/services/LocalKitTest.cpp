@@ -320,6 +320,32 @@ TEST_F(KitScreenTest, TheOverlayOpensAboveEverythingSwallowsTouchesAndCloses) {
     }
 }
 
+TEST_F(KitScreenTest, TurningTheWindowLaysTheOpenOverlayOutAgain) {
+    kit->showAchievements();
+    ASSERT_NE(kit->openOverlay(), nullptr);
+    env.setFrameSize(2880, 1920);  // landscape: the visible area is now 2880 wide
+    env.frame();
+    const engine::Size visible = env.visibleSize();
+    ASSERT_GT(visible.width, visible.height);
+
+    engine::Node* overlay = kit->openOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->getParent(), env.runningScene());
+    EXPECT_GT(overlay->getLocalZOrder(), 99999);
+    // The dimmed cover spans the whole new area, and only one overlay is open.
+    float coverWidth = 0;
+    for (engine::Node* child : overlay->getChildren())
+        coverWidth = std::max(coverWidth, child->getBoundingBox().size.width);
+    EXPECT_GE(coverWidth, visible.width);
+    EXPECT_EQ(env.runningScene()->getChildrenCount(), 2u);
+
+    // The close button is where the new layout draws it.
+    const local_kit::OverlayGeometry turned = local_kit::overlayGeometry(visible, engine::Vec2::ZERO);
+    env.tap({turned.closeButton.getMidX(), turned.closeButton.getMidY()});
+    EXPECT_EQ(kit->openOverlay(), nullptr);
+    EXPECT_EQ(touchesBelow, 0);
+}
+
 TEST_F(KitScreenTest, ADragFromThePanelToOutsideDoesNotClose) {
     kit->showAchievements();
     env.swipe(panelPoint(), {5, 5});

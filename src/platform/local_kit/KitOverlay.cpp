@@ -132,6 +132,21 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
         if (onClose || (*beganOutside && !g.panel.containsPoint(p))) root->removeFromParentAndCleanup(true);
     };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, root);
+
+    // The window can turn or be resized while the overlay is open: it is then built again
+    // for the new visible area, with the same content and at the same place in the scene.
+    root->schedule(
+        [root, content, name, visible, origin](float) {
+            engine::Director* d = engine::Director::getInstance();
+            if (d->getVisibleSize() == visible && d->getVisibleOrigin() == origin) return;
+            engine::Node* parent = root->getParent();
+            engine::Node* fresh = parent ? buildOverlay(content, name) : nullptr;
+            if (!fresh) return;
+            const int z = root->getLocalZOrder();
+            root->removeFromParentAndCleanup(true);  // root is gone from here on
+            parent->addChild(fresh, z);
+        },
+        "kitOverlayRelayout");
     return root;
 }
 
