@@ -155,13 +155,20 @@ void SqliteKeyValueStore::openFile(const std::string& dir) {
         return;
     }
     Load result = openAndLoad(file, false);
-    if (result != Load::Ok) {
+    // A file that reads well but takes no writes (write-protected, or a damaged header that
+    // makes SQLite open it read-only) would lose every save: it is moved aside as well, and
+    // the fresh file starts with the values it held.
+    std::map<std::string, int> carried;
+    const bool unwritable = result == Load::Ok && !takesWrites();
+    if (unwritable) carried = values_;
+    if (result != Load::Ok || unwritable) {
         closeDb();
         values_.clear();
-        if (!moveAside(file)) {
-            engine::log("store: %s cannot be read and cannot be moved aside; settings are kept in memory "
+        if (!moveAside(file, unwritable ? "takes no writes" : "could not be read as a settings store")) {
+            engine::log("store: %s cannot be %s and cannot be moved aside; settings are kept in memory "
                         "for this run",
-                        file.c_str());
+                        file.c_str(), unwritable ? "written" : "read");
+            values_ = carried;
             openMemory();
             return;
         }
@@ -169,12 +176,23 @@ void SqliteKeyValueStore::openFile(const std::string& dir) {
     }
     if (result != Load::Ok) {
         closeDb();
-        values_.clear();
+        values_ = carried;
         engine::log("store: cannot create %s; settings are kept in memory for this run", file.c_str());
         openMemory();
         return;
     }
     path_ = file;
+    if (!carried.empty()) {
+        for (auto& [key, value] : carried) setIntegerForKey(key, value);
+        flush();
+    }
+}
+
+bool SqliteKeyValueStore::takesWrites() {
+    if (sqlite3_db_readonly(db_, "main") != 0) return false;
+    if (!exec(db_, "BEGIN IMMEDIATE")) return false;
+    exec(db_, "ROLLBACK");
+    return true;
 }
 
 SqliteKeyValueStore::Load SqliteKeyValueStore::openAndLoad(const std::string& file, bool readOnly) {
@@ -259,7 +277,7 @@ SqliteKeyValueStore::Load SqliteKeyValueStore::loadValues() {
     return rc == SQLITE_DONE ? Load::Ok : Load::Corrupt;
 }
 
-bool SqliteKeyValueStore::moveAside(const std::string& file) {
+bool SqliteKeyValueStore::moveAside(const std::string& file, const char* why) {
     std::error_code ec;
     std::string base = file + ".broken-" + timestamp();
     std::string target = base;
@@ -271,8 +289,7 @@ bool SqliteKeyValueStore::moveAside(const std::string& file) {
         if (fs::exists(file + suffix, ec)) fs::rename(file + suffix, target + suffix, ec);
     }
     movedAside_ = target;
-    engine::log("store: %s could not be read as a settings store; moved it to %s and started a fresh one",
-                file.c_str(), target.c_str());
+    engine::log("store: %s %s; moved it to %s and started a fresh one", file.c_str(), why, target.c_str());
     return true;
 }
 

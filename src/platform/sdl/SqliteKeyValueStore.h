@@ -7,7 +7,9 @@
 //
 // A file that cannot be read as our store (not a database, damaged, another layout of
 // our table, values that are not integers) is renamed with a time-stamp suffix, never
-// deleted, and a fresh store starts. When the data directory cannot be written the store
+// deleted, and a fresh store starts. So is a file that reads well but takes no writes
+// (write-protected, or marked read-only in its header); the fresh store then starts with
+// the values it held. When the data directory cannot be written the store
 // lives in memory for the run (seeded with what the old file held, if it could be read).
 #include <map>
 #include <set>
@@ -56,7 +58,10 @@ private:
     bool onlyOurTable();
     Load loadValues();
     void closeDb();
-    bool moveAside(const std::string& file);
+    // Renames the file (and its journal) aside, with a log line saying why and where.
+    bool moveAside(const std::string& file, const char* why);
+    // Whether the open database can take a write transaction.
+    bool takesWrites();
 
     sqlite3* db_ = nullptr;
     std::string path_;
