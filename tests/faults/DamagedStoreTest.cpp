@@ -326,3 +326,50 @@ TEST(MissingDataDirectory, IsCreatedAndTheFirstSaveIsKept) {
     EXPECT_TRUE(store.persistent());
     EXPECT_EQ(store.getIntegerForKey(progress::kKeyCoins, 0), 7);
 }
+
+// A file that reads well but takes no writes would lose every save from then on: it is
+// moved aside whole, and the fresh file carries the progress it held.
+TEST(UnwritableStoreFile, IsMovedAsideAndItsProgressCarriedOver) {
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string& file)> protect;  // false: cannot be made here
+    };
+    const std::vector<Case> cases = {
+        // Byte 18 of the header: a write version above 2 makes SQLite open the file read-only.
+        {"header marks it read-only",
+         [](const std::string& f) {
+             std::string b = faults::readAll(f);
+             b[18] = 9;
+             faults::writeAll(f, b);
+             return true;
+         }},
+        {"write-protected file",
+         [](const std::string& f) { return chmod(f.c_str(), 0444) == 0 && access(f.c_str(), W_OK) != 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        faults::ScratchDir dir;
+        saveProgress(dir.str());
+        const std::string file = dir / SqliteKeyValueStore::kFileName;
+        if (!c.protect(file)) continue;  // root writes protected files anyway
+        const std::string before = faults::readAll(file);
+        {
+            SqliteKeyValueStore store(dir.str());
+            ASSERT_NE(store.movedAsideTo(), "");
+            EXPECT_EQ(faults::readAll(store.movedAsideTo()), before);
+            engine::PlatformServices services;
+            services.store = &store;
+            engine::Platform::install(services);
+            DataManager d;
+            d.loadData();
+            EXPECT_EQ(d.coins, 7) << "the progress of the old file was not carried over";
+            EXPECT_EQ(d.cleared[11], 1);
+            d.coins = 8;
+            d.saveData();
+            engine::Platform::install({});
+        }
+        SqliteKeyValueStore again(dir.str());
+        EXPECT_EQ(again.movedAsideTo(), "");
+        EXPECT_EQ(again.getIntegerForKey(progress::kKeyCoins, 0), 8) << "the save after the move was lost";
+    }
+}
