@@ -7,7 +7,7 @@
 #   RUNS=10000000 JOBS=8 tools/fuzz/run-long.sh
 #
 # Each target's growing corpus, logs and any crashing input are kept in
-# build-fuzz/long/<target>/; the summary is printed at the end and written to
+# build-fuzz/long/<target>/; each run's summary is printed and added to
 # build-fuzz/long/summary.txt.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -32,7 +32,7 @@ mkdir -p "$root/$build/long"
 {
   echo "Long fuzz run, $(date -u +%Y-%m-%dT%H:%MZ), commit $(git rev-parse --short HEAD)"
   echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
-} >"$summary"
+} >>"$summary"
 
 status=0
 per_job=$(( (runs + jobs - 1) / jobs ))
