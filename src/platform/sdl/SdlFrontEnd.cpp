@@ -310,9 +310,14 @@ void SdlFrontEnd::rotateWindow() {
 void SdlFrontEnd::toggleFullscreen() {
     if (!window_) return;
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+    if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
     if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         engine::log("window: cannot switch fullscreen: %s", SDL_GetError());
+        return;
     }
+    // Back in a window, the window gets its old size again: without a window manager
+    // SDL would otherwise keep the screen's size for a window that never grew.
+    if (full && windowedWidth_ > 0 && windowedHeight_ > 0) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
 }
 
 void SdlFrontEnd::handleEvent(const SDL_Event& event) {

@@ -124,6 +124,7 @@ private:
     bool quit_ = false;
     int frameWidth_ = 0, frameHeight_ = 0;      // what the view has
     int pendingWidth_ = 0, pendingHeight_ = 0;  // what the window now is
+    int windowedWidth_ = 0, windowedHeight_ = 0;  // the window's size before fullscreen
     bool mouseDown_ = false;
     std::map<SDL_FingerID, int> fingers_;  // SDL finger -> touch id (the mouse is 0)
     int nextFingerId_ = 1;
