@@ -357,6 +357,7 @@ void Title::openPage(const std::string& setting) {
     playButtonSound();
     const std::string address = game_config::pageAddress(setting);
     if (address.empty()) return;
+    log("settings: opening %s\n", address.c_str());
     if (!Platform::app().openURL(address)) log("settings: could not open %s\n", address.c_str());
 }
 

@@ -323,6 +323,9 @@ TEST_F(TitleTest, PageButtonsOpenThePackagedPages) {
     EXPECT_EQ(env.app.urls, (std::vector<std::string>{"file:///opt/corvanta/resources/privacy.html",
                                                       "file:///opt/corvanta/resources/about.html",
                                                       "file:///opt/corvanta/resources/about.html"}));
+    // The log says what each button opened.
+    EXPECT_TRUE(env.app.logged("opening file:///opt/corvanta/resources/privacy.html"));
+    EXPECT_EQ(env.app.countLogged("opening file:///opt/corvanta/resources/about.html"), 2u);
     // No sound for the achievements screen.
     tap(title->btnTrophy);
     EXPECT_EQ(clicks(), before + 3);
