@@ -79,11 +79,11 @@ pixel() {  # pixel X Y (window pixels)
     import -window "$win" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
         sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n 1
 }
-yellow_at() {  # the stage's yellow piece (255, 197, 55) covers this design point
+red_at() {  # the stage's red piece (255, 81, 80) covers this design point
     local p r g b
     p=$(px "$1" "$2")
     read -r r g b <<<"$(pixel $p)"
-    [ -n "$r" ] && [ "$r" -gt 230 ] && [ "$g" -gt 170 ] && [ "$g" -lt 225 ] && [ "$b" -lt 90 ]
+    [ -n "$r" ] && [ "$r" -gt 230 ] && [ "$g" -gt 50 ] && [ "$g" -lt 120 ] && [ "$b" -gt 50 ] && [ "$b" -lt 120 ]
 }
 
 # The title; Play answers once its intro is over, so it is pressed until stage 1 starts.
@@ -98,12 +98,12 @@ logged "currently playing stage 1" || fail "Play did not start stage 1"
 
 # Stage 1: its piece stands 162 units left of the centre, its target 162 right. Each swipe
 # is made again until the piece has moved (input opens once the board has slid in).
-wait_for 10 yellow_at -162 0 || fail "the board of stage 1 did not come in"
+wait_for 10 red_at -162 0 || fail "the board of stage 1 did not come in"
 for try in $(seq 1 20); do
     drag -162 0 -62
-    wait_for 1 yellow_at 0 0 && break
+    wait_for 1 red_at 0 0 && break
 done
-yellow_at 0 0 || fail "the first swipe did not move the piece"
+red_at 0 0 || fail "the first swipe did not move the piece"
 drag 0 0 100
 wait_for 15 logged "currently playing stage 2" || fail "stage 2 did not appear after the two swipes"
 

@@ -106,7 +106,7 @@ TEST_F(TitleTest, ANewPlayerGoesStraightIntoStageOneAfterwardsToStageSelect) {
     EXPECT_EQ(data()->mode, GameMode::Stage);
     EXPECT_EQ(data()->curStage, 1);
     EXPECT_EQ(data()->sceneEntry, SceneEntry::TitleToSelect);
-    EXPECT_EQ(game->gameLogic->pieces[3][1], 3);  // stage 1 as packaged
+    EXPECT_EQ(game->gameLogic->pieces[3][1], 2);  // stage 1 as packaged: its red piece
 
     clearStages(1, 1);
     tap(startTitle()->btnPlay);
