@@ -56,6 +56,8 @@ GameOutcome runGame(const std::vector<std::string>& args, const std::vector<std:
     const std::string outFile = scratch + "/game-output.txt";
     const pid_t pid = fork();
     if (pid == 0) {
+        // The game's own leak check (sanitizer builds) knows fontconfig too.
+        setenv("LSAN_OPTIONS", "suppressions=" CORVANTA_LSAN_SUPPRESSIONS, 0);
         for (const std::string& e : env) {
             const size_t eq = e.find('=');
             if (eq == std::string::npos) unsetenv(e.c_str());
@@ -103,10 +105,9 @@ protected:
         std::vector<std::string> all{"--offscreen", "--window", "128x192", "--frames", std::to_string(frames),
                                      "--data-dir", data()};
         all.insert(all.end(), args.begin(), args.end());
-        env.push_back("CORVANTA_RESOURCES=" + resources());
-        env.push_back("SDL_AUDIODRIVER=dummy");
-        env.push_back("LSAN_OPTIONS=suppressions=" CORVANTA_LSAN_SUPPRESSIONS);
-        return runGame(all, env, scratch());
+        std::vector<std::string> environment{"CORVANTA_RESOURCES=" + resources(), "SDL_AUDIODRIVER=dummy"};
+        environment.insert(environment.end(), env.begin(), env.end());  // the case's own come last and win
+        return runGame(all, environment, scratch());
     }
     faults::ScratchDir dir_;
 };
@@ -174,12 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Around the game: devices, display, language.
 TEST_F(GameRun, NoAudioDeviceMeansSilenceNotAStop) {
-    for (const std::vector<std::string>& env :
-         {std::vector<std::string>{"SDL_AUDIODRIVER=no-such-driver"}, std::vector<std::string>{"AUDIODEV=/dev/null/none"}}) {
-        std::vector<std::string> e = env;
-        const GameOutcome run = play({}, 150, e);
+    for (const std::vector<std::string>& env : {std::vector<std::string>{"SDL_AUDIODRIVER=no-such-driver"},
+                                                std::vector<std::string>{"SDL_AUDIODRIVER=alsa", "AUDIODEV=/nonexistent"}}) {
+        const GameOutcome run = play({}, 150, env);
         EXPECT_FALSE(run.crashed()) << run.output;
         EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.linesWith({"no audio device"}), 1u) << run.output;
     }
     const GameOutcome muted = play({"--mute"});
     EXPECT_EQ(muted.exitCode, 0) << muted.output;
@@ -196,6 +197,9 @@ TEST_F(GameRun, WithoutADisplayOffscreenPlaysAndAWindowNeverCrashes) {
     std::vector<std::string> env = noDisplay;
     env.push_back("CORVANTA_RESOURCES=" + resources());
     env.push_back("SDL_AUDIODRIVER=dummy");
+    // Whatever graphics stack SDL finds here keeps memory it never frees; the leak checker
+    // would report that stack, not the game.
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
     const GameOutcome windowed = runGame({"--frames", "5", "--data-dir", data()}, env, scratch());
     EXPECT_FALSE(windowed.crashed()) << windowed.output;
     EXPECT_TRUE(windowed.exitCode == 0 || windowed.linesWith({"--offscreen"}) == 1) << windowed.output;

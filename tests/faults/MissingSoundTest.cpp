@@ -57,7 +57,6 @@ size_t countLines(const std::string& text, const std::string& what) {
 }  // namespace
 
 TEST(MissingSound, EffectsFallSilentAndAreNamedOnce) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);  // a device that plays, so that sounds are loaded
     faults::ScratchDir dir;
     const std::string resources = dir / "resources";
     fs::copy(CORVANTA_RESOURCE_DIR, resources, fs::copy_options::recursive);
