@@ -19,6 +19,7 @@
 //   sprites-N      N sprites bobbing and turning (N = 100, 400, 1,600, 6,400)
 //
 //   figures_frame [--rounds R] [--only NAME] [--width PIXELS]
+//   figures_frame --record-first-frame FILE   (the splash's first frame, for figures_plain_sdl)
 // Prints one line per moment and frame size: milliseconds per frame of each side and
 // their ratio (medians over the rounds). The moments run at the game's offscreen size
 // (1280 x 1920) and at 128 x 192; the sprites at 128 x 192 only (or at --width).
@@ -43,200 +44,21 @@
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlTextRasterizer.h"
 #include "platform/sdl/SqliteKeyValueStore.h"
+#include "scenes/Splash.h"
 #include "scenes/StageSelect.h"
 #include "scenes/Title.h"
 #include "scenes/play/Game.h"
+#include "FrameReplay.h"
 
 using namespace engine;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using figures::Baseline;
+using figures::RecordingRenderer;
+
 constexpr float kDt = 1.0f / 60;
-
-// Forwards everything to the real renderer and keeps a copy of each frame's quads and of
-// every texture's image.
-class RecordingRenderer : public Renderer {
-public:
-    struct DrawnQuad {
-        TextureId texture;
-        BlendFunc blend;
-        Quad quad;
-    };
-    struct Frame {
-        Color3B clear;
-        std::vector<DrawnQuad> quads;
-    };
-
-    explicit RecordingRenderer(corvanta::sdl::SdlRenderer& real) : real_(real) {}
-    Size pixelSize() const override { return real_.pixelSize(); }
-    void setView(const Size& view) override { real_.setView(view); }
-    TextureId createTexture(const Image& image) override {
-        const TextureId id = real_.createTexture(image);
-        images[id] = image;
-        return id;
-    }
-    void destroyTexture(TextureId id) override { real_.destroyTexture(id); }
-    void beginFrame(const Color3B& clear) override {
-        if (recording) frames.push_back({clear, {}});
-        real_.beginFrame(clear);
-    }
-    void drawQuad(TextureId texture, const BlendFunc& blend, const Quad& quad) override {
-        if (recording) frames.back().quads.push_back({texture, blend, quad});
-        real_.drawQuad(texture, blend, quad);
-    }
-    void endFrame() override { real_.endFrame(); }
-    Image readPixels() override { return real_.readPixels(); }
-    const Size& view() const { return real_.view(); }
-
-    bool recording = false;
-    std::vector<Frame> frames;
-    std::map<TextureId, Image> images;
-
-private:
-    corvanta::sdl::SdlRenderer& real_;
-};
-
-// The plain SDL side: draws recorded frames on its own software renderer.
-class Baseline {
-public:
-    Baseline(int width, int height) {
-        // The offscreen renderer's surface format (SDL blends fastest into it).
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    }
-    ~Baseline() {
-        for (auto& [id, t] : textures_) {
-            SDL_DestroyTexture(t.normal);
-            if (t.black) SDL_DestroyTexture(t.black);
-            if (t.opaque) SDL_DestroyTexture(t.opaque);
-        }
-        SDL_DestroyRenderer(renderer_);
-        SDL_FreeSurface(surface_);
-    }
-    Baseline(const Baseline&) = delete;
-    Baseline& operator=(const Baseline&) = delete;
-
-    // Turns recorded frames into ready vertex batches (not timed).
-    void prepare(const RecordingRenderer& rec) {
-        const Size view = rec.view();
-        const float sx = float(surface_->w) / view.width, sy = float(surface_->h) / view.height;
-        const float h = float(surface_->h);
-        frames_.clear();
-        for (const auto& f : rec.frames) {
-            Frame out{f.clear, {}};
-            for (const auto& q : f.quads) {
-                const Mode mode = modeOf(q.blend);
-                if (out.batches.empty() || out.batches.back().texture != q.texture || out.batches.back().mode != mode) {
-                    out.batches.push_back({q.texture, mode, {}, {}, {}, {}});
-                    ensureTexture(q.texture, rec, mode);
-                }
-                Batch& b = out.batches.back();
-                for (int corner : {3, 2, 1, 0}) {
-                    const Vertex& v = q.quad.corners[corner];
-                    b.vertices.push_back(SDL_Vertex{{v.x * sx, h - v.y * sy},
-                                                    SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
-                                                    {v.u, v.v}});
-                }
-            }
-            for (Batch& b : out.batches) {
-                const int quads = int(b.vertices.size() / 4);
-                for (int i = 0; i < quads; ++i)
-                    for (int k : {0, 1, 2, 0, 2, 3}) b.indices.push_back(i * 4 + k);
-                if (b.mode == Mode::Premultiplied) {
-                    b.black = b.vertices;
-                    for (SDL_Vertex& v : b.black) v.color = SDL_Color{0, 0, 0, v.color.a};
-                    b.opaque = b.vertices;
-                    for (SDL_Vertex& v : b.opaque) v.color.a = 255;
-                }
-            }
-            frames_.push_back(std::move(out));
-        }
-    }
-    size_t frameCount() const { return frames_.size(); }
-    size_t batchesIn(size_t i) const { return frames_[i].batches.size(); }
-
-    void draw(size_t index) {
-        const Frame& f = frames_[index];
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, f.clear.r, f.clear.g, f.clear.b, 255);
-        SDL_RenderClear(renderer_);
-        for (const Batch& b : f.batches) {
-            const Tex& t = textures_[b.texture];
-            if (b.mode == Mode::Premultiplied) {
-                submit(t.black, SDL_BLENDMODE_MUL, b.black, b.indices);
-                submit(t.opaque, SDL_BLENDMODE_ADD, b.opaque, b.indices);
-            } else {
-                submit(t.normal, b.mode == Mode::Add ? SDL_BLENDMODE_ADD
-                                 : b.mode == Mode::None ? SDL_BLENDMODE_NONE
-                                                        : SDL_BLENDMODE_BLEND,
-                       b.vertices, b.indices);
-            }
-        }
-        SDL_RenderPresent(renderer_);
-    }
-
-private:
-    enum class Mode { Blend, Add, None, Premultiplied };
-    struct Batch {
-        TextureId texture;
-        Mode mode;
-        std::vector<SDL_Vertex> vertices;
-        std::vector<int> indices;
-        std::vector<SDL_Vertex> black, opaque;
-    };
-    struct Frame {
-        Color3B clear;
-        std::vector<Batch> batches;
-    };
-    struct Tex {
-        SDL_Texture* normal = nullptr;
-        SDL_Texture* black = nullptr;
-        SDL_Texture* opaque = nullptr;
-    };
-
-    static Mode modeOf(const BlendFunc& b) {
-        if (b == BlendFunc::ALPHA_PREMULTIPLIED) return Mode::Premultiplied;
-        if (b == BlendFunc::ADDITIVE) return Mode::Add;
-        if (b.src == BlendFactor::One && b.dst == BlendFactor::Zero) return Mode::None;
-        return Mode::Blend;
-    }
-    SDL_Texture* upload(const Image& im) {
-        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, im.width,
-                                           im.height);
-        SDL_UpdateTexture(t, nullptr, im.rgba.data(), im.width * 4);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        return t;
-    }
-    void ensureTexture(TextureId id, const RecordingRenderer& rec, Mode mode) {
-        Tex& t = textures_[id];
-        if (!t.normal) {
-            auto it = rec.images.find(id);
-            Image white{1, 1, {255, 255, 255, 255}};
-            t.normal = upload(it != rec.images.end() && !it->second.empty() ? it->second : white);
-        }
-        if (mode == Mode::Premultiplied && !t.black) {
-            auto it = rec.images.find(id);
-            Image im = it != rec.images.end() && !it->second.empty() ? it->second : Image{1, 1, {255, 255, 255, 255}};
-            Image black = im, opaque = im;
-            for (size_t p = 0; p + 3 < im.rgba.size(); p += 4) {
-                black.rgba[p] = black.rgba[p + 1] = black.rgba[p + 2] = 0;
-                opaque.rgba[p + 3] = 255;
-            }
-            t.black = upload(black);
-            t.opaque = upload(opaque);
-        }
-    }
-    void submit(SDL_Texture* t, SDL_BlendMode mode, const std::vector<SDL_Vertex>& v, const std::vector<int>& idx) {
-        SDL_SetTextureBlendMode(t, mode);
-        SDL_RenderGeometry(renderer_, t, v.data(), int(v.size()), idx.data(), int(idx.size()));
-    }
-
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::map<TextureId, Tex> textures_;
-    std::vector<Frame> frames_;
-};
 
 // A moment: `start` builds its scene and brings it to the point where the moment begins
 // (not timed); then `frames` frames of the moment are timed, `during` (if any) running
@@ -256,7 +78,7 @@ public:
                                                                  : corvanta::sdl::ResourceFiles::locate()),
           text_(&files_, "en") {
         sdl_ = corvanta::sdl::SdlRenderer::createOffscreen(width, height);
-        recorder_ = std::make_unique<RecordingRenderer>(*sdl_);
+        recorder_ = std::make_unique<RecordingRenderer>(*sdl_, sdl_->view());
         PlatformServices s;
         s.renderer = recorder_.get();
         s.files = &files_;
@@ -445,6 +267,19 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
         if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
         if (std::strcmp(argv[i], "--width") == 0) widths = {std::atoi(argv[i + 1])};
+    }
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--record-first-frame") == 0) {
+            // The game's first frame (its splash) at the offscreen size, for the start-up
+            // baseline, which draws it again with plain SDL.
+            GamePlatform platform(1280, 1920);
+            RecordingRenderer& rec = platform.recorder();
+            show(Splash::createScene());
+            rec.recording = true;
+            Director::getInstance()->mainLoop(kDt);
+            rec.recording = false;
+            return rec.frames.empty() || !figures::saveFrame(argv[i + 1], rec, 0) ? 1 : 0;
+        }
     }
     std::vector<Moment> moments = {stageClear(), stageSelect(), titleFans()};
     for (int n : {100, 400, 1600, 6400}) moments.push_back(sprites(n));

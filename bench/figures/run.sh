@@ -27,9 +27,14 @@ echo "== Frame cost (ms per frame, the engine against the same quads drawn by pl
 "$f/figures_frame" --rounds "${ROUNDS:-5}"
 echo
 echo "== Start-up: process start to the first presented frame, offscreen 1280x1920"
+echo "   against plain SDL presenting the game's first frame (the same quads), then a cleared one"
+"$f/figures_frame" --record-first-frame "$data/first.frame"
 "$f/figures_process" --probe "$f/libcorvanta_first_present.so" --runs "${RUNS:-15}" \
   game -- "$b/corvanta" --offscreen --frames 1 --data-dir "$data/startup" \
-  --vs plain -- "$f/figures_plain_sdl" --data-dir "$data"
+  --vs plain -- "$f/figures_plain_sdl" --data-dir "$data" --frame "$data/first.frame"
+"$f/figures_process" --probe "$f/libcorvanta_first_present.so" --runs "${RUNS:-15}" \
+  game -- "$b/corvanta" --offscreen --frames 1 --data-dir "$data/startup" \
+  --vs plain-clear -- "$f/figures_plain_sdl" --data-dir "$data"
 echo
 echo "== Peak memory: a journey through every mode, offscreen 1280x1920"
 "$f/figures_process" --probe "$f/libcorvanta_first_present.so" --runs "${JOURNEYS:-3}" \
