@@ -204,13 +204,13 @@ SqliteKeyValueStore::Load SqliteKeyValueStore::openAndLoad(const std::string& fi
         return Load::Unreadable;
     }
     sqlite3_busy_timeout(db_, 2000);
-    if (!readOnly) {
-        // A rollback journal and a full sync on every commit: either all of a flush is
-        // in the file or none of it.
-        if (!exec(db_, "PRAGMA journal_mode = DELETE") || !exec(db_, "PRAGMA synchronous = FULL")) {
-            return Load::Corrupt;
-        }
-    }
+    // Only reads until the file has passed every check: a file that is moved aside must
+    // go as it was (switching its journal mode, for one, rewrites its header).
+    // Then a rollback journal and a full sync on every commit: either all of a flush is
+    // in the file or none of it.
+    auto durable = [this, readOnly] {
+        return readOnly || (exec(db_, "PRAGMA journal_mode = DELETE") && exec(db_, "PRAGMA synchronous = FULL"));
+    };
     {
         // The full check, not quick_check: quick_check does not compare the key index
         // with the table, and a file whose index disagrees with its rows takes saves that
@@ -235,11 +235,15 @@ SqliteKeyValueStore::Load SqliteKeyValueStore::openAndLoad(const std::string& fi
         }
         if (rc != SQLITE_DONE) return Load::Corrupt;
         if (columns != 0 && (columns != 2 || !ours)) return Load::Corrupt;
-        if (columns == 0 && !readOnly && !exec(db_, kCreateTable)) return Load::Corrupt;
-        if (columns == 0) return Load::Ok;
+        if (columns == 0) {
+            if (!durable() || (!readOnly && !exec(db_, kCreateTable))) return Load::Corrupt;
+            return Load::Ok;
+        }
     }
     if (!onlyOurTable()) return Load::Corrupt;
-    return loadValues();
+    const Load loaded = loadValues();
+    if (loaded == Load::Ok && !durable()) return Load::Corrupt;
+    return loaded;
 }
 
 bool SqliteKeyValueStore::onlyOurTable() {
