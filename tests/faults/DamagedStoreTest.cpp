@@ -207,6 +207,12 @@ INSTANTIATE_TEST_SUITE_P(
                      runSql(f, "CREATE TRIGGER keep AFTER UPDATE ON settings BEGIN "
                                "UPDATE settings SET value = old.value WHERE key = new.key AND value <> old.value; END;");
                  }},
+        // In WAL mode: the file must leave as it was, not switched to another journal mode.
+        BadStore{"WalModeWithATrigger",
+                 [](const std::string& f) {
+                     runSql(f, "PRAGMA journal_mode = WAL; CREATE TRIGGER keep AFTER UPDATE ON settings BEGIN "
+                               "SELECT 1; END;");
+                 }},
         BadStore{"ViewInsteadOfTable",
                  [](const std::string& f) {
                      fs::remove(f);
