@@ -3,8 +3,9 @@
 // turn, `runs` times each, with the first-present probe preloaded, and prints the median
 // of each and their ratio.
 //
-//   figures_process --probe libcorvanta_first_present.so [--runs N]
+//   figures_process --probe libcorvanta_first_present.so [--runs N] [--warmup N]
 //       NAME -- COMMAND... [--vs NAME -- COMMAND...]
+// (--warmup: runs of each first, not counted, to warm the file cache; default 1)
 //
 // A run whose program exits with an error or never presents a frame is reported and
 // makes the exit code 1.
@@ -95,6 +96,7 @@ void runOnce(Program& p, const std::string& probe, const std::string& stampFile)
 int main(int argc, char** argv) {
     std::string probe;
     int runs = 15;
+    int warmup = 1;
     std::vector<Program> programs;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -102,6 +104,8 @@ int main(int argc, char** argv) {
             probe = argv[++i];
         } else if (a == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--warmup" && i + 1 < argc) {
+            warmup = std::max(0, std::atoi(argv[++i]));
         } else if (a == "--vs") {
             continue;
         } else if (i + 1 < argc && std::string(argv[i + 1]) == "--") {
@@ -119,7 +123,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string stampFile = "/tmp/corvanta-first-present-" + std::to_string(getpid());
-    for (Program& p : programs) runOnce(p, probe, stampFile);  // warm the file cache, not counted
+    for (int w = 0; w < warmup; ++w)
+        for (Program& p : programs) runOnce(p, probe, stampFile);  // warm the file cache, not counted
     for (Program& p : programs) {
         p.startupMs.clear();
         p.peakKiB.clear();

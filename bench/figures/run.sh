@@ -5,7 +5,8 @@
 #   mode (figures_process with figures_journey), against figures_plain_sdl.
 # Builds in build-release/ (Release, as ./play.sh) and prints the machine first.
 #
-#   bench/figures/run.sh            everything (about half an hour)
+#   bench/figures/run.sh            everything (about forty minutes: the journey alone
+#                                   plays some 10,000 frames at 1280 x 1920)
 #   ROUNDS=3 RUNS=5 bench/figures/run.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -37,6 +38,6 @@ echo "   against plain SDL presenting the game's first frame (the same quads), t
   --vs plain-clear -- "$f/figures_plain_sdl" --data-dir "$data"
 echo
 echo "== Peak memory: a journey through every mode, offscreen 1280x1920"
-"$f/figures_process" --probe "$f/libcorvanta_first_present.so" --runs "${JOURNEYS:-3}" \
+"$f/figures_process" --probe "$f/libcorvanta_first_present.so" --runs "${JOURNEYS:-1}" --warmup 0 \
   journey -- "$f/figures_journey" \
   --vs plain -- "$f/figures_plain_sdl" --data-dir "$data"
