@@ -93,16 +93,23 @@ MenuItem* boxOk() {
 void solveBoard() {
     Game* g = on<Game>();
     if (!g || !g->gameLogic) lost("no board to solve");
-    for (int moves = 0; moves < 400; ++moves) {
+    // The plan is followed to its end (planning again after each move could go round in
+    // circles with plans that are not the shortest); again only if a move did not land.
+    for (int plans = 0; plans < 20; ++plans) {
         if (soak::GameDriver::solved(g->gameLogic->borders, g->gameLogic->pieces)) return;
-        const auto plan = soak::GameDriver::solutionOf(*g);
+        const auto plan = soak::GameDriver::solutionOf(*g, 400000);  // short plans: fewer frames
         if (plan.empty()) lost("no solution found");
-        driver->swipeMove(*g, plan.front());
-        driver->wait(14);
-        while (!driver->idle()) driver->frame();
-        if (on<Game>() != g) return;
+        Grid expected = g->gameLogic->pieces;
+        for (const solver::Move& move : plan) {
+            expected = soak::GameDriver::afterMove(expected, move);
+            driver->swipeMove(*g, move);
+            driver->wait(14);
+            while (!driver->idle()) driver->frame();
+            if (on<Game>() != g) return;
+            if (g->gameLogic->pieces != expected) break;
+        }
     }
-    lost("the board stayed unsolved");
+    if (!soak::GameDriver::solved(g->gameLogic->borders, g->gameLogic->pieces)) lost("the board stayed unsolved");
 }
 
 void openExtraModes() {

@@ -240,7 +240,7 @@ bool GameDriver::solved(const Grid& borders, const Grid& pieces) {
     return true;
 }
 
-std::vector<solver::Move> GameDriver::solutionOf(const Game& game) {
+std::vector<solver::Move> GameDriver::solutionOf(const Game& game, size_t effort) {
     if (!game.gameLogic) return {};
     const Grid borders = game.gameLogic->borders, pieces = game.gameLogic->pieces;
     if (const std::string why = solver::validate(borders, pieces); !why.empty()) {
@@ -249,8 +249,8 @@ std::vector<solver::Move> GameDriver::solutionOf(const Game& game) {
     }
     // A short solution where the weighted search finds one soon, else any solution.
     solver::Options options;
-    options.maxExpansions = 20000;
-    options.maxWeightedExpansions = 60000;
+    options.maxExpansions = effort;
+    options.maxWeightedExpansions = 3 * effort;
     solver::Result r = solver::solve(borders, pieces, options);
     if (r.status != solver::Status::Optimal && r.status != solver::Status::BestKnown)
         r = solver::findAnySolution(borders, pieces, 200000);

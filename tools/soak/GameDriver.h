@@ -95,8 +95,9 @@ public:
     // --- puzzles
     // Every cell holds what its target asks for (the game's own test, on copies).
     static bool solved(const Grid& borders, const Grid& pieces);
-    // A solution of the board the play scene shows (empty when none is found quickly).
-    static std::vector<solver::Move> solutionOf(const Game& game);
+    // A solution of the board the play scene shows: the shortest one the search finds
+    // within `effort` expanded states, else any (empty when none is found).
+    static std::vector<solver::Move> solutionOf(const Game& game, size_t effort = 20000);
     // The piece grid after `move`.
     static Grid afterMove(Grid pieces, const solver::Move& move);
     // Schedules the swipe that makes `move` on the play scene's board.
