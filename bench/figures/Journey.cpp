@@ -5,8 +5,10 @@
 // the easy puzzle solved, its box, back); blind and re-blind (a board solved each, their
 // boxes); the settings fan, the credits and the achievements screen; a turn of the device
 // to landscape and back in the middle. Exit code 0 when the whole journey was made.
+// The boards are solved (with the stage solver) in a helper process, not in the game's.
 //
 //   figures_journey [--window WxH] [--data-dir DIR]
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,6 +34,71 @@ namespace {
 
 soak::GameDriver* driver = nullptr;
 int step = 0;
+
+// The boards are solved in a helper process of its own, started before the game and
+// detached from this one (a grandchild that is never waited for), so that the search's
+// memory is not counted as the game's: this program's peak memory is the figure.
+class SolverHelper {
+public:
+    void start() {
+        int toHelper[2], fromHelper[2];
+        if (pipe(toHelper) != 0 || pipe(fromHelper) != 0) std::exit(1);
+        const pid_t middle = fork();
+        if (middle == 0) {
+            if (fork() == 0) {
+                close(toHelper[1]);
+                close(fromHelper[0]);
+                serve(toHelper[0], fromHelper[1]);
+            }
+            _exit(0);
+        }
+        waitpid(middle, nullptr, 0);
+        close(toHelper[0]);
+        close(fromHelper[1]);
+        out_ = toHelper[1];
+        in_ = fromHelper[0];
+    }
+    std::vector<solver::Move> solve(const Grid& borders, const Grid& pieces) {
+        std::vector<solver::Move> moves;
+        if (!writeAll(out_, &borders, sizeof borders) || !writeAll(out_, &pieces, sizeof pieces)) return moves;
+        uint32_t n = 0;
+        if (!readAll(in_, &n, sizeof n) || n > 100000) return moves;
+        moves.resize(n);
+        if (n && !readAll(in_, moves.data(), n * sizeof(solver::Move))) moves.clear();
+        return moves;
+    }
+
+private:
+    static bool readAll(int fd, void* p, size_t n) {
+        for (auto* c = static_cast<char*>(p); n > 0;) {
+            const ssize_t got = read(fd, c, n);
+            if (got <= 0) return false;
+            c += got;
+            n -= size_t(got);
+        }
+        return true;
+    }
+    static bool writeAll(int fd, const void* p, size_t n) {
+        for (auto* c = static_cast<const char*>(p); n > 0;) {
+            const ssize_t put = write(fd, c, n);
+            if (put <= 0) return false;
+            c += put;
+            n -= size_t(put);
+        }
+        return true;
+    }
+    [[noreturn]] static void serve(int in, int out) {
+        Grid borders, pieces;
+        while (readAll(in, &borders, sizeof borders) && readAll(in, &pieces, sizeof pieces)) {
+            std::vector<solver::Move> moves = soak::GameDriver::solutionOf(borders, pieces, 400000);
+            const uint32_t n = uint32_t(moves.size());
+            if (!writeAll(out, &n, sizeof n) || (n && !writeAll(out, moves.data(), n * sizeof(solver::Move)))) break;
+        }
+        _exit(0);
+    }
+    int out_ = -1, in_ = -1;
+};
+SolverHelper helper;
 
 [[noreturn]] void lost(const std::string& where) {
     std::fprintf(stderr, "journey: lost at step %d: %s\n", step, where.c_str());
@@ -67,8 +134,15 @@ void press(MenuItem* item, const std::string& what) {
         driver->frame();
     }
     if (still < 3) lost("the button " + what + " never stood still on screen");
-    if (std::getenv("JOURNEY_DEBUG")) std::fprintf(stderr, "journey: step %d, %s, frame %llu\n", step, what.c_str(),
-                                                 static_cast<unsigned long long>(driver->framesRun()));
+    if (std::getenv("JOURNEY_DEBUG")) {
+        long pages = 0, resident = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+            std::fclose(f);
+        }
+        std::fprintf(stderr, "journey: step %d, %s, frame %llu, resident %ld KiB\n", step, what.c_str(),
+                     static_cast<unsigned long long>(driver->framesRun()), resident * (sysconf(_SC_PAGESIZE) / 1024));
+    }
     driver->tap(driver->centreOf(item), 2);
     while (!driver->idle()) driver->frame();
 }
@@ -97,7 +171,7 @@ void solveBoard() {
     // circles with plans that are not the shortest); again only if a move did not land.
     for (int plans = 0; plans < 20; ++plans) {
         if (soak::GameDriver::solved(g->gameLogic->borders, g->gameLogic->pieces)) return;
-        const auto plan = soak::GameDriver::solutionOf(*g, 400000);  // short plans: fewer frames
+        const auto plan = helper.solve(g->gameLogic->borders, g->gameLogic->pieces);
         if (plan.empty()) lost("no solution found");
         Grid expected = g->gameLogic->pieces;
         for (const solver::Move& move : plan) {
@@ -133,6 +207,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--window") == 0) std::sscanf(argv[i + 1], "%dx%d", &config.width, &config.height);
         if (std::strcmp(argv[i], "--data-dir") == 0) config.dataDir = argv[i + 1];
     }
+    helper.start();  // first, while this process is small
     const bool ownDir = config.dataDir.empty();
     if (ownDir) config.dataDir = (std::filesystem::temp_directory_path() / ("corvanta-journey-" + std::to_string(getpid()))).string();
     if (!std::freopen("/dev/null", "w", stdout)) return 1;  // the game's log

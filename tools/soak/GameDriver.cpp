@@ -242,7 +242,10 @@ bool GameDriver::solved(const Grid& borders, const Grid& pieces) {
 
 std::vector<solver::Move> GameDriver::solutionOf(const Game& game, size_t effort) {
     if (!game.gameLogic) return {};
-    const Grid borders = game.gameLogic->borders, pieces = game.gameLogic->pieces;
+    return solutionOf(game.gameLogic->borders, game.gameLogic->pieces, effort);
+}
+
+std::vector<solver::Move> GameDriver::solutionOf(const Grid& borders, const Grid& pieces, size_t effort) {
     if (const std::string why = solver::validate(borders, pieces); !why.empty()) {
         if (std::getenv("SOAK_DEBUG")) std::fprintf(stderr, "solver: invalid board: %s\n", why.c_str());
         return {};

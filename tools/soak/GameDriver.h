@@ -98,6 +98,7 @@ public:
     // A solution of the board the play scene shows: the shortest one the search finds
     // within `effort` expanded states, else any (empty when none is found).
     static std::vector<solver::Move> solutionOf(const Game& game, size_t effort = 20000);
+    static std::vector<solver::Move> solutionOf(const Grid& borders, const Grid& pieces, size_t effort = 20000);
     // The piece grid after `move`.
     static Grid afterMove(Grid pieces, const solver::Move& move);
     // Schedules the swipe that makes `move` on the play scene's board.
