@@ -187,6 +187,19 @@ std::vector<SdlTextRasterizer::Face*> SdlTextRasterizer::fallbackChain(const std
         if (f && std::find(chain.begin(), chain.end(), f) == chain.end()) chain.push_back(f);
     };
     add(face(sourceForFont(font), pixelSize));
+    // The CJK faces join only a text that the main font cannot draw whole: each one opened
+    // costs megabytes (and time) for every text size.
+    if (!chain.empty()) {
+        bool whole = true;
+        for (char32_t cp : text) {
+            if (cp == '\t' || cp == '\n' || cp == '\r') continue;
+            if (!TTF_GlyphIsProvided32(chain.front()->font, static_cast<Uint32>(cp))) {
+                whole = false;
+                break;
+            }
+        }
+        if (whole) return chain;
+    }
     FaceSource sc = sourceForFamily("Noto Sans CJK SC", "zh-cn");
     FaceSource jp = sourceForFamily("Noto Sans CJK JP", "ja");
     if (prefersJapanese(language_, text)) {
@@ -216,6 +229,7 @@ SdlTextRasterizer::Face* SdlTextRasterizer::faceFor(std::vector<Face*>& chain, c
 std::string SdlTextRasterizer::familyFor(const std::string& font, char32_t codepoint, const std::string& text) {
     if (!ready_) return {};
     std::u32string decoded = decodeUtf8(text);
+    decoded.push_back(codepoint);  // the character is drawn in that text
     auto chain = fallbackChain(font, 32, decoded);
     Face* f = faceFor(chain, codepoint, 32);
     const char* name = f ? TTF_FontFaceFamilyName(f->font) : nullptr;
