@@ -39,12 +39,14 @@ per_job=$(( (runs + jobs - 1) / jobs ))
 for t in "${targets[@]}"; do
   dir="$root/$build/long/$t"
   mkdir -p "$dir/corpus"
+  seeds="$root/tests/fuzz/corpus/$t"
+  [ -d "$seeds" ] || seeds="$root/$build/fuzz-seeds/$t"  # made by the build (the images)
   rm -f "$dir"/fuzz-*.log
   echo "== $t: $jobs jobs x $per_job runs"
   start=$(date +%s)
   ( cd "$dir" && "$root/$build/tests/fuzz/fuzz_$t" -runs="$per_job" -jobs="$jobs" -workers="$jobs" \
       -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
-      corpus "$root/tests/fuzz/corpus/$t" >/dev/null 2>&1 ) || true
+      corpus "$seeds" >/dev/null 2>&1 ) || true
   seconds=$(( $(date +%s) - start ))
   executed=$(cat "$dir"/fuzz-*.log 2>/dev/null | awk '/stat::number_of_executed_units/ {s += $2} END {print s + 0}')
   crashes=$(find "$dir" -maxdepth 1 -name 'crash-*' -o -maxdepth 1 -name 'leak-*' -o -maxdepth 1 -name 'timeout-*' -o -maxdepth 1 -name 'oom-*' | wc -l)
