@@ -66,6 +66,7 @@ void Director::switchScenes() {
         if (t->isRunning()) t->onExit();
         t->cleanup();
         t->release();
+        sceneGone_ = true;
     }
     if (!next_) return;
     Scene* next = next_;
@@ -89,6 +90,7 @@ void Director::switchScenes() {
         old->onExit();
         old->cleanup();
         old->release();
+        sceneGone_ = true;
     }
     next->onEnter();
     next->onEnterTransitionDidFinish();
@@ -109,6 +111,11 @@ void Director::mainLoop(float dt) {
     drawFrame();
     inFrame_ = false;
     AutoreleasePool::getInstance().clear();
+    if (sceneGone_) {
+        // Once the old scene is freed, the images only it showed need not stay decoded.
+        sceneGone_ = false;
+        textureCache_->removeUnusedTextures();
+    }
 }
 
 void Director::drawFrame() {
@@ -161,6 +168,7 @@ void Director::reset() {
     textureCache_->removeAllTextures();
     setOpenGLView(nullptr);
     inFrame_ = false;
+    sceneGone_ = false;
     AutoreleasePool::getInstance().clear();
     // Objects freed by the drain may have left actions or listeners behind.
     actionManager_->removeAllActions();

@@ -102,6 +102,7 @@ private:
     bool displayStats_ = false;
     bool animationStopped_ = false;
     bool inFrame_ = false;
+    bool sceneGone_ = false;  // a scene has left this frame: its unused textures go after it
     Color3B clearColor_ = Color3B::BLACK;
     uint64_t frames_ = 0;
     double totalTime_ = 0;

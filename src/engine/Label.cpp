@@ -106,8 +106,8 @@ void Label::updateContent() const {
     if (dimensions_.width > 0) wrap = wrap > 0 ? std::min(wrap, dimensions_.width) : dimensions_.width;
 
     Image image;
+    TextRequest request;
     if (!text_.empty()) {
-        TextRequest request;
         request.text = text_;
         request.font = useSystemFont_ ? systemFont_ : ttf_.fontFilePath;
         request.pixelSize = (useSystemFont_ ? systemFontSize_ : ttf_.fontSize) * scale;
@@ -115,11 +115,14 @@ void Label::updateContent() const {
         request.align = alignment_;
         image = Platform::text().rasterize(request);
     }
-    Texture2D* texture = Texture2D::createWithImage(image);
+    const Size pixels(float(image.width), float(image.height));
+    // Once uploaded, the text lives in the renderer only; a new renderer has it rasterised again.
+    Texture2D* texture = Texture2D::createWithImage(std::move(image),
+                                                    [request]() { return Platform::text().rasterize(request); });
     if (texture) texture->retain();
     if (texture_) texture_->release();
     texture_ = texture;
-    textSize_ = texture_ ? Size(float(image.width) / scale, float(image.height) / scale) : Size(0, 0);
+    textSize_ = texture_ ? Size(pixels.width / scale, pixels.height / scale) : Size(0, 0);
     contentSize_ = Size(dimensions_.width > 0 ? dimensions_.width : textSize_.width,
                         dimensions_.height > 0 ? dimensions_.height : textSize_.height);
     rasterScale_ = scale;
@@ -144,6 +147,8 @@ Texture2D* Label::getTexture() const {
 void Label::draw(RenderContext& context, const AffineTransform& nodeToWorld) {
     const Size& content = getContentSize();  // rasterises when needed
     if (!context.renderer || !texture_) return;
+    const TextureId id = texture_->getName();
+    if (id == 0) return;  // the renderer has no texture for it: nothing rather than a white box
     float x = 0;
     if (content.width > textSize_.width) {
         if (alignment_ == TextAlign::Center) x = (content.width - textSize_.width) / 2;
@@ -159,7 +164,7 @@ void Label::draw(RenderContext& context, const AffineTransform& nodeToWorld) {
     Vec2 p2 = nodeToWorld.apply({x + textSize_.width, y + textSize_.height});
     Vec2 p3 = nodeToWorld.apply({x, y + textSize_.height});
     Quad q{{{p0.x, p0.y, 0, 1, color}, {p1.x, p1.y, 1, 1, color}, {p2.x, p2.y, 1, 0, color}, {p3.x, p3.y, 0, 0, color}}};
-    context.renderer->drawQuad(texture_->getName(), blend_, q);
+    context.renderer->drawQuad(id, blend_, q);
 }
 
 }  // namespace engine

@@ -60,6 +60,7 @@ void Sprite::draw(RenderContext& context, const AffineTransform& nodeToWorld) {
     const Size& s = getContentSize();
     if (s.width <= 0 || s.height <= 0) return;
     TextureId id = texture_->getName();
+    if (id == 0) return;  // the renderer has no texture for it: nothing rather than a white box
     Color3B c = getDisplayedColor();
     Color4B color{c.r, c.g, c.b, alphaOf(getDisplayedOpacity(), context.alpha)};
     float u0 = flippedX_ ? 1.0f : 0.0f, u1 = 1.0f - u0;

@@ -19,11 +19,19 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     failed_.erase(name);
-    return addImage(image, name);
+    // Once uploaded, the pixels live in the renderer only; a new renderer reads the file again.
+    auto readAgain = [name]() -> Image {
+        std::optional<std::string> again = Platform::files().readFile(name);
+        return again ? Platform::images().decode(*again) : Image{};
+    };
+    return insert(Texture2D::createWithImage(std::move(image), readAgain), name);
 }
 
-Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
-    Texture2D* texture = Texture2D::createWithImage(image);
+Texture2D* TextureCache::addImage(Image image, const std::string& key) {
+    return insert(Texture2D::createWithImage(std::move(image)), key);
+}
+
+Texture2D* TextureCache::insert(Texture2D* texture, const std::string& key) {
     if (!texture) return nullptr;
     texture->retain();
     removeTextureForKey(key);
@@ -42,6 +50,18 @@ void TextureCache::removeTextureForKey(const std::string& name) {
     Texture2D* t = it->second;
     textures_.erase(it);
     t->release();
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        Texture2D* t = it->second;
+        if (t->getReferenceCount() == 1) {
+            it = textures_.erase(it);
+            t->release();
+        } else {
+            ++it;
+        }
+    }
 }
 
 void TextureCache::removeAllTextures() {

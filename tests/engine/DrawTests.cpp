@@ -156,6 +156,88 @@ TEST(Draw, FlippedSpriteSwapsTextureCoordinates) {
     EXPECT_EQ(q.corners[1].u, 0);
 }
 
+// Installs the test doubles of `env` again with another renderer (a new window's).
+void installRenderer(EngineTestEnv& env, Renderer& renderer) {
+    PlatformServices services;
+    services.renderer = &renderer;
+    services.text = &env.text;
+    services.audio = &env.audio;
+    services.store = &env.store;
+    services.files = &env.files;
+    services.images = &env.images;
+    services.app = &env.app;
+    services.kit = &env.kit;
+    Platform::install(services);
+}
+
+TEST(Draw, UploadedPixelsAreHeldByTheRendererOnlyAndMadeAgainForANewOne) {
+    EngineTestEnv env;
+    env.addImage("p.png", 8, 6, Color4B{10, 20, 30, 255});
+    Scene* s = Scene::create();
+    Sprite* sprite = Sprite::create("p.png");
+    Label* label = Label::createWithSystemFont("Hi", "Arial", 20);
+    s->addChild(sprite);
+    s->addChild(label);
+    env.runScene(s);
+    EXPECT_FALSE(sprite->getTexture()->holdsPixels());
+    EXPECT_FALSE(label->getTexture()->holdsPixels());
+    EXPECT_EQ(env.images.decodeCount, 1);
+    const size_t rasterised = env.text.requests.size();
+
+    // A new renderer: the file is decoded again and the text rasterised again, the same.
+    enginetest::RecordingRenderer next;
+    installRenderer(env, next);
+    env.frame();
+    EXPECT_EQ(env.images.decodeCount, 2);
+    EXPECT_EQ(env.text.requests.size(), rasterised + 1);
+    ASSERT_EQ(next.lastFrame().quads.size(), 2u);
+    const Image* image = next.imageOf(next.lastFrame().quads[0].texture);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->rgba, env.renderer.imageOf(env.renderer.lastFrame().quads[0].texture)->rgba);
+    EXPECT_EQ(next.imageOf(next.lastFrame().quads[1].texture)->width, label->getTexture()->getPixelsWide());
+
+    // The file gone by the time a third renderer needs it: one log line, and the sprite
+    // draws nothing while the rest goes on.
+    env.files.remove("p.png");
+    enginetest::RecordingRenderer third;
+    installRenderer(env, third);
+    env.stepFrames(3);
+    EXPECT_EQ(env.app.countLogged("cannot be made again"), 1u);
+    EXPECT_EQ(third.lastFrame().quads.size(), 1u);
+    installRenderer(env, env.renderer);
+}
+
+TEST(Draw, ImagesOnlyTheOldSceneShowedLeaveTheCacheWithIt) {
+    for (bool crossFade : {false, true}) {
+        EngineTestEnv env;
+        env.addImage("old.png", 4, 4);
+        env.addImage("both.png", 4, 4);
+        env.addImage("new.png", 4, 4);
+        Scene* first = Scene::create();
+        first->addChild(Sprite::create("old.png"));
+        first->addChild(Sprite::create("both.png"));
+        env.runScene(first);
+        TextureCache* cache = env.director()->getTextureCache();
+        ASSERT_EQ(cache->size(), 2u);
+
+        Scene* second = Scene::create();
+        second->addChild(Sprite::create("both.png"));
+        second->addChild(Sprite::create("new.png"));
+        env.director()->replaceScene(crossFade ? static_cast<Scene*>(TransitionCrossFade::create(0.5f, second)) : second);
+        env.frame();
+        if (crossFade) {
+            // Both scenes show during the fade.
+            EXPECT_NE(cache->getTextureForKey("old.png"), nullptr) << crossFade;
+            env.step(0.6f);
+        }
+        EXPECT_EQ(cache->getTextureForKey("old.png"), nullptr) << crossFade;
+        EXPECT_NE(cache->getTextureForKey("both.png"), nullptr) << crossFade;
+        EXPECT_NE(cache->getTextureForKey("new.png"), nullptr) << crossFade;
+        EXPECT_EQ(env.images.decodeCount, 3) << crossFade;  // the shared image was not read again
+        EXPECT_EQ(env.renderer.textures.size(), 2u) << crossFade;
+    }
+}
+
 // ---------------------------------------------------------------- labels
 
 TEST(Labels, RasterisedAtTheScreenPixelSizeAndShownInDesignUnits) {
