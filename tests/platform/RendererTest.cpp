@@ -187,3 +187,78 @@ TEST_F(Renderer, FramesBecomePngFilesThatDecodeToTheSamePixels) {
     EXPECT_TRUE(SdlImageDecoder().decode("definitely not a png").empty());
     EXPECT_TRUE(SdlImageDecoder().decode("").empty());
 }
+
+// After a resize each texture is read back from the old renderer and made again in the new
+// one: every texel keeps its colour, and the premultiplied passes made from it afterwards too.
+TEST_F(Renderer, TexturesKeepEveryTexelThroughAResize) {
+    // 2x2: top row red, green; bottom row blue, half-transparent white.
+    engine::Image im{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128}};
+    engine::TextureId tex = r->createTexture(im);
+    ASSERT_TRUE(r->resizeOffscreen(80, 120));
+    for (const BlendFunc& blend : {BlendFunc::ALPHA_NON_PREMULTIPLIED, BlendFunc::ALPHA_PREMULTIPLIED}) {
+        r->beginFrame({0, 0, 0});
+        r->drawQuad(tex, blend, rect(0, 0, 200, 300));
+        r->endFrame();
+        const engine::Image frame = r->readPixels();
+        const bool premultiplied = blend == BlendFunc::ALPHA_PREMULTIPLIED;
+        expectNear(pixel(frame, 5, 5), {255, 0, 0}, 2, "top-left");
+        expectNear(pixel(frame, 75, 5), {0, 255, 0}, 2, "top-right");
+        expectNear(pixel(frame, 5, 115), {0, 0, 255}, 2, "bottom-left");
+        const int white = premultiplied ? 255 : 128;  // over black: the colour as it is, or times alpha
+        expectNear(pixel(frame, 75, 115), {white, white, white}, 3, premultiplied ? "premultiplied" : "alpha");
+    }
+}
+
+// Quads that reach past the drawable are clipped where that changes no pixel, before SDL
+// sees them (it would otherwise scale the whole quad into a temporary first). Each case is
+// drawn once reaching past the edges and once on a larger frame where it reaches less
+// far, and what shows on the small frame must match the larger one pixel for pixel.
+TEST(RendererClipping, QuadsReachingPastTheDrawableShowTheSamePixels) {
+    // 4x3 texels, each its own colour, some half transparent.
+    engine::Image checker{4, 3, {}};
+    for (int i = 0; i < 12; ++i)
+        checker.rgba.insert(checker.rgba.end(), {uint8_t(40 + 17 * i), uint8_t(250 - 19 * i), uint8_t(90 * (i % 3)),
+                                                 uint8_t(i % 2 ? 255 : 140)});
+    const engine::Image white = solid(1, 1, {255, 255, 255, 255});
+    const engine::Image column{1, 3, {255, 0, 0, 255, 0, 255, 0, 200, 0, 0, 255, 255}};  // one texel wide
+    struct Case {
+        const char* name;
+        const engine::Image* image;  // null: a plain colour
+        float x0, y0, x1, y1;        // pixels of the 100 x 150 frame, y up
+    };
+    const Case cases[] = {
+        {"past the left edge", &checker, -61, 20, 89, 110},
+        {"past the right edge", &checker, 30, 10, 171, 100},
+        {"past the top and bottom", &checker, 10, -37, 70, 199},
+        {"past every edge, magnified", &checker, -330, -260, 410, 420},
+        {"one texel, past every edge (a cover)", &white, -2450.3f, -2425.6f, 2550.2f, 2575.9f},
+        {"one texel wide, past the left and right", &column, -300.5f, 15, 390.25f, 140},
+        {"plain colour past two edges", nullptr, -20, 100, 50, 180},
+        {"all of it off the frame", &checker, 120, 20, 200, 90},
+    };
+    const int margin = 200;  // the larger frame reaches this far past each side
+    for (const Case& c : cases) {
+        auto clipped = SdlRenderer::createOffscreen(100, 150);
+        auto larger = SdlRenderer::createOffscreen(100 + 2 * margin, 150 + 2 * margin);
+        ASSERT_TRUE(clipped && larger);
+        auto draw = [&](SdlRenderer& r, float offset) {
+            r.setView(r.pixelSize());
+            const engine::TextureId tex = c.image ? r.createTexture(*c.image) : 0;
+            r.beginFrame({20, 30, 40});
+            r.drawQuad(tex, BlendFunc::ALPHA_NON_PREMULTIPLIED,
+                       rect(c.x0 + offset, c.y0 + offset, c.x1 + offset, c.y1 + offset, {200, 220, 255, 230}));
+            r.endFrame();
+            return r.readPixels();
+        };
+        const engine::Image a = draw(*clipped, 0);
+        const engine::Image b = draw(*larger, float(margin));
+        ASSERT_EQ(a.width, 100);
+        int differing = 0;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const Rgb p = pixel(a, x, y), q = pixel(b, x + margin, y + margin);
+                if (p.r != q.r || p.g != q.g || p.b != q.b) ++differing;
+            }
+        EXPECT_EQ(differing, 0) << c.name;
+    }
+}

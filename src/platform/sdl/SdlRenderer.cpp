@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/platform/Platform.h"
+#include "platform/sdl/QuadClipping.h"
 
 namespace corvanta::sdl {
 namespace {
@@ -57,6 +58,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface) : renderer_(renderer), surface_(surface) {
+    SDL_RendererInfo info{};
+    software_ = surface_ || (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
     probeCustomBlend();
     setView(view_);
 }
@@ -94,6 +97,7 @@ void SdlRenderer::setView(const engine::Size& designVisibleSize) {
     engine::Size px = pixelSize();
     scaleX_ = px.width / view_.width;
     scaleY_ = px.height / view_.height;
+    pixelWidth_ = px.width;
     pixelHeight_ = px.height;
 }
 
@@ -109,23 +113,27 @@ bool SdlRenderer::resizeOffscreen(int width, int height) {
         SDL_FreeSurface(surface);
         return false;
     }
+    // One texture at a time: read back from the old renderer, made in the new one.
     for (auto& [id, t] : textures_) {
+        std::vector<uint8_t> rgba = pixelsOf(t);
         if (t.texture) SDL_DestroyTexture(t.texture);
         if (t.black) SDL_DestroyTexture(t.black);
         if (t.opaque) SDL_DestroyTexture(t.opaque);
         t.black = t.opaque = nullptr;
+        t.texture = rgba.empty() ? nullptr : upload(renderer, rgba.data(), t.width, t.height);
     }
     SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
     renderer_ = renderer;
     surface_ = surface;
-    for (auto& [id, t] : textures_) t.texture = upload(t.rgba.data(), t.width, t.height);
     setView(view_);
     return true;
 }
 
-SDL_Texture* SdlRenderer::upload(const uint8_t* rgba, int width, int height) {
-    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+SDL_Texture* SdlRenderer::upload(SDL_Renderer* renderer, const uint8_t* rgba, int width, int height) const {
+    // A software texture is a plain surface either way; as a render target it can be read back.
+    const int access = software_ ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC;
+    SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, access, width, height);
     if (!tex) {
         engine::log("render: cannot make a %dx%d texture: %s", width, height, SDL_GetError());
         return nullptr;
@@ -136,17 +144,28 @@ SDL_Texture* SdlRenderer::upload(const uint8_t* rgba, int width, int height) {
     return tex;
 }
 
+std::vector<uint8_t> SdlRenderer::pixelsOf(const Texture& t) const {
+    if (!t.rgba.empty() || !t.texture) return t.rgba;
+    std::vector<uint8_t> rgba(static_cast<size_t>(t.width) * t.height * 4);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    bool ok = SDL_SetRenderTarget(renderer_, t.texture) == 0 &&
+              SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), t.width * 4) == 0;
+    if (!ok) engine::log("render: cannot read a %dx%d texture back: %s", t.width, t.height, SDL_GetError());
+    SDL_SetRenderTarget(renderer_, previous);
+    if (!ok) rgba.clear();
+    return rgba;
+}
+
 engine::TextureId SdlRenderer::createTexture(const engine::Image& image) {
     if (image.empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) return 0;
     flush();  // a batch may refer to textures by id only
     Texture t;
     t.width = image.width;
     t.height = image.height;
-    t.texture = upload(image.rgba.data(), image.width, image.height);
+    t.texture = upload(renderer_, image.rgba.data(), image.width, image.height);
     if (!t.texture) return 0;
-    // Kept where the renderer needs to rebuild textures (offscreen resize) or to make the
-    // copies for premultiplied blending.
-    if (!customBlend_ || surface_) t.rgba = image.rgba;
+    // Kept only where SDL's texture cannot be read back for the premultiplied copies.
+    if (!customBlend_ && !software_) t.rgba = image.rgba;
     engine::TextureId id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
     textures_[id] = std::move(t);
@@ -164,18 +183,20 @@ void SdlRenderer::destroyTexture(engine::TextureId id) {
 }
 
 void SdlRenderer::makePremultipliedPasses(Texture& t) {
-    if (t.black || t.rgba.empty()) return;
-    std::vector<uint8_t> black(t.rgba.size()), opaque(t.rgba.size());
-    for (size_t p = 0; p < t.rgba.size(); p += 4) {
+    if (t.black) return;
+    const std::vector<uint8_t> rgba = pixelsOf(t);
+    if (rgba.empty()) return;
+    std::vector<uint8_t> black(rgba.size()), opaque(rgba.size());
+    for (size_t p = 0; p < rgba.size(); p += 4) {
         black[p] = black[p + 1] = black[p + 2] = 0;
-        black[p + 3] = t.rgba[p + 3];
-        opaque[p] = t.rgba[p];
-        opaque[p + 1] = t.rgba[p + 1];
-        opaque[p + 2] = t.rgba[p + 2];
+        black[p + 3] = rgba[p + 3];
+        opaque[p] = rgba[p];
+        opaque[p + 1] = rgba[p + 1];
+        opaque[p + 2] = rgba[p + 2];
         opaque[p + 3] = 255;
     }
-    t.black = upload(black.data(), t.width, t.height);
-    t.opaque = upload(opaque.data(), t.width, t.height);
+    t.black = upload(renderer_, black.data(), t.width, t.height);
+    t.opaque = upload(renderer_, opaque.data(), t.width, t.height);
 }
 
 void SdlRenderer::beginFrame(const engine::Color3B& clearColor) {
@@ -198,16 +219,29 @@ void SdlRenderer::drawQuad(engine::TextureId texture, const engine::BlendFunc& b
     // Upper-left, upper-right, lower-right, lower-left: in this order (with the indices
     // 0 1 2, 0 2 3) SDL recognises an axis-aligned quad as a rectangle, which the
     // software renderer then copies exactly rather than rasterising two triangles.
+    SDL_Vertex corners[4];
+    bool inside = true;
+    int i = 0;
     for (int corner : {3, 2, 1, 0}) {
         const engine::Vertex& v = quad.corners[corner];
-        SDL_Vertex out;
+        SDL_Vertex& out = corners[i++];
         out.position.x = v.x * scaleX_;
         out.position.y = pixelHeight_ - v.y * scaleY_;
         out.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         out.tex_coord.x = v.u;
         out.tex_coord.y = v.v;
-        vertices_.push_back(out);
+        inside = inside && out.position.x >= 0 && out.position.y >= 0 && out.position.x <= pixelWidth_ &&
+                 out.position.y <= pixelHeight_;
     }
+    if (software_ && !inside) {
+        int w = 0, h = 0;
+        if (auto it = textures_.find(texture); it != textures_.end()) {
+            w = it->second.width;
+            h = it->second.height;
+        }
+        if (clipToDrawable(corners, w, h, pixelWidth_, pixelHeight_) == QuadClip::Hidden) return;
+    }
+    vertices_.insert(vertices_.end(), std::begin(corners), std::end(corners));
 }
 
 SdlRenderer::Mode SdlRenderer::modeFor(const engine::BlendFunc& blend, SDL_BlendMode& custom) {

@@ -13,6 +13,10 @@
 //                                     exact passes: dst *= 1 - src alpha (MUL with a
 //                                     black copy of the texture), then dst += src colour
 //                                     (ADD with an opaque copy).
+// Each image is held once, by SDL's texture. The software renderer's textures are render
+// targets, so their pixels can be read back for those two copies and for an offscreen
+// resize; only an accelerated renderer without custom blend modes keeps its own copy.
+// The software renderer gets its quads clipped to the drawable (see QuadClipping.h).
 #include <SDL.h>
 
 #include <cstdint>
@@ -66,9 +70,10 @@ public:
 private:
     struct Texture {
         SDL_Texture* texture = nullptr;
-        // Software renderer only: the image, and the two copies of the premultiplied passes.
+        // An accelerated renderer without custom blend modes only: the image, for the copies below.
         std::vector<uint8_t> rgba;
         int width = 0, height = 0;
+        // Renderers without custom blend modes: the two copies of the premultiplied passes.
         SDL_Texture* black = nullptr;   // rgb 0, alpha of the image
         SDL_Texture* opaque = nullptr;  // rgb of the image, alpha 255
     };
@@ -78,16 +83,19 @@ private:
     void probeCustomBlend();
     void flush();
     void submit(SDL_Texture* texture, SDL_BlendMode mode, const std::vector<SDL_Vertex>& vertices);
-    SDL_Texture* upload(const uint8_t* rgba, int width, int height);
+    SDL_Texture* upload(SDL_Renderer* renderer, const uint8_t* rgba, int width, int height) const;
+    // The image of a texture: its own copy, or read back from SDL (empty on failure).
+    std::vector<uint8_t> pixelsOf(const Texture& t) const;
     void makePremultipliedPasses(Texture& t);
     Mode modeFor(const engine::BlendFunc& blend, SDL_BlendMode& custom);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen target, owned
     bool customBlend_ = false;
+    bool software_ = false;  // SDL's software renderer (offscreen, or the window's fallback)
     bool keepLastFrame_ = false;
     engine::Size view_{1280, 1920};
-    float scaleX_ = 1, scaleY_ = 1, pixelHeight_ = 0;
+    float scaleX_ = 1, scaleY_ = 1, pixelWidth_ = 0, pixelHeight_ = 0;
 
     std::unordered_map<engine::TextureId, Texture> textures_;
     engine::TextureId nextId_ = 1;

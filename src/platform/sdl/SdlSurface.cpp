@@ -8,18 +8,24 @@ namespace corvanta::sdl {
 
 engine::Image imageFromSurface(SDL_Surface* surface) {
     if (!surface || surface->w <= 0 || surface->h <= 0) return {};
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba) return {};
+    // Most decoded images are RGBA already: read them as they are, without a converted copy.
+    SurfacePtr converted;
+    SDL_Surface* rgba = surface;
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        converted.reset(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+        if (!converted) return {};
+        rgba = converted.get();
+    }
     engine::Image image;
     image.width = rgba->w;
     image.height = rgba->h;
     image.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    if (SDL_LockSurface(rgba.get()) != 0) return {};
+    if (SDL_LockSurface(rgba) != 0) return {};
     const size_t row = static_cast<size_t>(rgba->w) * 4;
     for (int y = 0; y < rgba->h; ++y) {
         std::memcpy(image.rgba.data() + y * row, static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, row);
     }
-    SDL_UnlockSurface(rgba.get());
+    SDL_UnlockSurface(rgba);
     return image;
 }
 
