@@ -43,7 +43,7 @@ SdlFrontEnd::~SdlFrontEnd() {
     audio_.reset();
     text_.reset();
     if (window_) SDL_DestroyWindow(window_);
-    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (sdlSubsystems_) SDL_QuitSubSystem(sdlSubsystems_);
 }
 
 void SdlFrontEnd::initialWindowSize(const FrontEndConfig& config, const SDL_Rect& usable, int& width, int& height) {
@@ -87,6 +87,13 @@ bool SdlFrontEnd::start() {
         }
         renderer_ = SdlRenderer::createOffscreen(w, h);
         if (!renderer_) return false;
+        // Events without a window: SDL turns SIGTERM and SIGINT into a quit event, so that
+        // the game stops the way it does when its window is closed, and saves.
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
+            sdlSubsystems_ = SDL_INIT_EVENTS;
+        } else {
+            engine::log("main: cannot start SDL's events: %s", SDL_GetError());
+        }
     } else {
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -94,7 +101,7 @@ bool SdlFrontEnd::start() {
             engine::log("window: cannot start the video system: %s (try --offscreen)", SDL_GetError());
             return false;
         }
-        sdlStarted_ = true;
+        sdlSubsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
         SDL_Rect usable{0, 0, 1280, 800};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
         int w = 0, h = 0;
@@ -175,6 +182,12 @@ int SdlFrontEnd::run(engine::Application& app) {
                 continue;
             }
             while (SDL_PollEvent(&event)) handleEvent(event);
+            if (quit_) break;
+        } else {
+            // No window, so no input; but SDL turns SIGTERM and SIGINT into a quit event.
+            SDL_Event event;
+            while (SDL_PollEvent(&event))
+                if (event.type == SDL_QUIT) quit_ = true;
             if (quit_) break;
         }
         const Uint64 start = SDL_GetPerformanceCounter();

@@ -108,7 +108,7 @@ private:
     void cancelTouches();
 
     FrontEndConfig config_;
-    bool sdlStarted_ = false;
+    Uint32 sdlSubsystems_ = 0;  // the SDL subsystems this front end started
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlAppServices> app_;
     std::unique_ptr<ResourceFiles> files_;
