@@ -262,3 +262,30 @@ TEST(RendererClipping, QuadsReachingPastTheDrawableShowTheSamePixels) {
         EXPECT_EQ(differing, 0) << c.name;
     }
 }
+
+// A texture of one opaque white texel with ordinary alpha blending is drawn as the plain
+// vertex colour (SDL would scale it into a temporary first). The picture must be the one a
+// white texture gives: compared with a 2x2 white texture, which is drawn as a texture, for
+// every blend function (SDL's plain fills do not follow the others, so they keep the texture).
+TEST_F(Renderer, AWhitePixelTextureDrawsTheSamePictureAsAWhiteTexture) {
+    const engine::TextureId pixel1 = r->createTexture(solid(1, 1, {255, 255, 255, 255}));
+    const engine::TextureId white2 = r->createTexture(solid(2, 2, {255, 255, 255, 255}));
+    const BlendFunc blends[] = {BlendFunc::ALPHA_NON_PREMULTIPLIED, BlendFunc::ADDITIVE, BlendFunc::ALPHA_PREMULTIPLIED,
+                                {engine::BlendFactor::One, engine::BlendFactor::Zero}};
+    for (const BlendFunc& blend : blends) {
+        for (Color4B colour : {Color4B{40, 200, 90, 255}, Color4B{250, 20, 130, 100}}) {
+            engine::Image pictures[2];
+            for (int k = 0; k < 2; ++k) {
+                r->beginFrame({60, 70, 80});
+                r->drawQuad(k == 0 ? pixel1 : white2, blend, rect(-30, 20, 150, 280, colour));  // scaled, past an edge
+                r->endFrame();
+                pictures[k] = r->readPixels();
+            }
+            int worst = 0;
+            for (size_t i = 0; i < pictures[0].rgba.size(); ++i)
+                if (i % 4 != 3) worst = std::max(worst, std::abs(int(pictures[0].rgba[i]) - int(pictures[1].rgba[i])));
+            EXPECT_LE(worst, colour.a == 255 ? 0 : 1)
+                << "alpha " << int(colour.a) << ", blend " << int(blend.src) << " " << int(blend.dst);
+        }
+    }
+}

@@ -166,6 +166,8 @@ engine::TextureId SdlRenderer::createTexture(const engine::Image& image) {
     if (!t.texture) return 0;
     // Kept only where SDL's texture cannot be read back for the premultiplied copies.
     if (!customBlend_ && !software_) t.rgba = image.rgba;
+    t.plainWhite = image.width == 1 && image.height == 1 && image.rgba[0] == 255 && image.rgba[1] == 255 &&
+                   image.rgba[2] == 255 && image.rgba[3] == 255;
     engine::TextureId id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
     textures_[id] = std::move(t);
@@ -210,6 +212,17 @@ void SdlRenderer::beginFrame(const engine::Color3B& clearColor) {
 }
 
 void SdlRenderer::drawQuad(engine::TextureId texture, const engine::BlendFunc& blend, const engine::Quad& quad) {
+    const Texture* known = nullptr;
+    if (texture != 0 && software_) {
+        auto it = textures_.find(texture);
+        known = it != textures_.end() ? &it->second : nullptr;
+        // White times the vertex colour is the vertex colour: no texture to scale. (Only
+        // with ordinary blending: SDL's plain fills do not follow the other blend modes.)
+        if (known && known->plainWhite && blend == engine::BlendFunc::ALPHA_NON_PREMULTIPLIED) {
+            texture = 0;
+            known = nullptr;
+        }
+    }
     if (batchOpen_ && (texture != batchTexture_ || !(blend == batchBlend_))) flush();
     if (!batchOpen_) {
         batchOpen_ = true;
@@ -234,11 +247,7 @@ void SdlRenderer::drawQuad(engine::TextureId texture, const engine::BlendFunc& b
                  out.position.y <= pixelHeight_;
     }
     if (software_ && !inside) {
-        int w = 0, h = 0;
-        if (auto it = textures_.find(texture); it != textures_.end()) {
-            w = it->second.width;
-            h = it->second.height;
-        }
+        const int w = known ? known->width : 0, h = known ? known->height : 0;
         if (clipToDrawable(corners, w, h, pixelWidth_, pixelHeight_) == QuadClip::Hidden) return;
     }
     vertices_.insert(vertices_.end(), std::begin(corners), std::end(corners));

@@ -16,7 +16,10 @@
 // Each image is held once, by SDL's texture. The software renderer's textures are render
 // targets, so their pixels can be read back for those two copies and for an offscreen
 // resize; only an accelerated renderer without custom blend modes keeps its own copy.
-// The software renderer gets its quads clipped to the drawable (see QuadClipping.h).
+// The software renderer gets its quads clipped to the drawable (see QuadClipping.h), and
+// draws a texture of one opaque white texel (backgrounds, covers) with ordinary alpha
+// blending as the plain vertex colour: SDL would scale it into a temporary as large as the
+// quad first, every frame.
 #include <SDL.h>
 
 #include <cstdint>
@@ -74,6 +77,8 @@ private:
         std::vector<uint8_t> rgba;
         int width = 0, height = 0;
         // Renderers without custom blend modes: the two copies of the premultiplied passes.
+        // One opaque white texel: drawn as the vertex colour alone (see drawQuad).
+        bool plainWhite = false;
         SDL_Texture* black = nullptr;   // rgb 0, alpha of the image
         SDL_Texture* opaque = nullptr;  // rgb of the image, alpha 255
     };
