@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/Application.h"
 #include "engine/Director.h"
@@ -222,7 +225,17 @@ int SdlFrontEnd::run(engine::Application& app) {
 
 void SdlFrontEnd::frame(float dt) {
     applyPendingResize();
-    engine::Director::getInstance()->mainLoop(dt);
+    auto* director = engine::Director::getInstance();
+    engine::Scene* before = director->getRunningScene();
+    director->mainLoop(dt);
+    engine::Scene* after = director->getRunningScene();
+    if (after != before && !director->isInTransition()) {
+        // A scene has gone with its images: give the memory it leaves free back to the
+        // system, which the allocator would otherwise keep in the gaps of its heap.
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
 }
 
 bool SdlFrontEnd::saveScreenshot(const std::string& path) {
