@@ -92,8 +92,11 @@ public:
     Baseline(const Baseline&) = delete;
     Baseline& operator=(const Baseline&) = delete;
 
-    // Turns recorded frames into ready vertex batches (not timed).
-    void prepare(const Recording& rec) {
+    // Turns recorded frames into ready vertex batches and makes their textures (not timed).
+    // With releaseImages, each image leaves `rec` once its textures are made, so that the
+    // program holds each image once, in SDL, as a lean program showing the frames would.
+    void prepare(Recording& rec, bool releaseImages = false) {
+        std::map<TextureId, Mode> needed;  // Premultiplied where any batch needs its two copies
         const Size view = rec.view();
         const float sx = float(surface_->w) / view.width, sy = float(surface_->h) / view.height;
         const float h = float(surface_->h);
@@ -104,7 +107,8 @@ public:
                 const Mode mode = modeOf(q.blend);
                 if (out.batches.empty() || out.batches.back().texture != q.texture || out.batches.back().mode != mode) {
                     out.batches.push_back({q.texture, mode, {}, {}, {}, {}});
-                    ensureTexture(q.texture, rec, mode);
+                    Mode& m = needed.try_emplace(q.texture, mode).first->second;
+                    if (mode == Mode::Premultiplied) m = mode;
                 }
                 Batch& b = out.batches.back();
                 for (int corner : {3, 2, 1, 0}) {
@@ -126,6 +130,10 @@ public:
                 }
             }
             frames_.push_back(std::move(out));
+        }
+        for (const auto& [id, mode] : needed) {
+            ensureTexture(id, rec, mode);
+            if (releaseImages) rec.images.erase(id);
         }
     }
     size_t frameCount() const { return frames_.size(); }

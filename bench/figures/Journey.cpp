@@ -7,7 +7,10 @@
 // to landscape and back in the middle. Exit code 0 when the whole journey was made.
 // The boards are solved (with the stage solver) in a helper process, not in the game's.
 //
-//   figures_journey [--window WxH] [--data-dir DIR]
+//   figures_journey [--window WxH] [--data-dir DIR] [--record-heaviest-frame FILE]
+// (--record-heaviest-frame: keeps the frame whose textures weigh the most, with its
+// images, for the baseline figures_plain_sdl --frame FILE; this run's memory is not the
+// figure, as it keeps images the game does not.)
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,9 +19,11 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "GameDriver.h"
+#include "HeaviestFrame.h"
 #include "core/GameLogicManager.h"
 #include "data/DataManager.h"
 #include "scenes/StageSelect.h"
@@ -99,10 +104,34 @@ private:
     int out_ = -1, in_ = -1;
 };
 SolverHelper helper;
+std::string heaviestFile;
+Renderer* realRenderer = nullptr;
 
 [[noreturn]] void lost(const std::string& where) {
     std::fprintf(stderr, "journey: lost at step %d: %s\n", step, where.c_str());
     std::exit(1);
+}
+
+void installRenderer(Renderer* renderer) {
+    PlatformServices services;
+    services.renderer = renderer;
+    services.text = &Platform::text();
+    services.audio = &Platform::audio();
+    services.store = &Platform::store();
+    services.files = &Platform::files();
+    services.images = &Platform::images();
+    services.app = &Platform::app();
+    services.kit = &Platform::kit();
+    Platform::install(services);
+}
+
+// Puts a recorder between the engine and the front end's renderer.
+std::unique_ptr<figures::HeaviestFrameRecorder> recordFrames() {
+    realRenderer = Platform::renderer();
+    if (!realRenderer) lost("no renderer to record");
+    auto recorder = std::make_unique<figures::HeaviestFrameRecorder>(*realRenderer);
+    installRenderer(recorder.get());
+    return recorder;
 }
 
 void frames(int n) {
@@ -206,6 +235,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--window") == 0) std::sscanf(argv[i + 1], "%dx%d", &config.width, &config.height);
         if (std::strcmp(argv[i], "--data-dir") == 0) config.dataDir = argv[i + 1];
+        if (std::strcmp(argv[i], "--record-heaviest-frame") == 0) heaviestFile = argv[i + 1];
     }
     helper.start();  // first, while this process is small
     const bool ownDir = config.dataDir.empty();
@@ -215,6 +245,8 @@ int main(int argc, char** argv) {
         soak::GameDriver d(config);
         driver = &d;
         if (!d.start()) lost("the game did not start");
+        std::unique_ptr<figures::HeaviestFrameRecorder> recorder;
+        if (!heaviestFile.empty()) recorder = recordFrames();
 
         // Stage mode: a first-time player goes straight to stage 1.
         until("the title", [] { return on<Title>() != nullptr; });
@@ -284,6 +316,13 @@ int main(int argc, char** argv) {
         press(on<Title>()->btnTrophy, "achievements");
         frames(90);
         std::fprintf(stderr, "journey: made in %llu frames\n", static_cast<unsigned long long>(d.framesRun()));
+        if (recorder) {
+            if (Platform::renderer() != recorder.get()) lost("the recorder was replaced");
+            if (!recorder->save(heaviestFile)) lost("cannot write " + heaviestFile);
+            std::fprintf(stderr, "journey: the heaviest frame draws %.1f MiB of images in %zu quads\n",
+                         double(recorder->bytes()) / (1 << 20), recorder->quads());
+            installRenderer(realRenderer);  // before the recorder goes
+        }
     }
     if (ownDir) std::filesystem::remove_all(config.dataDir);
     return 0;

@@ -2,8 +2,9 @@
 // libraries the game opens (SDL2 with its image, font and mixer libraries, fontconfig,
 // SQLite), the same way (software renderer into a memory surface of the game's offscreen
 // size, the audio device, the fonts configuration, a settings file), and presents frames:
-// cleared ones, or with --frame the game's first frame as recorded by figures_frame
-// --record-first-frame (the same textures from a raw file, the same quads).
+// cleared ones, or with --frame a frame of the game recorded in a file (the same textures,
+// each held once, and the same quads): its first frame (figures_frame --record-first-frame)
+// or the heaviest of a journey (figures_journey --record-heaviest-frame).
 //
 //   figures_plain_sdl [--frames N] [--data-dir DIR] [--frame FILE]   (default one frame)
 #include <SDL.h>
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
         figures::Recording recording;
         if (!figures::loadFrame(frameFile, recording)) return 1;
         figures::Baseline baseline(1280, 1920);
-        baseline.prepare(recording);
+        baseline.prepare(recording, true);
         for (int f = 0; f < frames; ++f) baseline.draw(0);
     } else {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 1920, 32, SDL_PIXELFORMAT_ARGB8888);

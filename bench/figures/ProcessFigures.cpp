@@ -1,10 +1,10 @@
 // Whole-process figures: start-up time (process start to the first presented frame) and
-// peak memory (the largest resident set), of two programs side by side. Runs them in
-// turn, `runs` times each, with the first-present probe preloaded, and prints the median
-// of each and their ratio.
+// peak memory (the largest resident set), of programs side by side, the first against each
+// of the others. Runs them in turn, `runs` times each, with the first-present probe
+// preloaded, and prints the median of each and the ratios.
 //
 //   figures_process --probe libcorvanta_first_present.so [--runs N] [--warmup N]
-//       NAME -- COMMAND... [--vs NAME -- COMMAND...]
+//       NAME -- COMMAND... [--vs NAME -- COMMAND...]...
 // (--warmup: runs of each first, not counted, to warm the file cache; default 1)
 //
 // A run whose program exits with an error or never presents a frame is reported and
@@ -142,11 +142,13 @@ int main(int argc, char** argv) {
                     median(kib) / 1024);
         failures += p.failures;
     }
-    if (programs.size() == 2 && !programs[1].startupMs.empty()) {
+    // The first program against each of the others.
+    for (size_t i = 1; i < programs.size(); ++i) {
+        if (programs[i].startupMs.empty()) continue;
         std::vector<double> a(programs[0].peakKiB.begin(), programs[0].peakKiB.end());
-        std::vector<double> b(programs[1].peakKiB.begin(), programs[1].peakKiB.end());
+        std::vector<double> b(programs[i].peakKiB.begin(), programs[i].peakKiB.end());
         std::printf("ratio %s / %s: start-up %.2f, peak memory %.2f\n", programs[0].name.c_str(),
-                    programs[1].name.c_str(), median(programs[0].startupMs) / median(programs[1].startupMs),
+                    programs[i].name.c_str(), median(programs[0].startupMs) / median(programs[i].startupMs),
                     median(a) / median(b));
     }
     return failures ? 1 : 0;

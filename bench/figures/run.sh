@@ -2,11 +2,12 @@
 # Every figure of the README, side by side with its plain-SDL baseline, in one run:
 #   frame cost at the heaviest moments and for 100 to 6,400 sprites (figures_frame),
 #   start-up to the first presented frame, and peak memory over a journey through every
-#   mode (figures_process with figures_journey), against figures_plain_sdl.
+#   mode (figures_process with figures_journey), against figures_plain_sdl presenting a
+#   cleared frame and the journey's heaviest frame.
 # Builds in build-release/ (Release, as ./play.sh) and prints the machine first.
 #
-#   bench/figures/run.sh            everything (about forty minutes: the journey alone
-#                                   plays some 10,000 frames at 1280 x 1920)
+#   bench/figures/run.sh            everything (about fifty minutes: each of the two
+#                                   journeys plays some 10,000 frames at 1280 x 1920)
 #   ROUNDS=3 RUNS=5 bench/figures/run.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -38,6 +39,10 @@ echo "   against plain SDL presenting the game's first frame (the same quads), t
   --vs plain-clear -- "$f/figures_plain_sdl" --data-dir "$data"
 echo
 echo "== Peak memory: a journey through every mode, offscreen 1280x1920"
+echo "   against plain SDL presenting a cleared frame, then the journey's heaviest frame (the"
+echo "   frame whose textures weigh the most, recorded by a journey of its own first)"
+"$f/figures_journey" --data-dir "$data/record" --record-heaviest-frame "$data/heaviest.frame"
 "$f/figures_process" --probe "$f/libcorvanta_first_present.so" --runs "${JOURNEYS:-1}" --warmup 0 \
   journey -- "$f/figures_journey" \
-  --vs plain -- "$f/figures_plain_sdl" --data-dir "$data"
+  --vs plain-clear -- "$f/figures_plain_sdl" --data-dir "$data" \
+  --vs plain-heaviest -- "$f/figures_plain_sdl" --data-dir "$data" --frame "$data/heaviest.frame"
