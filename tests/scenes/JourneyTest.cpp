@@ -1,6 +1,8 @@
 // A whole journey through the game, as a player makes it: the title, the first stages, the
 // stage select, endless, time attack and blind, and what the store keeps of it.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SceneTestSupport.h"
@@ -37,11 +39,16 @@ protected:
             default: return Vec2(0, -60);
         }
     }
-    // Plays the board of the scene to the end with the moves of a solution.
-    int solve(Game* game) {
+    // A solution of the board of the scene, if the searches find one within their budgets.
+    static solver::Result solutionOf(Game* game) {
         const Grid borders = game->gameLogic->borders, pieces = game->gameLogic->pieces;
         solver::Result r = solver::solve(borders, pieces, solver::Options{200'000, 100'000});
         if (r.moves.empty()) r = solver::findAnySolution(borders, pieces, 2'000'000);
+        return r;
+    }
+    // Plays the board of the scene to the end with the moves of a solution.
+    int solve(Game* game) {
+        const solver::Result r = solutionOf(game);
         EXPECT_FALSE(r.moves.empty()) << solver::statusName(r.status);
         for (const solver::Move& m : r.moves) swipe(game, m.row, m.col, deltaOf(m.direction));
         EXPECT_TRUE(game->gameLogic->isStageCleared());
@@ -114,11 +121,20 @@ TEST_F(JourneyTest, FromTheTitleThroughEveryModeAndBackAfterARestart) {
 
     // Back to the title; endless: the stars of the solved puzzle go into the meter.
     tap(select->btnBack);
-    pickMode(&Title::btnEndless);
-    game = waitFor<Game>(2);
-    ASSERT_NE(game, nullptr);
-    ASSERT_EQ(data()->mode, GameMode::Endless);
-    env.step(1.2f);
+    // The game seeds its endless boards with the clock, and about one board in a thousand
+    // is beyond the test's searches: such a board is left for the one of a second later.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) {
+            tap(game->btnBack);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        }
+        pickMode(&Title::btnEndless);
+        game = waitFor<Game>(2);
+        ASSERT_NE(game, nullptr);
+        ASSERT_EQ(data()->mode, GameMode::Endless);
+        env.step(1.2f);
+        if (!solutionOf(game).moves.empty()) break;
+    }
     const int stars = game->gameLogic->starWorth;
     ASSERT_GE(stars, 2);
     {
