@@ -75,30 +75,30 @@ TEST(Touch, LaterSiblingAndChildrenAreInFront) {
     EXPECT_EQ(st.log, (std::vector<std::string>{"b began", "childOfA began", "a began", "behindA began"}));
 }
 
-TEST(Touch, SwallowingClaimStopsTheSearchAndTheClaimerGetsTheRest) {
-    TouchStage st;
-    Layer* back = Layer::create();
-    Layer* front = Layer::create();
-    st.scene->addChild(back);
-    st.scene->addChild(front);
-    Probe pb{"back", &st.log}, pf{"front", &st.log};
-    pb.attach(back, true);
-    pf.attach(front, true);
-    st.env.swipe({0, 0}, {50, 0}, 2);
-    EXPECT_EQ(st.log, (std::vector<std::string>{"front began", "front moved", "front moved", "front ended"}));
-}
-
-TEST(Touch, NonSwallowingClaimLetsOthersClaimToo) {
-    TouchStage st;
-    Layer* back = Layer::create();
-    Layer* front = Layer::create();
-    st.scene->addChild(back);
-    st.scene->addChild(front);
-    Probe pb{"back", &st.log}, pf{"front", &st.log};
-    pb.attach(back, false);
-    pf.attach(front, false);
-    st.env.tap({0, 0});
-    EXPECT_EQ(st.log, (std::vector<std::string>{"front began", "back began", "front ended", "back ended"}));
+// Two layers that both claim: a swallowing claim stops the search and the claimer gets
+// the rest of the touch; a non-swallowing one lets the layer behind claim too.
+TEST(Touch, ClaimsSwallowOrLetOthersClaimToo) {
+    struct Case {
+        bool swallow;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {true, {"front began", "front moved", "front moved", "front ended"}},
+        {false, {"front began", "back began", "front moved", "back moved", "front moved", "back moved", "front ended",
+                 "back ended"}},
+    };
+    for (const Case& c : cases) {
+        TouchStage st;
+        Layer* back = Layer::create();
+        Layer* front = Layer::create();
+        st.scene->addChild(back);
+        st.scene->addChild(front);
+        Probe pb{"back", &st.log}, pf{"front", &st.log};
+        pb.attach(back, c.swallow);
+        pf.attach(front, c.swallow);
+        st.env.swipe({0, 0}, {50, 0}, 2);
+        EXPECT_EQ(st.log, c.log) << (c.swallow ? "swallowing" : "not swallowing");
+    }
 }
 
 TEST(Touch, ARefusedTouchGetsNoEnd) {
