@@ -3,7 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "engine/platform/Platform.h"
-#include "locale/ServiceTitles.h"
+#include "app/KitTexts.h"
 #include "platform/local_kit/LocalServicesKit.h"
 #include "platform/sdl/ResourceFiles.h"
 #include "platform/sdl/SdlAppServices.h"
@@ -32,17 +32,6 @@ GameApp::StartPoint startPoint(const corvanta::app::StartOptions& start) {
     return point;
 }
 
-// The services screens' words, in the player's language.
-local_kit::LocalKitTexts kitTexts() {
-    const ServiceTitles titles = serviceTitles();
-    local_kit::LocalKitTexts texts;
-    texts.leaderboards = titles.leaderboards;
-    texts.achievements = titles.achievements;
-    texts.close = titles.close;
-    texts.unlockedHeading = titles.unlockedHeading;
-    return texts;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,7 +45,7 @@ int main(int argc, char** argv) {
     // The settings panel may open the pages packaged with the game.
     frontEnd.appServices().allowLocalPages(frontEnd.files().directory());
     // The kit keeps its tables in the settings file.
-    auto kit = local_kit::makeLocalServicesKit(frontEnd.store().database(), kitTexts());
+    auto kit = local_kit::makeLocalServicesKit(frontEnd.store().database(), corvanta::app::kitTexts());
     frontEnd.setServicesKit(kit.get());
     int code = 0;
     {

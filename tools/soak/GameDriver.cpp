@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "data/DataManager.h"
-#include "locale/ServiceTitles.h"
+#include "app/KitTexts.h"
 #include "platform/local_kit/LocalServicesKit.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "platform/sdl/SqliteKeyValueStore.h"
@@ -23,16 +23,6 @@ using namespace engine;
 
 namespace soak {
 namespace {
-
-local_kit::LocalKitTexts kitTexts() {
-    const ServiceTitles titles = serviceTitles();
-    local_kit::LocalKitTexts texts;
-    texts.leaderboards = titles.leaderboards;
-    texts.achievements = titles.achievements;
-    texts.close = titles.close;
-    texts.unlockedHeading = titles.unlockedHeading;
-    return texts;
-}
 
 bool shownWithAncestors(const Node* n) {
     for (; n; n = n->getParent())
@@ -81,7 +71,7 @@ bool GameDriver::start() {
     fe.mute = config_.mute;
     frontEnd_ = std::make_unique<corvanta::sdl::SdlFrontEnd>(fe);
     if (!frontEnd_->start()) return false;
-    kit_ = local_kit::makeLocalServicesKit(frontEnd_->store().database(), kitTexts());
+    kit_ = local_kit::makeLocalServicesKit(frontEnd_->store().database(), corvanta::app::kitTexts());
     frontEnd_->setServicesKit(kit_.get());
     app_ = std::make_unique<GameApp>();
     return frontEnd_->launch(*app_);

@@ -1,0 +1,19 @@
+#pragma once
+// The local services kit's screen texts from the game's titles, in the player's language:
+// for the desktop game and for the programs that play it headless.
+#include "locale/ServiceTitles.h"
+#include "platform/local_kit/LocalServicesKit.h"
+
+namespace corvanta::app {
+
+inline local_kit::LocalKitTexts kitTexts() {
+    const ServiceTitles titles = serviceTitles();
+    local_kit::LocalKitTexts texts;
+    texts.leaderboards = titles.leaderboards;
+    texts.achievements = titles.achievements;
+    texts.close = titles.close;
+    texts.unlockedHeading = titles.unlockedHeading;
+    return texts;
+}
+
+}  // namespace corvanta::app
