@@ -1,8 +1,8 @@
 #pragma once
 // Recording the frames the engine draws, and drawing recorded frames again with plain
 // SDL: the two halves of the figures' baseline.
-//   RecordingRenderer  forwards to the real renderer and keeps each frame's quads and
-//                      every texture's image;
+//   RecordingRenderer  forwards to the real renderer (ForwardingRenderer) and keeps
+//                      each frame's quads and every texture's image;
 //   Baseline           draws recorded frames on its own software renderer: the same
 //                      textures, the vertices already in pixels, one SDL_RenderGeometry
 //                      call per run of quads with one texture and blend (two for the
@@ -39,37 +39,48 @@ struct Recording {
     std::map<TextureId, Image> images;
 };
 
-// Forwards everything to the real renderer; while `recording`, keeps each frame's quads.
-// Every texture's image is kept.
-class RecordingRenderer : public Renderer, public Recording {
+// Forwards every call to the real renderer; the recorders override what they keep.
+class ForwardingRenderer : public Renderer {
 public:
-    explicit RecordingRenderer(Renderer& real, Size view) : real_(real) { viewSize = view; }
+    explicit ForwardingRenderer(Renderer& real) : real_(real) {}
     Size pixelSize() const override { return real_.pixelSize(); }
-    void setView(const Size& view) override {
-        viewSize = view;
-        real_.setView(view);
-    }
-    TextureId createTexture(const Image& image) override {
-        const TextureId id = real_.createTexture(image);
-        images[id] = image;
-        return id;
-    }
+    void setView(const Size& view) override { real_.setView(view); }
+    TextureId createTexture(const Image& image) override { return real_.createTexture(image); }
     void destroyTexture(TextureId id) override { real_.destroyTexture(id); }
-    void beginFrame(const Color3B& clear) override {
-        if (recording) frames.push_back({clear, {}});
-        real_.beginFrame(clear);
-    }
+    void beginFrame(const Color3B& clear) override { real_.beginFrame(clear); }
     void drawQuad(TextureId texture, const BlendFunc& blend, const Quad& quad) override {
-        if (recording) frames.back().quads.push_back({texture, blend, quad});
         real_.drawQuad(texture, blend, quad);
     }
     void endFrame() override { real_.endFrame(); }
     Image readPixels() override { return real_.readPixels(); }
 
-    bool recording = false;
-
 private:
     Renderer& real_;
+};
+
+// While `recording`, keeps each frame's quads. Every texture's image is kept.
+class RecordingRenderer : public ForwardingRenderer, public Recording {
+public:
+    RecordingRenderer(Renderer& real, Size view) : ForwardingRenderer(real) { viewSize = view; }
+    void setView(const Size& view) override {
+        viewSize = view;
+        ForwardingRenderer::setView(view);
+    }
+    TextureId createTexture(const Image& image) override {
+        const TextureId id = ForwardingRenderer::createTexture(image);
+        images[id] = image;
+        return id;
+    }
+    void beginFrame(const Color3B& clear) override {
+        if (recording) frames.push_back({clear, {}});
+        ForwardingRenderer::beginFrame(clear);
+    }
+    void drawQuad(TextureId texture, const BlendFunc& blend, const Quad& quad) override {
+        if (recording) frames.back().quads.push_back({texture, blend, quad});
+        ForwardingRenderer::drawQuad(texture, blend, quad);
+    }
+
+    bool recording = false;
 };
 
 // The plain SDL side: draws recorded frames on its own software renderer.

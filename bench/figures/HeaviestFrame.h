@@ -11,16 +11,15 @@
 
 namespace figures {
 
-class HeaviestFrameRecorder : public Renderer {
+class HeaviestFrameRecorder : public ForwardingRenderer {
 public:
-    explicit HeaviestFrameRecorder(Renderer& real) : real_(real) {}
-    Size pixelSize() const override { return real_.pixelSize(); }
+    explicit HeaviestFrameRecorder(Renderer& real) : ForwardingRenderer(real) {}
     void setView(const Size& view) override {
         view_ = view;
-        real_.setView(view);
+        ForwardingRenderer::setView(view);
     }
     TextureId createTexture(const Image& image) override {
-        const TextureId id = real_.createTexture(image);
+        const TextureId id = ForwardingRenderer::createTexture(image);
         if (id != 0) {
             images_[id] = image;
             live_.insert(id);
@@ -28,7 +27,7 @@ public:
         return id;
     }
     void destroyTexture(TextureId id) override {
-        real_.destroyTexture(id);
+        ForwardingRenderer::destroyTexture(id);
         live_.erase(id);
         if (!bestIds_.count(id)) images_.erase(id);
     }
@@ -36,7 +35,7 @@ public:
         current_ = {clear, {}};
         currentIds_.clear();
         currentBytes_ = 0;
-        real_.beginFrame(clear);
+        ForwardingRenderer::beginFrame(clear);
     }
     void drawQuad(TextureId texture, const BlendFunc& blend, const Quad& quad) override {
         current_.quads.push_back({texture, blend, quad});
@@ -44,10 +43,10 @@ public:
             auto it = images_.find(texture);
             if (it != images_.end()) currentBytes_ += it->second.rgba.size();
         }
-        real_.drawQuad(texture, blend, quad);
+        ForwardingRenderer::drawQuad(texture, blend, quad);
     }
     void endFrame() override {
-        real_.endFrame();
+        ForwardingRenderer::endFrame();
         if (currentBytes_ <= bestBytes_) return;
         best_ = current_;
         bestIds_ = currentIds_;
@@ -56,7 +55,6 @@ public:
         for (auto it = images_.begin(); it != images_.end();)
             it = live_.count(it->first) || bestIds_.count(it->first) ? std::next(it) : images_.erase(it);
     }
-    Image readPixels() override { return real_.readPixels(); }
 
     size_t bytes() const { return bestBytes_; }
     size_t quads() const { return best_.quads.size(); }
@@ -71,7 +69,6 @@ public:
     }
 
 private:
-    Renderer& real_;
     Size view_{1280, 1920};
     std::map<TextureId, Image> images_;
     std::set<TextureId> live_;
