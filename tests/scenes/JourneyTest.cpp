@@ -46,9 +46,10 @@ protected:
         if (r.moves.empty()) r = solver::findAnySolution(borders, pieces, 2'000'000);
         return r;
     }
-    // Plays the board of the scene to the end with the moves of a solution.
-    int solve(Game* game) {
-        const solver::Result r = solutionOf(game);
+    // Plays the board of the scene to the end with the moves of a solution (found now,
+    // or already).
+    int solve(Game* game) { return solve(game, solutionOf(game)); }
+    int solve(Game* game, const solver::Result& r) {
         EXPECT_FALSE(r.moves.empty()) << solver::statusName(r.status);
         for (const solver::Move& m : r.moves) swipe(game, m.row, m.col, deltaOf(m.direction));
         EXPECT_TRUE(game->gameLogic->isStageCleared());
@@ -123,6 +124,7 @@ TEST_F(JourneyTest, FromTheTitleThroughEveryModeAndBackAfterARestart) {
     tap(select->btnBack);
     // The game seeds its endless boards with the clock, and about one board in a thousand
     // is beyond the test's searches: such a board is left for the one of a second later.
+    solver::Result plan;
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (attempt > 0) {
             tap(game->btnBack);
@@ -133,13 +135,14 @@ TEST_F(JourneyTest, FromTheTitleThroughEveryModeAndBackAfterARestart) {
         ASSERT_NE(game, nullptr);
         ASSERT_EQ(data()->mode, GameMode::Endless);
         env.step(1.2f);
-        if (!solutionOf(game).moves.empty()) break;
+        plan = solutionOf(game);
+        if (!plan.moves.empty()) break;
     }
     const int stars = game->gameLogic->starWorth;
     ASSERT_GE(stars, 2);
     {
         engine::RefPtr<Game> endless(game);  // kept alive to read its meter as it goes
-        solve(game);
+        solve(game, plan);
         EXPECT_EQ(data()->coins, stars);
         bool metered = false;
         for (int i = 0; i < 80 && !metered && current<Game>() == game; ++i) {
