@@ -112,25 +112,12 @@ Renderer* realRenderer = nullptr;
     std::exit(1);
 }
 
-void installRenderer(Renderer* renderer) {
-    PlatformServices services;
-    services.renderer = renderer;
-    services.text = &Platform::text();
-    services.audio = &Platform::audio();
-    services.store = &Platform::store();
-    services.files = &Platform::files();
-    services.images = &Platform::images();
-    services.app = &Platform::app();
-    services.kit = &Platform::kit();
-    Platform::install(services);
-}
-
 // Puts a recorder between the engine and the front end's renderer.
 std::unique_ptr<figures::HeaviestFrameRecorder> recordFrames() {
     realRenderer = Platform::renderer();
     if (!realRenderer) lost("no renderer to record");
     auto recorder = std::make_unique<figures::HeaviestFrameRecorder>(*realRenderer);
-    installRenderer(recorder.get());
+    Platform::installRenderer(recorder.get());
     return recorder;
 }
 
@@ -321,7 +308,7 @@ int main(int argc, char** argv) {
             if (!recorder->save(heaviestFile)) lost("cannot write " + heaviestFile);
             std::fprintf(stderr, "journey: the heaviest frame draws %.1f MiB of images in %zu quads\n",
                          double(recorder->bytes()) / (1 << 20), recorder->quads());
-            installRenderer(realRenderer);  // before the recorder goes
+            Platform::installRenderer(realRenderer);  // before the recorder goes
         }
     }
     if (ownDir) std::filesystem::remove_all(config.dataDir);

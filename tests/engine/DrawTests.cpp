@@ -156,20 +156,6 @@ TEST(Draw, FlippedSpriteSwapsTextureCoordinates) {
     EXPECT_EQ(q.corners[1].u, 0);
 }
 
-// Installs the test doubles of `env` again with another renderer (a new window's).
-void installRenderer(EngineTestEnv& env, Renderer& renderer) {
-    PlatformServices services;
-    services.renderer = &renderer;
-    services.text = &env.text;
-    services.audio = &env.audio;
-    services.store = &env.store;
-    services.files = &env.files;
-    services.images = &env.images;
-    services.app = &env.app;
-    services.kit = &env.kit;
-    Platform::install(services);
-}
-
 TEST(Draw, UploadedPixelsAreHeldByTheRendererOnlyAndMadeAgainForANewOne) {
     EngineTestEnv env;
     env.addImage("p.png", 8, 6, Color4B{10, 20, 30, 255});
@@ -186,7 +172,7 @@ TEST(Draw, UploadedPixelsAreHeldByTheRendererOnlyAndMadeAgainForANewOne) {
 
     // A new renderer: the file is decoded again and the text rasterised again, the same.
     enginetest::RecordingRenderer next;
-    installRenderer(env, next);
+    Platform::installRenderer(&next);
     env.frame();
     EXPECT_EQ(env.images.decodeCount, 2);
     EXPECT_EQ(env.text.requests.size(), rasterised + 1);
@@ -200,11 +186,11 @@ TEST(Draw, UploadedPixelsAreHeldByTheRendererOnlyAndMadeAgainForANewOne) {
     // draws nothing while the rest goes on.
     env.files.remove("p.png");
     enginetest::RecordingRenderer third;
-    installRenderer(env, third);
+    Platform::installRenderer(&third);
     env.stepFrames(3);
     EXPECT_EQ(env.app.countLogged("cannot be made again"), 1u);
     EXPECT_EQ(third.lastFrame().quads.size(), 1u);
-    installRenderer(env, env.renderer);
+    Platform::installRenderer(&env.renderer);
 }
 
 TEST(Draw, ImagesOnlyTheOldSceneShowedLeaveTheCacheWithIt) {

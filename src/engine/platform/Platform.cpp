@@ -105,6 +105,13 @@ void Platform::install(const PlatformServices& services) {
     current() = services;
     ++generationCounter();
 }
+
+void Platform::installRenderer(Renderer* renderer) {
+    PlatformServices services = current();
+    services.renderer = renderer;
+    install(services);
+}
+
 unsigned int Platform::generation() { return generationCounter(); }
 
 

@@ -32,6 +32,8 @@ public:
     // (no sound, an in-memory store, no files, no images, "en", log to
     // standard output, a services kit that does nothing).
     static void install(const PlatformServices& services);
+    // The same services with another renderer (a new window's, or one that records).
+    static void installRenderer(Renderer* renderer);
     static Renderer* renderer();           // may be null (no drawing)
     static TextRasterizer& text();
     static AudioEngine& audio();
