@@ -438,6 +438,10 @@ void collectDrawn(const engine::Node* node, std::vector<DrawnText>& out) {
     }
 }
 
+bool hasLatinLetter(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
 // Overlapping by more than a touch of edges.
 bool overlap(const engine::Rect& a, const engine::Rect& b) {
     constexpr float kSlack = 0.5f;
@@ -505,6 +509,9 @@ TEST_F(KitScreenTest, NoTwoTextsOfAScreenOverlapInAnyLanguageOrShape) {
                     std::vector<std::string> page;
                     for (const DrawnText& t : checkNoOverlap(kit->openOverlay(), g)) {
                         page.push_back(t.text);
+                        if (std::string(language) != "en") {
+                            EXPECT_FALSE(hasLatinLetter(t.text)) << t.text;
+                        }
                         if (t.text != texts.close) {
                             EXPECT_FALSE(overlap(t.box, g.closeButton)) << "\"" << t.text << "\" is on the close button";
                         }
