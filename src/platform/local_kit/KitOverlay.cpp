@@ -61,47 +61,58 @@ bool add(engine::Node* parent, engine::Node* child, int z) {
     return true;
 }
 
-// One row of the list: its texts in a node whose y = 0 is the row's middle line (x in
-// scene coordinates). `height` becomes what the row takes, its tallest text and a gap.
-engine::Node* listRow(const OverlayContent& content, const OverlayRow& row, const OverlayGeometry& g,
-                      float* height) {
-    engine::Node* node = engine::Node::create();
-    if (!node) return nullptr;
+struct ListRow {
+    engine::Node* node = nullptr;  // y = 0 on the row's middle line, x in scene coordinates
+    float height = 0;              // its tallest text and a gap
+};
+
+// The rows of the list as a table: the left texts in one column, the right texts in
+// another, every middle text centred in the room between the widest of those two (wrapped
+// when it must); a heading spans the whole width. False when a text cannot be made.
+bool listRows(const OverlayContent& content, const OverlayGeometry& g, std::vector<ListRow>* out) {
     const float left = g.panel.getMinX() + 60;
     const float right = g.panel.getMaxX() - 60;
-    const float mid = g.panel.getMidX();
-    std::vector<engine::Label*> labels;
-    if (row.heading) {
-        labels = {text(content.font, row.middle, kRowSize, kHeading, engine::Vec2::ANCHOR_MIDDLE, {mid, 0},
-                       right - left)};
-    } else {
-        const engine::Color3B color = row.dimmed ? kDimmed : kText;
-        engine::Label* first =
-            text(content.font, row.left, kRowSize, color, engine::Vec2::ANCHOR_MIDDLE_LEFT, {left, 0}, 0);
-        engine::Label* last =
-            text(content.font, row.right, kRowSize, color, engine::Vec2::ANCHOR_MIDDLE_RIGHT, {right, 0}, 0);
-        if (!first || !last) return nullptr;
-        // The middle text wraps within the room the other two leave: centred on the panel
-        // when that leaves it a fair width, else centred in the room itself.
-        const auto gapAfter = [](const std::string& s) { return s.empty() ? 0.0f : kColumnGap; };
-        const float from = left + first->getContentSize().width + gapAfter(row.left);
-        const float to = right - last->getContentSize().width - gapAfter(row.right);
-        float x = mid;
-        float width = 2 * std::min(mid - from, to - mid);
-        if (width < 0.25f * (right - left)) {
-            x = 0.5f * (from + to);
-            width = std::max(to - from, 1.0f);
+    struct Texts {
+        engine::Label *first = nullptr, *middle = nullptr, *last = nullptr;
+    };
+    std::vector<Texts> texts;
+    float firstColumn = 0, lastColumn = 0;  // the widest left and right texts, with their gaps
+    for (const OverlayRow& row : content.rows) {
+        Texts t;
+        if (row.heading) {
+            t.middle = text(content.font, row.middle, kRowSize, kHeading, engine::Vec2::ANCHOR_MIDDLE,
+                            {g.panel.getMidX(), 0}, right - left);
+        } else {
+            const engine::Color3B color = row.dimmed ? kDimmed : kText;
+            t.first = text(content.font, row.left, kRowSize, color, engine::Vec2::ANCHOR_MIDDLE_LEFT, {left, 0}, 0);
+            t.middle = text(content.font, row.middle, kRowSize, color, engine::Vec2::ANCHOR_MIDDLE, {0, 0}, 0);
+            t.last = text(content.font, row.right, kRowSize, color, engine::Vec2::ANCHOR_MIDDLE_RIGHT, {right, 0}, 0);
+            if (!t.first || !t.last) return false;
+            if (!row.left.empty()) firstColumn = std::max(firstColumn, t.first->getContentSize().width + kColumnGap);
+            if (!row.right.empty()) lastColumn = std::max(lastColumn, t.last->getContentSize().width + kColumnGap);
         }
-        labels = {first, text(content.font, row.middle, kRowSize, color, engine::Vec2::ANCHOR_MIDDLE, {x, 0}, width),
-                  last};
+        if (!t.middle) return false;
+        texts.push_back(t);
     }
-    float tallest = 0;
-    for (engine::Label* label : labels) {
-        if (!add(node, label, 0)) return nullptr;  // the pool frees the node
-        tallest = std::max(tallest, label->getContentSize().height);
+    const float from = left + firstColumn;
+    const float to = right - lastColumn;
+    const float room = std::max(to - from, 1.0f);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        engine::Node* node = engine::Node::create();
+        if (!node) return false;
+        if (!content.rows[i].heading) {
+            texts[i].middle->setPosition(0.5f * (from + to), 0);
+            if (texts[i].middle->getContentSize().width > room) texts[i].middle->setMaxLineWidth(room);
+        }
+        float tallest = 0;
+        for (engine::Label* label : {texts[i].first, texts[i].middle, texts[i].last}) {
+            if (!label) continue;
+            node->addChild(label);
+            tallest = std::max(tallest, label->getContentSize().height);
+        }
+        out->push_back({node, std::max(kRowHeight, tallest + kRowGap)});
     }
-    *height = std::max(kRowHeight, tallest + kRowGap);
-    return node;
+    return true;
 }
 
 }  // namespace
@@ -145,18 +156,18 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
                              : 0;
     const float listBottom = g.closeButton.getMaxY() + 40;
     auto pages = std::make_shared<std::vector<std::vector<engine::Node*>>>(1);
+    std::vector<ListRow> rows;
+    ok = ok && listRows(content, g, &rows);  // on failure the pool frees what was made
     float top = listTop;
-    for (const OverlayRow& row : content.rows) {
-        float height = 0;
-        engine::Node* node = ok ? listRow(content, row, g, &height) : nullptr;
-        if (!(ok = add(root, node, 2))) break;
-        if (top - height < listBottom && !pages->back().empty()) {
+    for (const ListRow& row : rows) {
+        if (top - row.height < listBottom && !pages->back().empty()) {
             pages->emplace_back();
             top = listTop;
         }
-        node->setPosition(0, top - 0.5f * height);
-        top -= height;
-        pages->back().push_back(node);
+        row.node->setPosition(0, top - 0.5f * row.height);
+        top -= row.height;
+        root->addChild(row.node, 2);
+        pages->back().push_back(row.node);
     }
     ok = ok && add(root, rectangle(g.closeButton, kButton, 255), 2) &&
          add(root, text(content.font, content.close, kRowSize, kText, engine::Vec2::ANCHOR_MIDDLE,
