@@ -185,4 +185,105 @@ TEST(TileLabels, NoOutlineCrossesTheBackOrMoreLabel) {
     }
 }
 
+// The star count moves along the meter and stands on a marker's lower edge at 0, 20,
+// 50, 100 and 200 stars: no marker stroke shows in its box at any count.
+TEST(StarCount, NoMarkerCrossesTheCount) {
+    Screen screen("en", {GameApp::Start::Play, GameMode::Endless, 1});
+    ASSERT_TRUE(screen.ok());
+    screen.run(2.0f);
+    auto* game = screen.layer<Game>();
+    ASSERT_NE(game, nullptr);
+    StarBar* bar = game->starBar;
+    for (int count : {0, 1, 2, 19, 20, 21, 35, 50, 99, 100, 150, 199, 200, 245}) {
+        bar->count = count;
+        bar->updateMeter();
+        screen.run(0.8f);  // the ring from the fill's end has spread and gone
+        const engine::Image frame = withoutGlyphs(screen, bar->lblCount);
+        if (count == 0) savePng(screen.draw(), "star-count-0");
+        const Box box = boxOf(bar->lblCount, frame.height);
+        EXPECT_EQ(strayPixels(frame, box), 0) << bar->lblCount->getString() << ": box " << box.left << ".."
+                                              << box.right << " x " << box.top << ".." << box.bottom;
+    }
+}
+
+// Relative luminance (sRGB), 0 to 1.
+double luminance(Color3B c) {
+    auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+// Stage 1's second hint step: the tick bobs up into the first hint's words. At the top of
+// its bob, white text has at least 3:1 contrast with everything under it, and the tick
+// still shows, in full below the text and dimmed under it.
+TEST(StageOneHint, TextReadsOverTheTickAndTheTickStillShows) {
+    for (const char* language : {"en", "zh", "ja"}) {
+        SCOPED_TRACE(language);
+        Screen screen(language, {GameApp::Start::Play, GameMode::Stage, 1});
+        ASSERT_TRUE(screen.ok());
+        screen.run(4.0f);  // the board is in and the hint has faded in
+        auto* game = screen.layer<Game>();
+        ASSERT_NE(game, nullptr);
+        engine::Label* hint = nullptr;
+        for (engine::Node* child : game->mainLayer->getChildren()) {
+            auto* label = dynamic_cast<engine::Label*>(child);
+            if (label && label != game->lblStage && label != game->lblMoves) hint = label;
+        }
+        ASSERT_NE(hint, nullptr);
+        ASSERT_EQ(hint->getOpacity(), 255);
+        game->animateTutorial12();
+        screen.run(1.0f);
+        ASSERT_NE(game->tutTick, nullptr);
+        game->tutTick->stopAllActions();
+        game->tutTick->setOpacity(255);
+        game->tutTick->setPosition(162, 162 + 20);  // the top of its bob
+
+        const engine::Image frame = withoutGlyphs(screen, hint);
+        const engine::Image shown = screen.draw();
+        savePng(frame, std::string("stage-one-hint-") + language + "-without-glyphs");
+        savePng(shown, std::string("stage-one-hint-") + language);
+        // Under every pixel of the glyphs (where they change the frame), and a pixel
+        // around, what lies behind them gives white text at least 3:1 contrast.
+        const Box box = boxOf(hint, frame.height);
+        auto inked = [&](int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const Color3B a = at(frame, x + dx, y + dy), b = at(shown, x + dx, y + dy);
+                    if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24) return true;
+                }
+            return false;
+        };
+        int glyphPixels = 0, poor = 0, firstX = 0, firstY = 0;
+        for (int y = std::max(1, box.top); y < std::min(frame.height - 1, box.bottom); ++y)
+            for (int x = std::max(1, box.left); x < std::min(frame.width - 1, box.right); ++x) {
+                if (!inked(x, y)) continue;
+                ++glyphPixels;
+                if (luminance(at(frame, x, y)) > 1.05 / 3 - 0.05 && poor++ == 0) firstX = x, firstY = y;
+            }
+        EXPECT_GT(glyphPixels, 1000);
+        EXPECT_EQ(poor, 0) << "white text has less than 3:1 contrast at " << poor << " pixels, first (" << firstX
+                           << ", " << firstY << "), in its box " << box.left << ".." << box.right << " x " << box.top
+                           << ".." << box.bottom;
+
+        // The tick's disc left of its mark, below the text: its own turquoise.
+        const engine::Size tickSize = game->tutTick->getContentSize();
+        const Vec2 tick = game->tutTick->convertToWorldSpace(Vec2(tickSize.width / 2, tickSize.height / 2));
+        const int tx = int(tick.x), ty = frame.height - int(tick.y);
+        ASSERT_GE(ty + 20, box.bottom);
+        const Color3B disc = at(frame, tx - 35, ty + 20);
+        const Color3B turquoise = DataManager::getPieceColor(1);
+        EXPECT_NEAR(disc.r, turquoise.r, 12);
+        EXPECT_NEAR(disc.g, turquoise.g, 12);
+        EXPECT_NEAR(disc.b, turquoise.b, 12);
+        // The disc's top, inside the text's box: dimmed, not hidden.
+        const int under = ty - 42;
+        ASSERT_GE(under, box.top);
+        ASSERT_LT(under, box.bottom);
+        const Color3B dimmed = at(frame, tx, under), bg = at(frame, 2, under);
+        EXPECT_GE(std::max({std::abs(dimmed.r - bg.r), std::abs(dimmed.g - bg.g), std::abs(dimmed.b - bg.b)}), 20);
+    }
+}
+
 }  // namespace
