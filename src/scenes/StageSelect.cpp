@@ -11,6 +11,7 @@
 #include "scenes/Title.h"
 #include "scenes/play/Game.h"
 #include "services/SDKBoxBridge.h"
+#include "services/ServiceIds.h"
 
 using namespace engine;
 
@@ -219,7 +220,7 @@ void StageSelect::checkIfShowUnlockButton() {
     btnUnlock->setVisible(show);
 
     if (cleared >= 50 && data->achievementFlags[0] == 0) {
-        SDKBoxBridge::unlockAchievement("stagemodeclear");
+        SDKBoxBridge::unlockAchievement(service_ids::kStageModeClear);
         data->achievementFlags[0] = 1;
         data->saveData();
     }
