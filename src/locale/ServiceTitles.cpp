@@ -1,3 +1,4 @@
+// What the achievements and leaderboards screens call each leaderboard and achievement.
 #include "locale/ServiceTitles.h"
 
 #include "engine/platform/Platform.h"

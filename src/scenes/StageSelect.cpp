@@ -1,3 +1,5 @@
+// Stage select: the stage tiles in their groups flying in, the pulse on the first uncleared
+// stage, the More button that opens the next group, and the way into a stage.
 #include "scenes/StageSelect.h"
 
 #include <algorithm>

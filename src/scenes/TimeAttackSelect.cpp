@@ -1,3 +1,5 @@
+// Time-attack select: the four difficulty rows with their best move counts, their
+// leaderboards, and the way into a time-attack puzzle.
 #include "scenes/TimeAttackSelect.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The large message box (the title's credits): its panel and its button positions.
 #include "ui/GenericMessageBox.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// The small message box (the questions and notices of play): its panel and its button
+// positions.
 #include "ui/GenericMessageBoxSmall.h"
 
 namespace {

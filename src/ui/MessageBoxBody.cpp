@@ -1,3 +1,5 @@
+// A message box's text and buttons: building them, the pop open and the shrink away, and
+// what a press of OK or Cancel does.
 #include "ui/MessageBoxBody.h"
 
 #include <utility>

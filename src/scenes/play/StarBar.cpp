@@ -1,3 +1,5 @@
+// The endless star meter: the bar that fills with the stars earned, and the achievements
+// at 20, 50, 100 and 200 stars.
 #include "scenes/play/StarBar.h"
 
 #include <algorithm>
