@@ -7,14 +7,12 @@
 #include "audio/SoundManager.h"
 #include "data/DataManager.h"
 #include "locale/LocalString.h"
-#include "scenes/GameConfig.h"
 #include "scenes/RotationCover.h"
 #include "scenes/SceneLayout.h"
 #include "scenes/StageSelect.h"
 #include "scenes/TimeAttackSelect.h"
 #include "scenes/TitleButtons.h"
 #include "scenes/play/Game.h"
-#include "services/SDKBoxBridge.h"
 
 using namespace engine;
 using namespace title_buttons;
