@@ -1,4 +1,5 @@
-// What the achievements and leaderboards screens call each leaderboard and achievement.
+// The texts of the achievements and leaderboards screens: each leaderboard's and achievement's
+// name and the screens' own headings, in the device language.
 #include "locale/ServiceTitles.h"
 
 #include "engine/platform/Platform.h"
