@@ -5,6 +5,4 @@ namespace {
 const message_box::Layout kLayout{"pop-bg.png", {400, -400}, {200, -400}};
 }
 
-GenericMessageBox* GenericMessageBox::create() { return engine::createAutoreleased<GenericMessageBox>(); }
-
 bool GenericMessageBox::init() { return Node::init() && build(this, kLayout); }

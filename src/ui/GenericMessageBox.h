@@ -6,11 +6,9 @@
 
 class GenericMessageBox : public engine::Node, public message_box::Body {
 public:
-    // Null when building fails.
-    static GenericMessageBox* create();
+    ENGINE_CREATE_FUNC(GenericMessageBox)  // null when building fails
     bool init() override;
 
 protected:
     GenericMessageBox() = default;
-    friend GenericMessageBox* engine::createAutoreleased<GenericMessageBox>();
 };

@@ -6,6 +6,4 @@ namespace {
 const message_box::Layout kLayout{"pop-bg-small.png", {100, -200}, {-100, -200}};
 }
 
-GenericMessageBoxSmall* GenericMessageBoxSmall::create() { return engine::createAutoreleased<GenericMessageBoxSmall>(); }
-
 bool GenericMessageBoxSmall::init() { return Node::init() && build(this, kLayout); }

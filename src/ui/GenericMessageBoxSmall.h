@@ -6,11 +6,9 @@
 
 class GenericMessageBoxSmall : public engine::Node, public message_box::Body {
 public:
-    // Null when building fails.
-    static GenericMessageBoxSmall* create();
+    ENGINE_CREATE_FUNC(GenericMessageBoxSmall)  // null when building fails
     bool init() override;
 
 protected:
     GenericMessageBoxSmall() = default;
-    friend GenericMessageBoxSmall* engine::createAutoreleased<GenericMessageBoxSmall>();
 };
