@@ -1,3 +1,6 @@
+// The game's start (design size, random seed, the run's background colour, the services kit,
+// the first screen), its pause in the background and a turn of the device handed to the
+// screen on show.
 #include "scenes/GameApp.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The "Please Wait" cover shown over a screen while the device turns.
 #include "scenes/RotationCover.h"
 
 #include "engine/Engine.h"

@@ -1,3 +1,5 @@
+// The splash: the studio logo while the progress loads and the player signs in, then the
+// title.
 #include "scenes/Splash.h"
 
 #include "audio/SoundManager.h"

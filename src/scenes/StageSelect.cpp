@@ -1,3 +1,5 @@
+// Stage select: the stage tiles in their groups flying in, the pulse on the first uncleared
+// stage, the More button that opens the next group, and the way into a stage.
 #include "scenes/StageSelect.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include "scenes/Title.h"
 #include "scenes/play/Game.h"
 #include "services/SDKBoxBridge.h"
+#include "services/ServiceIds.h"
 
 using namespace engine;
 
@@ -221,7 +224,7 @@ void StageSelect::checkIfShowUnlockButton() {
     btnUnlock->setVisible(show);
 
     if (cleared >= 50 && data->achievementFlags[0] == 0) {
-        SDKBoxBridge::unlockAchievement("stagemodeclear");
+        SDKBoxBridge::unlockAchievement(service_ids::kStageModeClear);
         data->achievementFlags[0] = 1;
         data->saveData();
     }
