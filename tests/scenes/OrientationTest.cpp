@@ -1,5 +1,6 @@
 // Turning the screen: the application's protocol on the running scene's "sceneLayer", the
 // "Please Wait" cover, and every screen laid out again for the new visible size.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,9 +45,84 @@ protected:
         EXPECT_EQ(layer->getPosition(), Vec2(visible.width / 2, visible.height / 2));
     }
 
+    // A node's content rectangle on the screen (the axis-aligned box of its corners).
+    static engine::Rect screenBox(const engine::Node* node) {
+        const Size s = node->getContentSize();
+        float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+        for (Vec2 corner : {Vec2(0, 0), Vec2(s.width, 0), Vec2(0, s.height), Vec2(s.width, s.height)}) {
+            const Vec2 p = node->convertToWorldSpace(corner);
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            bottom = std::min(bottom, p.y);
+            top = std::max(top, p.y);
+        }
+        return engine::Rect(left, bottom, right - left, top - bottom);
+    }
+
     GameApp app;
     const Size landscape{2880, 1920};  // a 1920 x 1280 frame under the fixed height
 };
+
+TEST_F(OrientationTest, EveryShapeShowsAtLeastTheNineBySixteenArea) {
+    struct Case {
+        Size frame, visible;
+    };
+    const std::vector<Case> cases = {
+        {{450, 975}, {1080, 2340}},     // 9:19.5: the width is held, the height grows
+        {{1080, 2520}, {1080, 2520}},   // 9:21
+        {{390, 844}, {1080, 2338}},     // rounded up
+        {{1080, 1920}, {1080, 1920}},   // 9:16 itself: the fixed height
+        {{1280, 1920}, {1280, 1920}},
+        {{1536, 2048}, {1440, 1920}},   // 3:4
+        {{1920, 1080}, {3414, 1920}},   // 16:9
+        {{3840, 1080}, {6827, 1920}},   // 32:9
+        {{844, 390}, {4156, 1920}},     // the phone turned
+    };
+    env.runScene(Title::createScene());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.frame.width)) + "x" + std::to_string(int(c.frame.height)));
+        turnTo(c.frame.width, c.frame.height);
+        EXPECT_EQ(env.visibleSize(), c.visible);
+        EXPECT_EQ(env.director()->getVisibleOrigin(), Vec2(0, 0));
+        // A touch at the frame's top-right pixel lands at the top-right of the visible area.
+        const Vec2 corner = env.director()->getOpenGLView()->convertFramePointToDesign(Vec2(c.frame.width, 0));
+        EXPECT_NEAR(corner.x, c.visible.width, 1.0f);
+        EXPECT_NEAR(corner.y, c.visible.height, 1.0f);
+    }
+}
+
+TEST_F(OrientationTest, ASixColumnBoardStaysWholeOnATallPhone) {
+    for (Size frame : {Size(450, 975), Size(1080, 2520)}) {
+        SCOPED_TRACE(std::to_string(int(frame.height)));
+        env.setFrameSize(1280, 1920);
+        turnTo(frame.width, frame.height);
+        data()->mode = GameMode::TimeAttack;
+        data()->curStage = 3;
+        data()->sceneEntry = SceneEntry::TimeAttackSelectToPlay;
+        data()->loadStageDataFromFile(3, "ta");
+        env.runScene(Game::createScene());
+        env.step(3.0f);  // slid in, and the ripples of the empty cells are gone
+        auto* game = current<Game>();
+        ASSERT_NE(game, nullptr);
+        const Size visible = env.visibleSize();
+        int columns = 0;
+        for (int c = 0; c < 6; ++c) {
+            bool used = false;
+            for (int r = 0; r < 6; ++r) used = used || game->borderSprites[r][c];
+            columns += used;
+        }
+        ASSERT_EQ(columns, 6);
+        for (engine::Node* sprite : game->boardLayer->getChildren()) {
+            const engine::Rect box = screenBox(sprite);
+            EXPECT_GE(box.getMinX(), 0);
+            EXPECT_LE(box.getMaxX(), visible.width);
+            EXPECT_GE(box.getMinY(), 0);
+            EXPECT_LE(box.getMaxY(), visible.height);
+        }
+        env.director()->reset();
+        env.director()->setOpenGLView(engine::GLView::create("corvanta-test"));
+    }
+}
 
 TEST_F(OrientationTest, TheCoverHidesTheChangeAndIsGoneAfterPointNineSeconds) {
     env.runScene(Title::createScene());
