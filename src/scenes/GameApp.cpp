@@ -5,6 +5,7 @@
 
 #include "audio/SoundManager.h"
 #include "data/DataManager.h"
+#include "scenes/RotationCover.h"
 #include "scenes/Splash.h"
 #include "scenes/StageSelect.h"
 #include "scenes/TimeAttackSelect.h"
@@ -115,5 +116,8 @@ void GameApp::applicationScreenSizeWillChange() {
 
 void GameApp::applicationScreenSizeDidChange(int width, int height) {
     applyDesignResolution(Director::getInstance()->getOpenGLView());
-    if (Layer* layer = currentSceneLayer()) layer->onScreenRotate(width, height);
+    if (Layer* layer = currentSceneLayer()) {
+        fitRotationCovers(layer);
+        layer->onScreenRotate(width, height);
+    }
 }

@@ -283,6 +283,103 @@ TEST_F(OrientationTest, ATurnDuringTheSplashKeepsItsHandOverTime) {
     EXPECT_NE(current<Title>(), nullptr);
 }
 
+TEST_F(OrientationTest, TheCoverCoversTheWholeNewScreen) {
+    struct Case {
+        Size from, to;
+    };
+    for (const Case& c : {Case{{390, 844}, {844, 390}}, Case{{1280, 1920}, {3840, 1080}}, Case{{1920, 1080}, {450, 1050}},
+                          Case{{3840, 1080}, {390, 844}}}) {
+        SCOPED_TRACE(std::to_string(int(c.from.width)) + "x" + std::to_string(int(c.from.height)) + " to " +
+                     std::to_string(int(c.to.width)) + "x" + std::to_string(int(c.to.height)));
+        turnTo(c.from.width, c.from.height);
+        env.runScene(Title::createScene());
+        Title* title = current<Title>();
+        turnTo(c.to.width, c.to.height);
+        env.frame(0.1f);
+        const Size v = env.visibleSize();
+        // Drawn in front of everything, black, at each corner and in the middle (the label
+        // stands in the lower-left corner).
+        for (Vec2 p : {Vec2(1, 1) * 0.5f, Vec2(v.width - 0.5f, 0.5f), Vec2(0.5f, v.height - 0.5f),
+                       Vec2(v.width - 0.5f, v.height - 0.5f), Vec2(v.width / 2, v.height / 2)}) {
+            const auto top = env.renderer.topQuadAt(p);
+            ASSERT_TRUE(top.has_value()) << p.x << ", " << p.y;
+            if (p.x < 300 && p.y < 100) continue;
+            EXPECT_EQ(top->color(), engine::Color4B(0, 0, 0, 255)) << p.x << ", " << p.y;
+        }
+        EXPECT_EQ(covers(title), std::make_pair(1, 1));
+        env.director()->reset();
+        env.director()->setOpenGLView(engine::GLView::create("corvanta-test"));
+    }
+}
+
+TEST_F(OrientationTest, UnopenedGroupsShowNoNumbersAfterATurnToAVeryWideScreen) {
+    for (Size from : {Size(1280, 1920), Size(450, 1050)}) {
+        SCOPED_TRACE(std::to_string(int(from.width)));
+        turnTo(from.width, from.height);
+        clearStages(3, 1);
+        data()->sceneEntry = SceneEntry::PlayToSelect;
+        env.runScene(StageSelect::createScene());
+        auto* s = current<StageSelect>();
+        env.step(1.5f);
+        turnTo(3840, 1080);  // 32:9
+        for (float wait : {0.0f, 1.5f}) {
+            env.step(wait);
+            const engine::Rect screen(0, 0, env.visibleSize().width, env.visibleSize().height);
+            int seen = 0;
+            for (int k = 0; k < 80; ++k) {
+                engine::Label* label = s->stageLabels[k];
+                if (!label->isVisible() || !screen.intersectsRect(screenBox(label))) continue;
+                ++seen;
+                // On screen a number stands on its own tile.
+                const engine::Rect box = screenBox(label);
+                EXPECT_TRUE(screenBox(s->stageButtons[k]).containsPoint(Vec2(box.getMidX(), box.getMidY()))) << k + 1;
+            }
+            EXPECT_EQ(seen, wait > 0 ? 1 : 0);  // "10", once its tile is back
+        }
+        env.director()->reset();
+        env.director()->setOpenGLView(engine::GLView::create("corvanta-test"));
+    }
+}
+
+TEST_F(OrientationTest, TheUnlockPingFollowsTheMoreButton) {
+    clearStages(10, 1);
+    data()->sceneEntry = SceneEntry::PlayToSelect;
+    env.runScene(StageSelect::createScene());
+    auto* s = current<StageSelect>();
+    ASSERT_TRUE(s->btnUnlock->isVisible());
+    env.step(1.0f);  // a ping half grown
+    ASSERT_NE(s->unlockPing, nullptr);
+    engine::Sprite* ping = s->unlockPing;
+    turnTo(1920, 1280);
+    EXPECT_EQ(s->btnUnlock->getPosition(), Vec2(0.425f * 2880, -0.45f * 1920));
+    EXPECT_EQ(ping->getPosition(), s->btnUnlock->getPosition());
+    EXPECT_EQ(worldOf(ping), worldOf(s->btnUnlock));
+    env.step(2.0f);  // and the next one starts there too
+    ASSERT_NE(s->unlockPing, nullptr);
+    EXPECT_NE(s->unlockPing, ping);
+    EXPECT_EQ(s->unlockPing->getPosition(), s->btnUnlock->getPosition());
+}
+
+TEST_F(OrientationTest, AfterATurnDuringTheSplashTheLogoHasLeftWhenTheTitleCutsIn) {
+    // The splash hands over in the frame that reaches 1.4 s (frame 84 at 60 frames a
+    // second): the frame before it is the splash's last.
+    for (int turnFrame : {42, 66}) {  // while the logo stands still, and while it leaves
+        SCOPED_TRACE(turnFrame);
+        env.setFrameSize(1280, 1920);
+        env.runScene(Splash::createScene(), 0);
+        auto* splash = current<Splash>();
+        env.stepFrames(turnFrame);
+        turnTo(1920, 1080);
+        env.stepFrames(83 - turnFrame);
+        ASSERT_EQ(current<Splash>(), splash);
+        EXPECT_LE(screenBox(splash->logo).getMaxX(), 0);
+        env.frame();
+        EXPECT_NE(current<Title>(), nullptr);
+        env.director()->reset();
+        env.director()->setOpenGLView(engine::GLView::create("corvanta-test"));
+    }
+}
+
 TEST_F(OrientationTest, AnOpenBoxStaysAboveTheCover) {
     env.runScene(Title::createScene());
     Title* title = current<Title>();
