@@ -32,7 +32,8 @@ struct Parts {
 };
 
 // Builds the panel, the message label and the menu with OK (bound to onYes) and Cancel
-// (onNo) as children of `box`, and centres the box on the visible area.
+// (onNo) as children of `box`, and centres the box on the visible area (and again
+// whenever the visible area changes).
 bool build(engine::Node* box, const Layout& layout, engine::MenuItem::Callback onYes,
            engine::MenuItem::Callback onNo, Parts& parts);
 // The text, wrapped at 0.85 x the panel's width.

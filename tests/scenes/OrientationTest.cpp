@@ -12,6 +12,7 @@
 #include "scenes/TimeAttackSelect.h"
 #include "scenes/Title.h"
 #include "scenes/play/Game.h"
+#include "scenes/play/StarBar.h"
 
 namespace scenetest {
 namespace {
@@ -380,7 +381,72 @@ TEST_F(OrientationTest, AfterATurnDuringTheSplashTheLogoHasLeftWhenTheTitleCutsI
     }
 }
 
-TEST_F(OrientationTest, AnOpenBoxStaysAboveTheCover) {
+// From a tall phone (the visible height 2520) to landscape (1920) and back: what stands
+// at a fraction of the height keeps to it, also when the turn comes during the entrance.
+TEST_F(OrientationTest, ATurnThatChangesTheHeightKeepsWhatStandsAtFractionsOfIt) {
+    for (float turnAfter : {0.2f, 3.0f}) {
+        SCOPED_TRACE(turnAfter);
+        for (Size to : {Size(1920, 1080), Size(450, 1050)}) {
+            const Size from(to.height, to.width);
+            env.setFrameSize(1280, 1920);
+            turnTo(from.width, from.height);
+            env.runScene(Title::createScene());
+            auto* title = current<Title>();
+            env.step(turnAfter);
+            turnTo(to.width, to.height);
+            env.step(3.0f);
+            const float H = env.visibleSize().height;
+            EXPECT_NEAR(title->btnPlay->getPositionY(), -0.225f * H, 0.01f);
+            EXPECT_NEAR(title->btnSettings->getPositionY(), -0.225f * H - 182, 0.01f);
+            const float bob = title->titleCard->getPositionY() - 0.15f * H;  // bobbing 0 to 25 above
+            EXPECT_GE(bob, -0.01f);
+            EXPECT_LE(bob, 25.01f);
+
+            struct Play {
+                int32_t mode;
+                SceneEntry::Value entry;
+            };
+            for (Play p : {Play{GameMode::Endless, SceneEntry::TitleToPlay}, Play{GameMode::Blind, SceneEntry::TitleToPlay},
+                           Play{GameMode::TimeAttack, SceneEntry::TimeAttackSelectToPlay}}) {
+                SCOPED_TRACE(p.mode);
+                turnTo(from.width, from.height);
+                data()->mode = p.mode;
+                data()->curStage = p.mode == GameMode::TimeAttack ? 1 : -1;
+                data()->sceneEntry = p.entry;
+                if (p.mode == GameMode::TimeAttack) data()->loadStageDataFromFile(1, "ta");
+                env.director()->replaceScene(Game::createScene());
+                env.step(turnAfter);
+                auto* game = current<Game>();
+                ASSERT_NE(game, nullptr);
+                turnTo(to.width, to.height);
+                env.step(3.0f);
+                const float h = env.visibleSize().height;
+                EXPECT_NEAR(game->btnBack->getPositionY(), 0.45f * h, 0.01f);
+                if (p.mode == GameMode::Endless) {
+                    EXPECT_NEAR(game->starBar->getPositionY(), 0.35f * h, 0.01f);
+                    for (engine::Sprite* star : game->starSprites) EXPECT_NEAR(star->getPositionY(), -0.35f * h, 0.01f);
+                }
+                if (p.mode == GameMode::TimeAttack) {
+                    EXPECT_NEAR(game->lblMoves->getPositionY(), 0.45f * h, 0.01f);
+                }
+                if (p.mode == GameMode::Blind) {
+                    int hints = 0;
+                    for (engine::Node* child : game->mainLayer->getChildren()) {
+                        auto* label = dynamic_cast<engine::Label*>(child);
+                        if (!label || label->getString() != "Can you solve this ?") continue;
+                        ++hints;
+                        EXPECT_NEAR(label->getPositionY(), 0.315f * h, 0.01f);
+                    }
+                    EXPECT_EQ(hints, 1);
+                }
+            }
+            env.director()->reset();
+            env.director()->setOpenGLView(engine::GLView::create("corvanta-test"));
+        }
+    }
+}
+
+TEST_F(OrientationTest, AnOpenBoxStaysAboveTheCoverAndKeepsToTheCentre) {
     env.runScene(Title::createScene());
     Title* title = current<Title>();
     env.step(1.2f);
@@ -393,10 +459,35 @@ TEST_F(OrientationTest, AnOpenBoxStaysAboveTheCover) {
         if (child->getLocalZOrder() == 99999) box = child;
     }
     ASSERT_NE(box, nullptr);
-    const Vec2 where = box->getPosition();
     turnTo(1920, 1280);
     EXPECT_EQ(title->getChildren().back(), box);  // drawn last
-    EXPECT_EQ(box->getPosition(), where);
+    // It keeps to the centre of the screen: at its old place it would stand half off a
+    // much wider or narrower screen, its buttons out of reach.
+    env.frame();
+    EXPECT_EQ(box->getPosition(), Vec2(landscape.width / 2, landscape.height / 2));
+    turnTo(450, 1050);
+    env.frame();
+    EXPECT_EQ(box->getPosition(), Vec2(540, 1260));
+}
+
+TEST_F(OrientationTest, APuzzleTurnedBeforeItsEntranceStillSlidesInToTheCentre) {
+    // Retry, skip and the next puzzle cross-fade into a new play scene: a turn during the
+    // fade comes after the scene is built and before its entrance.
+    env.runScene(Title::createScene());
+    data()->mode = GameMode::Endless;
+    data()->curStage = -1;
+    data()->sceneEntry = SceneEntry::Direct;
+    env.director()->replaceScene(engine::TransitionCrossFade::create(0.15f, Game::createScene()));
+    env.step(0.05f);
+    auto* game = current<Game>();
+    ASSERT_NE(game, nullptr);
+    turnTo(1920, 1280);
+    env.step(2.0f);
+    EXPECT_EQ(worldOf(game->boardLayer), Vec2(landscape.width / 2, landscape.height / 2) + game->boardOffset);
+    const size_t n = game->starSprites.size();
+    for (size_t i = 0; i < n; ++i) {
+        EXPECT_EQ(game->starSprites[i]->getPositionX(), 100.0f * i - 50.0f * (n - 1)) << i;
+    }
 }
 
 TEST_F(OrientationTest, TheHooksGoToTheSceneAboutToRunDuringAChange) {

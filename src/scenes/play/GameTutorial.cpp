@@ -12,6 +12,7 @@ void Game::addHintLabel(const std::string& text, float heightFraction) {
     label->setPosition(0, heightFraction * play::visibleSize().height);
     label->setOpacity(0);
     mainLayer->addChild(label, 0);
+    hintLabels_.emplace_back(label, heightFraction);
     label->runAction(Sequence::create(FadeIn::create(1.65f), DelayTime::create(8.25f), FadeOut::create(2.0f)));
 }
 
