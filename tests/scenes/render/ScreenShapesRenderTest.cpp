@@ -1,6 +1,6 @@
-// Every screen drawn by the real front end offscreen on four shapes of screen (9:21, 3:4,
-// 16:9 and 32:9), each screen once built on that shape and once turned to it from the
-// other orientation: what the player should see lies inside the frame and shows, and
+// Every screen drawn by the real front end offscreen on five shapes of screen (9:21, 3:4,
+// 16:9, 21:9 and 32:9), each screen once built on that shape and once turned to it from
+// the other orientation: what the player should see lies inside the frame and shows, and
 // nothing else shows (no number beside no tile, no cut-off button).
 //
 // What a screen shows is told apart from its background by drawing the same frame again
@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <tuple>
@@ -64,7 +65,10 @@ struct Shape {
     const char* name;
     int width, height;  // frame pixels: small, so that the software renderer is quick
 };
-const Shape kShapes[] = {{"9x21", 270, 630}, {"3x4", 360, 480}, {"16x9", 640, 360}, {"32x9", 1280, 360}};
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
+
+const Shape kShapes[] = {{"9x21", 270, 630}, {"3x4", 360, 480}, {"16x9", 640, 360}, {"21x9", 840, 360},
+                         {"32x9", 1280, 360}};
 
 // Something the screen should show, by its box on the screen (design units).
 struct Element {
