@@ -141,9 +141,13 @@ Vec2 StageSelect::getStartPosition(int group, int row) const {
     return Vec2(W - kStartPitch * c / 2 + kStartPitch * group, kStartPitch * 4.5f - kStartPitch * row);
 }
 
+Vec2 StageSelect::getLabelStartPosition(int group, int row) const {
+    const float W = layout::visibleSize().width;
+    return getStartPosition(group, row) + Vec2(W - 35, -35);
+}
+
 void StageSelect::initStageButtons2() {
     const DataManager* data = DataManager::getInstance();
-    const float W = layout::visibleSize().width;
     for (int g = 0; g < kGroups; ++g) {
         for (int r = 0; r < kRows; ++r) {
             const int k = kRows * g + r;
@@ -156,7 +160,7 @@ void StageSelect::initStageButtons2() {
 
             auto* label = Label::createWithTTF(std::to_string(k + 1), "fonts/arial.ttf", 32);
             label->setColor(Color3B::WHITE);
-            label->setPosition(button->getPosition() + Vec2(W - 35, -35));
+            label->setPosition(getLabelStartPosition(g, r));
             mainLayer->addChild(label, 99);
             stageLabels.push_back(label);
             label->setVisible((k + 1) % 10 == 0);
@@ -236,9 +240,11 @@ void StageSelect::animatePingUnlock() {
     ping->setOpacity(kPingOpacity);
     ping->setPosition(btnUnlock->getPosition());
     mainLayer->addChild(ping, 99);
+    unlockPing = ping;
     // One call removes the ping and starts the next: a removal with cleanup would stop the
     // sequence before a later step of it could run.
     ping->runAction(Sequence::create(pingGrowth(), CallFunc::create([this, ping] {
+        if (unlockPing == ping) unlockPing = nullptr;
         ping->removeFromParent();
         animatePingUnlock();
     })));
@@ -291,8 +297,13 @@ void StageSelect::onScreenRotate(int, int) {
             stageButtons[k]->stopAllActions();
             stageLabels[k]->stopAllActions();
             stageButtons[k]->setPosition(getStartPosition(g, r));
+            // The labels wait with their tiles: left where they were, those of unopened
+            // groups would show beside no tile on a screen more than twice as wide.
+            stageLabels[k]->setPosition(getLabelStartPosition(g, r));
         }
     }
+    // A ping on its way keeps growing where the unlock button is now.
+    if (unlockPing) unlockPing->setPosition(btnUnlock->getPosition());
     // While leaving the tiles stay off screen: the next scene is on its way. Before the
     // entrance they wait for it.
     if (entered_ && !leaving_) animateIn();

@@ -60,6 +60,7 @@ bool Title::init() {
     const Size size = layout::visibleSize();
     W_ = size.width;
     H_ = size.height;
+    layoutH_ = H_;
 
     background = Sprite::create("whitepixel.png");
     background->setColor(DataManager::getInstance()->bgColor);
@@ -127,10 +128,11 @@ void Title::animateOut(std::function<void()> callback) {
     if (settingsOpen) toggleSettings(true);
     if (modesOpen) toggleModes(true);
 
-    // The buttons leave by the width of the screen as it is now: after a turn to
-    // landscape the width of creation would leave them in sight.
+    // The card and the buttons leave by the size of the screen as it is now: after a
+    // turn the size of creation could leave them in sight.
     const float W = layout::visibleSize().width;
-    titleCard->runAction(EaseBackIn::create(MoveBy::create(kCardSlideTime, Vec2(0, H_))));
+    const float H = layout::visibleSize().height;
+    titleCard->runAction(EaseBackIn::create(MoveBy::create(kCardSlideTime, Vec2(0, H))));
     btnPlay->runAction(slide(0.1f, -W));
     btnExtraModes->runAction(slide(0.2f, -W, CallFunc::create([callback] {
         if (callback) callback();
@@ -269,6 +271,15 @@ void Title::goReBlindMode() { launch(generatedMode(GameMode::ReBlind)); }
 void Title::onScreenRotate(int, int) {
     layout::fillScreen(background, gradient);
     mainLayer->setPosition(layout::visibleCentre());
+    // The card and the buttons stand at fractions of the screen height, which changes
+    // with the shape of the screen: they keep to them, also while sliding in.
+    const float H = layout::visibleSize().height;
+    const float taller = H - layoutH_;
+    titleCard->setPositionY(titleCard->getPositionY() + kCardY * taller);
+    for (MenuItemImage* button : {btnPlay, btnExtraModes, btnSettings}) {
+        button->setPositionY(button->getPositionY() + kButtonsY * taller);
+    }
+    layoutH_ = H;
 }
 
 void Title::onScreenWillRotate() { showRotationCover(this); }

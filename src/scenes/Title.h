@@ -97,4 +97,5 @@ private:
     void showSwitch(engine::MenuItemImage* item, const std::string& stem, int value);
 
     float W_ = 0, H_ = 0;  // the visible size when the layer was made
+    float layoutH_ = 0;    // the visible height the card and the buttons stand for
 };

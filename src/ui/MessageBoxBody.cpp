@@ -2,6 +2,7 @@
 // what a press of OK or Cancel does.
 #include "ui/MessageBoxBody.h"
 
+#include <memory>
 #include <utility>
 
 #include "audio/SoundManager.h"
@@ -27,6 +28,13 @@ engine::MenuItemImage* makeButton(const std::string& image, const engine::Vec2& 
     item->setScale(kButtonScale);
     item->setPosition(position);
     return item;
+}
+
+engine::Vec2 visibleCentre() {
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size visible = director->getVisibleSize();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    return engine::Vec2(origin.x + 0.5f * visible.width, origin.y + 0.5f * visible.height);
 }
 
 }  // namespace
@@ -56,10 +64,19 @@ bool Body::build(engine::Node* box, const Layout& layout) {
     menu->setPosition(engine::Vec2::ZERO);
     box->addChild(menu, 2);
 
-    engine::Director* director = engine::Director::getInstance();
-    const engine::Size visible = director->getVisibleSize();
-    const engine::Vec2 origin = director->getVisibleOrigin();
-    box->setPosition(origin.x + 0.5f * visible.width, origin.y + 0.5f * visible.height);
+    box->setPosition(visibleCentre());
+    // When the screen turns or changes shape while the box is open, the box moves with
+    // the centre of the screen: left where it was it could stand off the new screen, its
+    // buttons out of reach.
+    auto centre = std::make_shared<engine::Vec2>(visibleCentre());
+    box->schedule(
+        [box, centre](float) {
+            const engine::Vec2 now = visibleCentre();
+            if (now == *centre) return;
+            box->setPosition(box->getPosition() + (now - *centre));
+            *centre = now;
+        },
+        "messageBoxFollowsScreen");
     return true;
 }
 

@@ -341,5 +341,22 @@ void Game::onScreenRotate(int /*width*/, int /*height*/) {
     replace(btnBack, 0.425f);
     replace(btnRetry, -0.425f);
     menu->setPosition(origin);
+    // Before the entrance the board and the stars wait one screen width to the right of
+    // their places, and the entrance moves them by the width it finds: they go on
+    // waiting one new screen width away.
+    if (!entered_) {
+        const Vec2 wider(size.width - layoutSize_.width, 0);
+        boardLayer->setPosition(boardLayer->getPosition() + wider);
+        for (Sprite* star : starSprites) star->setPosition(star->getPosition() + wider);
+    }
+    // What stands at a fraction of the screen height keeps to it (the height changes
+    // with the shape of the screen), also while parked above the screen or sliding in.
+    const float taller = size.height - layoutSize_.height;
+    auto lift = [taller](Node* node, float fraction) { node->setPositionY(node->getPositionY() + fraction * taller); };
+    lift(starBar, 0.35f);
+    lift(lblMoves, 0.45f);
+    lift(lblStage, 0.45f);
+    for (Sprite* star : starSprites) lift(star, -0.35f);
+    for (const auto& [label, fraction] : hintLabels_) lift(label, fraction);
     layoutSize_ = size;
 }

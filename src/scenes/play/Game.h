@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Board.h"
@@ -155,4 +156,7 @@ private:
 
     // The visible size the heads-up display was last laid out for.
     engine::Size layoutSize_;
+    bool entered_ = false;  // the entrance has started
+    // The hint labels and the fraction of the screen height they stand at.
+    std::vector<std::pair<engine::Label*, float>> hintLabels_;
 };
