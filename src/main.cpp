@@ -9,6 +9,7 @@
 #include "platform/sdl/SdlAppServices.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "platform/sdl/SqliteKeyValueStore.h"
+#include "core/RandomSeed.h"
 #include "scenes/GameApp.h"
 #include "scenes/play/DirectStart.h"
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     if (auto exitCode = corvanta::app::parseCommandLine(argc, argv, options, CORVANTA_VERSION, std::cout, std::cerr)) {
         return *exitCode;
     }
+    setFixedRandomSeed(options.seed);
     corvanta::sdl::SdlFrontEnd frontEnd(options.frontEnd);
     if (!frontEnd.start()) return 1;
     engine::log("main: Corvanta %s starting", CORVANTA_VERSION);

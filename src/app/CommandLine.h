@@ -24,6 +24,7 @@ struct StartOptions {
 struct Options {
     sdl::FrontEndConfig frontEnd;
     StartOptions start;
+    std::optional<long> seed;  // the random generator's seed for the whole run; none: the clock
 };
 
 void registerOptions(CLI::App& cli, Options& options);

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
+#include "core/RandomSeed.h"
 #include "data/DataManager.h"
 
 GameLogicManager::GameLogicManager() {
     numHoles = 0;
-    srand48(static_cast<long>(time(nullptr)));
+    seedRandomGenerator();
     numMatched = 0;
     numPieces = 0;
     starWorth = 0;

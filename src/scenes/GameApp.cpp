@@ -1,9 +1,9 @@
 #include "scenes/GameApp.h"
 
 #include <cstdlib>
-#include <ctime>
 
 #include "audio/SoundManager.h"
+#include "core/RandomSeed.h"
 #include "data/DataManager.h"
 #include "scenes/Splash.h"
 #include "scenes/StageSelect.h"
@@ -50,7 +50,7 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60);
     applyDesignResolution(view);
 
-    srand48(static_cast<long>(time(nullptr)));
+    seedRandomGenerator();
     DataManager* data = DataManager::getInstance();
     data->bgColor = DataManager::getBGColor(static_cast<int>(lrand48() % 4));
     SDKBoxBridge::initializeSDKBox();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/RandomSeed.h"
 #include "data/DataManager.h"
 #include "app/KitTexts.h"
 #include "platform/local_kit/LocalServicesKit.h"
@@ -69,6 +70,7 @@ bool GameDriver::start() {
     fe.resourceDir = config_.resourceDir;
     fe.language = config_.language;
     fe.mute = config_.mute;
+    setFixedRandomSeed(config_.seed);
     frontEnd_ = std::make_unique<corvanta::sdl::SdlFrontEnd>(fe);
     if (!frontEnd_->start()) return false;
     kit_ = local_kit::makeLocalServicesKit(frontEnd_->store().database(), corvanta::app::kitTexts());

@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct DriverConfig {
     std::string resourceDir;        // empty: found as the game finds it
     std::string language = "en";
     bool mute = false;  // no audio device at all
+    std::optional<long> seed;  // the random generator's seed for the run; none: the clock
 };
 
 class GameDriver {
