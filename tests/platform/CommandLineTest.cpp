@@ -4,10 +4,10 @@
 #include <sstream>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "desktop/CommandLine.h"
 
-using corvanta::app::Options;
-using corvanta::app::parseCommandLine;
+using corvanta::desktop::Options;
+using corvanta::desktop::parseCommandLine;
 using Orientation = corvanta::sdl::FrontEndConfig::Orientation;
 
 namespace {

@@ -4,7 +4,7 @@
 #include "locale/ServiceTitles.h"
 #include "platform/local_kit/LocalServicesKit.h"
 
-namespace corvanta::app {
+namespace corvanta::desktop {
 
 inline local_kit::LocalKitTexts kitTexts() {
     const ServiceTitles titles = serviceTitles();
@@ -16,4 +16,4 @@ inline local_kit::LocalKitTexts kitTexts() {
     return texts;
 }
 
-}  // namespace corvanta::app
+}  // namespace corvanta::desktop

@@ -1,9 +1,9 @@
 // Desktop entry point: the command line, the front end, the services kit, the game.
 #include <iostream>
 
-#include "app/CommandLine.h"
+#include "desktop/CommandLine.h"
 #include "engine/platform/Platform.h"
-#include "app/KitTexts.h"
+#include "desktop/KitTexts.h"
 #include "platform/local_kit/LocalServicesKit.h"
 #include "platform/sdl/ResourceFiles.h"
 #include "platform/sdl/SdlAppServices.h"
@@ -16,7 +16,7 @@
 namespace {
 
 // The options' start, as the application object takes it (already validated).
-GameApp::StartPoint startPoint(const corvanta::app::StartOptions& start) {
+GameApp::StartPoint startPoint(const corvanta::desktop::StartOptions& start) {
     GameApp::StartPoint point;
     if (!start.mode.empty()) {
         point.scene = GameApp::Start::Play;
@@ -36,8 +36,8 @@ GameApp::StartPoint startPoint(const corvanta::app::StartOptions& start) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    corvanta::app::Options options;
-    if (auto exitCode = corvanta::app::parseCommandLine(argc, argv, options, CORVANTA_VERSION, std::cout, std::cerr)) {
+    corvanta::desktop::Options options;
+    if (auto exitCode = corvanta::desktop::parseCommandLine(argc, argv, options, CORVANTA_VERSION, std::cout, std::cerr)) {
         return *exitCode;
     }
     setFixedRandomSeed(options.seed);
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     // The settings panel may open the pages packaged with the game.
     frontEnd.appServices().allowLocalPages(frontEnd.files().directory());
     // The kit keeps its tables in the settings file.
-    auto kit = local_kit::makeLocalServicesKit(frontEnd.store().database(), corvanta::app::kitTexts());
+    auto kit = local_kit::makeLocalServicesKit(frontEnd.store().database(), corvanta::desktop::kitTexts());
     frontEnd.setServicesKit(kit.get());
     int code = 0;
     {

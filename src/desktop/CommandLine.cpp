@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "desktop/CommandLine.h"
 
 #include <CLI/CLI.hpp>
 
@@ -6,7 +6,7 @@
 #include <ostream>
 #include <sstream>
 
-namespace corvanta::app {
+namespace corvanta::desktop {
 namespace {
 
 // "WxH" with both sides between 64 and 16384 pixels.
@@ -112,4 +112,4 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, Options& 
     return std::nullopt;
 }
 
-}  // namespace corvanta::app
+}  // namespace corvanta::desktop
