@@ -1,21 +1,21 @@
 // Desktop entry point: the command line, the front end, the services kit, the game.
 #include <iostream>
 
+#include "core/RandomSeed.h"
 #include "desktop/CommandLine.h"
-#include "engine/platform/Platform.h"
 #include "desktop/KitTexts.h"
+#include "engine/platform/Platform.h"
 #include "platform/local_kit/LocalServicesKit.h"
 #include "platform/sdl/ResourceFiles.h"
 #include "platform/sdl/SdlAppServices.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "platform/sdl/SqliteKeyValueStore.h"
-#include "core/RandomSeed.h"
 #include "scenes/GameApp.h"
 #include "scenes/play/DirectStart.h"
 
 namespace {
 
-// The options' start, as the application object takes it (already validated).
+// The options' start, as GameApp takes it (already validated).
 GameApp::StartPoint startPoint(const corvanta::desktop::StartOptions& start) {
     GameApp::StartPoint point;
     if (!start.mode.empty()) {

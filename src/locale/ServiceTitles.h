@@ -1,7 +1,7 @@
 #pragma once
 // The names the services screens show for the game's leaderboards and achievements, in
 // the device language where the game has a text for it, otherwise in English. The
-// application object copies them into the services kit's configuration at start-up.
+// desktop program hands them to the local services kit at start-up (desktop/KitTexts.h).
 #include <string>
 #include <utility>
 #include <vector>
