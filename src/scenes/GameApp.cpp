@@ -20,10 +20,10 @@ void applyDesignResolution(GLView* view) {
     if (view) view->setDesignResolutionSize(GameApp::kDesignWidth, GameApp::kDesignHeight, ResolutionPolicy::FIXED_HEIGHT);
 }
 
-Layer* sceneLayerOf(Scene* scene) {
+SceneLayer* sceneLayerOf(Scene* scene) {
     if (auto* transition = dynamic_cast<TransitionScene*>(scene)) scene = transition->getInScene();
     if (!scene) return nullptr;
-    return dynamic_cast<Layer*>(scene->getChildByName("sceneLayer"));
+    return dynamic_cast<SceneLayer*>(scene->getChildByName("sceneLayer"));
 }
 
 }  // namespace
@@ -88,19 +88,19 @@ void GameApp::applicationWillEnterForeground() {
     Platform::audio().resumeBackgroundMusic();
 }
 
-Layer* GameApp::currentSceneLayer() {
+SceneLayer* GameApp::currentSceneLayer() {
     Director* director = Director::getInstance();
     if (Scene* next = director->getNextScene()) {
-        if (Layer* layer = sceneLayerOf(next)) return layer;
+        if (SceneLayer* layer = sceneLayerOf(next)) return layer;
     }
     return sceneLayerOf(director->getRunningScene());
 }
 
 void GameApp::applicationScreenSizeWillChange() {
-    if (Layer* layer = currentSceneLayer()) layer->onScreenWillRotate();
+    if (SceneLayer* layer = currentSceneLayer()) layer->onScreenWillRotate();
 }
 
 void GameApp::applicationScreenSizeDidChange(int width, int height) {
     applyDesignResolution(Director::getInstance()->getOpenGLView());
-    if (Layer* layer = currentSceneLayer()) layer->onScreenRotate(width, height);
+    if (SceneLayer* layer = currentSceneLayer()) layer->onScreenRotate(width, height);
 }
