@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/Board.h"
-#include "engine/platform/Types.h"
+#include "engine/ValueTypes.h"
 
 class SDKBoxMyPlayListener;
 

@@ -13,7 +13,7 @@
 
 #include "engine/GLView.h"
 #include "engine/Scene.h"
-#include "engine/platform/Types.h"
+#include "engine/ValueTypes.h"
 
 namespace engine {
 

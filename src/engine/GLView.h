@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/Ref.h"
-#include "engine/platform/Types.h"
+#include "engine/ValueTypes.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "engine/platform/Application.h"
+#include "engine/platform/ApplicationServices.h"
 #include "engine/platform/KeyValueStore.h"
 
 namespace fuzzsupport {

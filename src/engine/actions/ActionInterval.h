@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/actions/Action.h"
-#include "engine/platform/Types.h"
+#include "engine/ValueTypes.h"
 
 namespace engine {
 
