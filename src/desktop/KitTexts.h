@@ -6,9 +6,9 @@
 
 namespace corvanta::desktop {
 
-inline local_kit::LocalKitTexts kitTexts() {
+inline corvanta::local_kit::LocalKitTexts kitTexts() {
     const ServiceTitles titles = serviceTitles();
-    local_kit::LocalKitTexts texts;
+    corvanta::local_kit::LocalKitTexts texts;
     texts.leaderboards = titles.leaderboards;
     texts.achievements = titles.achievements;
     texts.close = titles.close;

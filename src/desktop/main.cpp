@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     // The settings panel may open the pages packaged with the game.
     frontEnd.appServices().allowLocalPages(frontEnd.files().directory());
     // The kit keeps its tables in the settings file.
-    auto kit = local_kit::makeLocalServicesKit(frontEnd.store().database(), corvanta::desktop::kitTexts());
+    auto kit = corvanta::local_kit::makeLocalServicesKit(frontEnd.store().database(), corvanta::desktop::kitTexts());
     frontEnd.setServicesKit(kit.get());
     int code = 0;
     {

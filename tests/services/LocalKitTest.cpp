@@ -17,8 +17,8 @@
 namespace {
 
 using enginetest::EngineTestEnv;
-using local_kit::LocalKitTexts;
-using local_kit::LocalServicesKit;
+using corvanta::local_kit::LocalKitTexts;
+using corvanta::local_kit::LocalServicesKit;
 
 // A fresh directory, removed afterwards.
 class TempDir {
@@ -203,7 +203,7 @@ TEST_F(LocalKitTest, SharesTheSettingsStoresDatabaseWithoutDisturbingIt) {
     {
         corvanta::sdl::SqliteKeyValueStore store(dir.path());
         store.setIntegerForKey("dat2001", 41);
-        auto kit = local_kit::makeLocalServicesKit(store.database(), texts());
+        auto kit = corvanta::local_kit::makeLocalServicesKit(store.database(), texts());
         kit->unlockAchievement("endless100");
         store.setIntegerForKey("dat2001", 42);
         store.flush();
@@ -280,7 +280,7 @@ protected:
         env.director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(below, layer);
         env.runningScene()->addChild(layer, 0, "sceneLayer");
         kit = makeKit(dir.file("kit.sqlite"));
-        geometry = local_kit::overlayGeometry(env.visibleSize(), engine::Vec2::ZERO);
+        geometry = corvanta::local_kit::overlayGeometry(env.visibleSize(), engine::Vec2::ZERO);
     }
     engine::Vec2 closePoint() const {
         return {geometry.closeButton.getMidX(), geometry.closeButton.getMidY()};
@@ -288,7 +288,7 @@ protected:
     engine::Vec2 panelPoint() const { return {geometry.panel.getMidX(), geometry.panel.getMidY()}; }
 
     std::unique_ptr<LocalServicesKit> kit;
-    local_kit::OverlayGeometry geometry;
+    corvanta::local_kit::OverlayGeometry geometry;
     int touchesBelow = 0;
 };
 
@@ -340,7 +340,7 @@ TEST_F(KitScreenTest, TurningTheWindowLaysTheOpenOverlayOutAgain) {
     EXPECT_EQ(env.runningScene()->getChildrenCount(), 2u);
 
     // The close button is where the new layout draws it.
-    const local_kit::OverlayGeometry turned = local_kit::overlayGeometry(visible, engine::Vec2::ZERO);
+    const corvanta::local_kit::OverlayGeometry turned = corvanta::local_kit::overlayGeometry(visible, engine::Vec2::ZERO);
     env.tap({turned.closeButton.getMidX(), turned.closeButton.getMidY()});
     EXPECT_EQ(kit->openOverlay(), nullptr);
     EXPECT_EQ(touchesBelow, 0);

@@ -73,7 +73,7 @@ bool GameDriver::start() {
     setFixedRandomSeed(config_.seed);
     frontEnd_ = std::make_unique<corvanta::sdl::SdlFrontEnd>(fe);
     if (!frontEnd_->start()) return false;
-    kit_ = local_kit::makeLocalServicesKit(frontEnd_->store().database(), corvanta::desktop::kitTexts());
+    kit_ = corvanta::local_kit::makeLocalServicesKit(frontEnd_->store().database(), corvanta::desktop::kitTexts());
     frontEnd_->setServicesKit(kit_.get());
     app_ = std::make_unique<GameApp>();
     return frontEnd_->launch(*app_);

@@ -27,7 +27,7 @@
 class Game;
 class GameApp;
 
-namespace local_kit {
+namespace corvanta::local_kit {
 class LocalServicesKit;
 }
 namespace corvanta::sdl {
@@ -119,7 +119,7 @@ private:
 
     DriverConfig config_;
     std::unique_ptr<corvanta::sdl::SdlFrontEnd> frontEnd_;
-    std::unique_ptr<local_kit::LocalServicesKit> kit_;
+    std::unique_ptr<corvanta::local_kit::LocalServicesKit> kit_;
     std::unique_ptr<GameApp> app_;
     std::deque<std::vector<std::function<void()>>> schedule_;
     uint64_t frames_ = 0;

@@ -4,7 +4,7 @@
 
 #include "engine/platform/Platform.h"
 
-namespace local_kit {
+namespace corvanta::local_kit {
 
 namespace {
 
@@ -140,4 +140,4 @@ bool KitDatabase::insertScore(const std::string& board, int score, long long sub
                          submittedAt, 3);
 }
 
-}  // namespace local_kit
+}  // namespace corvanta::local_kit

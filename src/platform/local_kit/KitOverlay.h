@@ -11,7 +11,7 @@ namespace engine {
 class Node;
 }
 
-namespace local_kit {
+namespace corvanta::local_kit {
 
 struct OverlayRow {
     std::string left, middle, right;  // three columns; a heading uses `middle` only
@@ -36,4 +36,4 @@ struct OverlayGeometry {
 };
 OverlayGeometry overlayGeometry(const engine::Size& visibleSize, const engine::Vec2& visibleOrigin);
 
-}  // namespace local_kit
+}  // namespace corvanta::local_kit

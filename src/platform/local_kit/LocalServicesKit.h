@@ -12,7 +12,7 @@
 // Setting it up (desktop/main.cpp, at start-up, once the front end with the device
 // language has started):
 //
-//   auto kit = local_kit::makeLocalServicesKit(frontEnd.store().database(), kitTexts());
+//   auto kit = corvanta::local_kit::makeLocalServicesKit(frontEnd.store().database(), kitTexts());
 //   frontEnd.setServicesKit(kit.get());             // engine::Platform::kit() from now on
 //   ...                                             // the game runs
 //   frontEnd.setServicesKit(nullptr);               // before the kit goes
@@ -33,7 +33,7 @@ namespace engine {
 class Node;
 }
 
-namespace local_kit {
+namespace corvanta::local_kit {
 
 struct OverlayContent;
 
@@ -121,4 +121,4 @@ private:
 // The factory the desktop program uses (see the example above).
 std::unique_ptr<LocalServicesKit> makeLocalServicesKit(sqlite3* db, LocalKitTexts texts);
 
-}  // namespace local_kit
+}  // namespace corvanta::local_kit
