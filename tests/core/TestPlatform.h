@@ -1,6 +1,6 @@
 #pragma once
-// In-memory stand-ins for the platform services the model uses (key-value store,
-// resource files, log), installed for the lifetime of a TestPlatform.
+// The platform services the model uses (the shared in-memory key-value store and resource
+// files, and a log), installed for the lifetime of a TestPlatform.
 #include <map>
 #include <optional>
 #include <string>
@@ -8,41 +8,9 @@
 
 #include "core/Board.h"
 #include "engine/platform/Platform.h"
+#include "support/TestDoubles.h"
 
 namespace coretest {
-
-class MemoryStore : public engine::KeyValueStore {
-public:
-    int getIntegerForKey(const std::string& key, int defaultValue) override {
-        events.push_back("get " + key);
-        auto it = values.find(key);
-        return it == values.end() ? defaultValue : it->second;
-    }
-    void setIntegerForKey(const std::string& key, int value) override {
-        events.push_back("set " + key);
-        values[key] = value;
-    }
-    void flush() override {
-        events.push_back("flush");
-        ++flushes;
-    }
-    std::map<std::string, int> values;
-    std::vector<std::string> events;  // "get KEY", "set KEY", "flush", in order
-    int flushes = 0;
-};
-
-class MapFiles : public engine::FileAccess {
-public:
-    std::optional<std::string> readFile(const std::string& name) override {
-        reads.push_back(name);
-        auto it = files.find(name);
-        if (it == files.end()) return std::nullopt;
-        return it->second;
-    }
-    bool exists(const std::string& name) override { return files.count(name) > 0; }
-    std::map<std::string, std::string> files;
-    std::vector<std::string> reads;
-};
 
 class RecordingApp : public engine::ApplicationServices {
 public:
@@ -53,8 +21,8 @@ public:
 };
 
 struct TestPlatform {
-    MemoryStore store;
-    MapFiles files;
+    enginetest::MemoryKeyValueStore store;
+    enginetest::MapFileAccess files;
     RecordingApp app;
     TestPlatform() {
         engine::PlatformServices services;

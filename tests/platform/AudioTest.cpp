@@ -15,21 +15,11 @@
 #include "TempDir.h"
 #include "engine/platform/Platform.h"
 #include "platform/sdl/SdlAudioEngine.h"
+#include "support/TestDoubles.h"
 
 using corvanta::sdl::SdlAudioEngine;
 
 namespace {
-
-class Files : public engine::FileAccess {
-public:
-    std::optional<std::string> readFile(const std::string& name) override {
-        auto it = files.find(name);
-        if (it == files.end()) return std::nullopt;
-        return it->second;
-    }
-    bool exists(const std::string& name) override { return files.count(name) > 0; }
-    std::map<std::string, std::string> files;
-};
 
 class Log : public engine::ApplicationServices {
 public:
@@ -71,7 +61,7 @@ protected:
         unsetenv("SDL_DISKAUDIOFILE");
         engine::Platform::install({});
     }
-    Files files;
+    enginetest::MapFileAccess files;
     Log log;
 
 private:
