@@ -11,7 +11,7 @@
 #include <set>
 
 #include "StageCheck.h"
-#include "TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "core/GameLogicManager.h"
 #include "core/Solver.h"
 #include "data/DataManager.h"

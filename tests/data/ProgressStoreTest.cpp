@@ -7,7 +7,7 @@
 #include <functional>
 #include <set>
 
-#include "TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "data/DataManager.h"
 #include "data/ProgressKeys.h"
 

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "data/DataManager.h"
 #include "data/FileOperation.h"
 #include "data/StageText.h"
