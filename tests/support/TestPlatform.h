@@ -12,18 +12,10 @@
 
 namespace coretest {
 
-class RecordingApp : public engine::ApplicationServices {
-public:
-    std::string getCurrentLanguageCode() override { return "en"; }
-    bool openURL(const std::string&) override { return false; }
-    void writeLog(const std::string& line) override { lines.push_back(line); }
-    std::vector<std::string> lines;
-};
-
 struct TestPlatform {
     enginetest::MemoryKeyValueStore store;
     enginetest::MapFileAccess files;
-    RecordingApp app;
+    enginetest::CapturingApp app;
     TestPlatform() {
         engine::PlatformServices services;
         services.store = &store;

@@ -21,14 +21,6 @@ using corvanta::sdl::SdlAudioEngine;
 
 namespace {
 
-class Log : public engine::ApplicationServices {
-public:
-    std::string getCurrentLanguageCode() override { return "en"; }
-    bool openURL(const std::string&) override { return false; }
-    void writeLog(const std::string& line) override { lines.push_back(line); }
-    std::vector<std::string> lines;
-};
-
 // A mono 16-bit WAV file of a sine tone.
 std::string sineWav(double seconds, int rate = 22050, double hz = 440) {
     const int frames = static_cast<int>(seconds * rate);
@@ -62,7 +54,7 @@ protected:
         engine::Platform::install({});
     }
     enginetest::MapFileAccess files;
-    Log log;
+    enginetest::CapturingApp log;
 
 private:
     std::string savedDriver_;
@@ -92,14 +84,14 @@ TEST_F(Audio, AnEffectPlayedOnTheDiskDriverIsAudibleInItsOutput) {
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
     {
         SdlAudioEngine audio(&files, false);
-        ASSERT_TRUE(audio.hasDevice()) << (log.lines.empty() ? "" : log.lines.front());
+        ASSERT_TRUE(audio.hasDevice()) << (log.logs.empty() ? "" : log.logs.front());
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_EQ(peakOf(out), 0) << "nothing played yet";
         audio.playEffect("tone.wav", false, 0.85f, -0.5f, 1.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(350));
     }
     EXPECT_GT(peakOf(out), 3000);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.logs.empty());
 }
 
 TEST_F(Audio, EachPitchIsResampledOnceAndKept) {
@@ -148,8 +140,8 @@ TEST_F(Audio, WithoutADeviceTheGameRunsSilentAfterOneLogLine) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     SdlAudioEngine audio(&files, false);
     EXPECT_FALSE(audio.hasDevice());
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("silent"), std::string::npos) << log.lines[0];
+    ASSERT_EQ(log.logs.size(), 1u);
+    EXPECT_NE(log.logs[0].find("silent"), std::string::npos) << log.logs[0];
     audio.playEffect("tone.wav", false, 0.85f, 0, 1);
     audio.playBackgroundMusic("tone.wav", true);
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());  // the state the game sees is kept
@@ -157,7 +149,7 @@ TEST_F(Audio, WithoutADeviceTheGameRunsSilentAfterOneLogLine) {
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
     audio.resumeBackgroundMusic();
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.logs.size(), 1u);
 }
 
 TEST_F(Audio, MuteOpensNoDevice) {
@@ -165,7 +157,7 @@ TEST_F(Audio, MuteOpensNoDevice) {
     SdlAudioEngine audio(&files, true);
     EXPECT_FALSE(audio.hasDevice());
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.logs.empty());
     audio.playEffect("tone.wav", false, 1, 0, 1);
     EXPECT_EQ(audio.chunkFor("tone.wav", 1), nullptr);
 }
