@@ -13,7 +13,7 @@
 #include "data/DataManager.h"
 #include "data/StageText.h"
 #include "engine/platform/Platform.h"
-#include "support/TestDoubles.h"
+#include "support/TestPlatform.h"
 
 namespace {
 
@@ -22,30 +22,10 @@ namespace {
     std::abort();
 }
 
-// Log lines are dropped: a fuzzer runs millions of inputs.
-class QuietApp : public engine::ApplicationServices {
-public:
-    std::string getCurrentLanguageCode() override { return "en"; }
-    bool openURL(const std::string&) override { return false; }
-    void writeLog(const std::string&) override {}
-};
-
-struct Setup {
-    enginetest::MapFileAccess files;  // every stage file holds the current input
-    QuietApp app;
-    enginetest::MemoryKeyValueStore store;
-    Setup() {
-        engine::PlatformServices services;
-        services.files = &files;
-        services.app = &app;
-        services.store = &store;
-        engine::Platform::install(services);
-    }
-};
-
-Setup& setup() {
-    static Setup s;
-    return s;
+// The shared in-memory platform; every stage file holds the current input.
+coretest::TestPlatform& platform() {
+    static coretest::TestPlatform p;
+    return p;
 }
 
 }  // namespace
@@ -66,10 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The store's reader: the same grids, or a board without cells for an empty text.
-    Setup& s = setup();
+    coretest::TestPlatform& s = platform();
     s.files.everyOtherFile = text;
-    s.files.reads.clear();  // what one input leaves is all that is kept
+    s.files.reads.clear();  // what one input leaves is all that is kept: a fuzzer runs millions
     s.store.events.clear();
+    s.app.logs.clear();
     DataManager* store = DataManager::getInstance();
     const int32_t stage = static_cast<int32_t>(size % 7) + 1;
     store->curStage = stage;
