@@ -7,10 +7,11 @@
 // to landscape and back in the middle. Exit code 0 when the whole journey was made.
 // The boards are solved (with the stage solver) in a helper process, not in the game's.
 //
-//   figures_journey [--window WxH] [--data-dir DIR] [--record-heaviest-frame FILE]
-// (--record-heaviest-frame: keeps the frame whose textures weigh the most, with its
-// images, for the baseline figures_plain_sdl --frame FILE; this run's memory is not the
-// figure, as it keeps images the game does not.)
+//   figures_journey [--window WxH] [--data-dir DIR] [--seed N] [--record-heaviest-frame FILE]
+// (--seed: the game's random seed instead of the clock, so that two journeys play the
+// same boards; --record-heaviest-frame: keeps the frame whose textures weigh the most,
+// with its images, for the baseline figures_plain_sdl --frame FILE; this run's memory is
+// not the figure, as it keeps images the game does not.)
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -222,6 +223,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--window") == 0) std::sscanf(argv[i + 1], "%dx%d", &config.width, &config.height);
         if (std::strcmp(argv[i], "--data-dir") == 0) config.dataDir = argv[i + 1];
+        if (std::strcmp(argv[i], "--seed") == 0) config.seed = std::strtol(argv[i + 1], nullptr, 10);
         if (std::strcmp(argv[i], "--record-heaviest-frame") == 0) heaviestFile = argv[i + 1];
     }
     helper.start();  // first, while this process is small

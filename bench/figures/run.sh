@@ -41,8 +41,8 @@ echo
 echo "== Peak memory: a journey through every mode, offscreen 1280x1920"
 echo "   against plain SDL presenting a cleared frame, then the journey's heaviest frame (the"
 echo "   frame whose textures weigh the most, recorded by a journey of its own first)"
-"$f/figures_journey" --data-dir "$data/record" --record-heaviest-frame "$data/heaviest.frame"
+"$f/figures_journey" --data-dir "$data/record" --seed 1 --record-heaviest-frame "$data/heaviest.frame"
 "$f/figures_process" --probe "$f/libcorvanta_first_present.so" --runs "${JOURNEYS:-1}" --warmup 0 \
-  journey -- "$f/figures_journey" \
+  journey -- "$f/figures_journey" --seed 1 \
   --vs plain-clear -- "$f/figures_plain_sdl" --data-dir "$data" \
   --vs plain-heaviest -- "$f/figures_plain_sdl" --data-dir "$data" --frame "$data/heaviest.frame"

@@ -20,6 +20,7 @@
 #include "platform/sdl/SdlImageDecoder.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlSurface.h"
+#include "support/TestDoubles.h"
 
 namespace {
 
@@ -44,16 +45,6 @@ Image pieceImage() {
     return im;
 }
 
-class OneFile : public FileAccess {
-public:
-    std::optional<std::string> readFile(const std::string& name) override {
-        if (name == "piece.png") return png;
-        return std::nullopt;
-    }
-    bool exists(const std::string& name) override { return name == "piece.png"; }
-    std::string png = corvanta::sdl::encodePng(pieceImage());
-};
-
 // Where sprite i starts, and its colour: spread over the screen.
 Vec2 startOf(int i, int n) {
     const int columns = static_cast<int>(std::ceil(std::sqrt(n * kDesignW / kDesignH)));
@@ -70,7 +61,8 @@ void Engine(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const int kWidth = static_cast<int>(state.range(1)), kHeight = kWidth * 3 / 2;
     auto renderer = corvanta::sdl::SdlRenderer::createOffscreen(kWidth, kHeight);
-    OneFile files;
+    enginetest::MapFileAccess files;
+    files.add("piece.png", corvanta::sdl::encodePng(pieceImage()));
     corvanta::sdl::SdlImageDecoder images;
     PlatformServices services;
     services.renderer = renderer.get();

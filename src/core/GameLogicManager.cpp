@@ -4,40 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-
-#include "data/DataManager.h"
-
-GameLogicManager::GameLogicManager() {
-    numHoles = 0;
-    srand48(static_cast<long>(time(nullptr)));
-    numMatched = 0;
-    numPieces = 0;
-    starWorth = 0;
-    switch (DataManager::getInstance()->mode) {
-        case GameMode::Endless: generateRandom(); break;
-        case GameMode::Blind: generateForBlindMode(); break;
-        case GameMode::ReBlind: generateForReBlindMode(); break;
-        default:
-            loadPieces();
-            loadBorders();
-            break;
-    }
-    resetSpotsTracking();
-}
-
-void GameLogicManager::loadPieces() {
-    const Grid& source = DataManager::getInstance()->pieces;
-    numPieces = 0;
-    for (int r = 0; r < kBoardSize; ++r) {
-        for (int c = 0; c < kBoardSize; ++c) {
-            pieces[r][c] = source[r][c];
-            if (pieces[r][c] > 0) ++numPieces;
-        }
-    }
-}
-
-void GameLogicManager::loadBorders() { borders = DataManager::getInstance()->borders; }
 
 void GameLogicManager::setStartSpot(int row, int col) {
     startRow = row;

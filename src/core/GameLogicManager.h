@@ -9,7 +9,7 @@ class GameLogicManager {
 public:
     // Builds the board for DataManager's current mode: a generated board in the endless,
     // blind and re-blind modes, a copy of DataManager's stage grids otherwise. Seeds the
-    // shared lrand48 generator with the current time in seconds first.
+    // shared lrand48 generator first (the clock, or the fixed seed: core/RandomSeed.h).
     GameLogicManager();
 
     // --- construction ---

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/Board.h"
-#include "engine/platform/Types.h"
+#include "engine/ValueTypes.h"
 
 class SDKBoxMyPlayListener;
 

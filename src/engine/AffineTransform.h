@@ -1,6 +1,6 @@
 #pragma once
 // A 2D affine transform:  x' = a x + c y + tx,  y' = b x + d y + ty.
-#include "engine/platform/Types.h"
+#include "engine/ValueTypes.h"
 
 namespace engine {
 

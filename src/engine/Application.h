@@ -10,7 +10,7 @@
 //                  resolution again and relays its scenes out there)
 #include <string>
 
-#include "engine/platform/Types.h"
+#include "engine/ValueTypes.h"
 
 namespace engine {
 

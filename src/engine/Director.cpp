@@ -29,7 +29,7 @@ void Director::setOpenGLView(GLView* view) {
     view_ = view;
 }
 
-Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size(1280, 1920); }
+Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size(); }
 
 Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2(0, 0); }
 

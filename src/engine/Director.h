@@ -13,7 +13,7 @@
 
 #include "engine/GLView.h"
 #include "engine/Scene.h"
-#include "engine/platform/Types.h"
+#include "engine/ValueTypes.h"
 
 namespace engine {
 
@@ -30,7 +30,7 @@ public:
     void setOpenGLView(GLView* view);
     GLView* getOpenGLView() const { return view_; }
 
-    // From the view; without a view 1280 x 1920 and (0, 0).
+    // From the view; without a view 0 x 0 and (0, 0).
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
     Size getWinSize() const { return getVisibleSize(); }
@@ -54,7 +54,7 @@ public:
     // The scene on screen: during a cross-fade the transition scene.
     Scene* getRunningScene() const { return running_; }
     // The running scene, or during a cross-fade the scene fading in (the one whose
-    // "sceneLayer" should hear of a window change).
+    // content the application should tell of a window change).
     Scene* getContentScene() const;
     // The scene that will replace the running one at the next switch point, or nullptr.
     Scene* getNextScene() const { return next_; }

@@ -22,4 +22,4 @@
 #include "engine/Transition.h"
 #include "engine/actions/Actions.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/Types.h"
+#include "engine/ValueTypes.h"

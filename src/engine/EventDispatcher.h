@@ -16,7 +16,7 @@
 
 #include "engine/EventListener.h"
 #include "engine/Touch.h"
-#include "engine/platform/Types.h"
+#include "engine/ValueTypes.h"
 
 namespace engine {
 

@@ -27,6 +27,7 @@ void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy
 }
 
 Size GLView::getVisibleSize() const {
+    if (!designSet_) return frame_;
     if (frame_.width <= 0 || frame_.height <= 0) return design_;
     switch (policy_) {
         case ResolutionPolicy::FIXED_HEIGHT: {
@@ -44,7 +45,7 @@ Size GLView::getVisibleSize() const {
 }
 
 float GLView::getScaleX() const {
-    if (frame_.width <= 0 || frame_.height <= 0) return 1.0f;
+    if (!designSet_ || frame_.width <= 0 || frame_.height <= 0) return 1.0f;
     switch (policy_) {
         case ResolutionPolicy::FIXED_HEIGHT: return frame_.height / design_.height;
         case ResolutionPolicy::FIXED_WIDTH: return frame_.width / design_.width;
@@ -54,7 +55,7 @@ float GLView::getScaleX() const {
 }
 
 float GLView::getScaleY() const {
-    if (frame_.width <= 0 || frame_.height <= 0) return 1.0f;
+    if (!designSet_ || frame_.width <= 0 || frame_.height <= 0) return 1.0f;
     switch (policy_) {
         case ResolutionPolicy::FIXED_HEIGHT: return frame_.height / design_.height;
         case ResolutionPolicy::FIXED_WIDTH: return frame_.width / design_.width;

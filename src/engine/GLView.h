@@ -4,12 +4,13 @@
 // With ResolutionPolicy::FIXED_HEIGHT and a design size W x H the visible size is
 // (ceil(frameWidth x H / frameHeight), H) design units and the visible origin is (0, 0):
 // design 1280 x 1920 on a 600 x 900 frame gives 1280 x 1920, on 1920 x 1080 3414 x 1920.
-// The front end calls setFrameSize when the window changes; the game sets the design
-// resolution again after that.
+// Until the application sets a design resolution there is none: one design unit is one
+// frame pixel. The front end calls setFrameSize when the window changes; the application
+// sets the design resolution again after that.
 #include <string>
 
 #include "engine/Ref.h"
-#include "engine/platform/Types.h"
+#include "engine/ValueTypes.h"
 
 namespace engine {
 
@@ -31,7 +32,9 @@ public:
     Size getFrameSize() const { return frame_; }
 
     virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
-    Size getDesignResolutionSize() const { return design_; }
+    bool hasDesignResolution() const { return designSet_; }
+    // The design size set, or else the frame size.
+    Size getDesignResolutionSize() const { return designSet_ ? design_ : frame_; }
     ResolutionPolicy getResolutionPolicy() const { return policy_; }
 
     Size getVisibleSize() const;
@@ -51,7 +54,7 @@ protected:
     GLView() = default;
     std::string name_;
     Size frame_;
-    Size design_{1280, 1920};
+    Size design_;
     ResolutionPolicy policy_ = ResolutionPolicy::FIXED_HEIGHT;
     bool designSet_ = false;
     bool endRequested_ = false;

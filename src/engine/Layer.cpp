@@ -25,8 +25,4 @@ bool Layer::init() {
     return true;
 }
 
-void Layer::onScreenRotate(int, int) {}
-
-void Layer::onScreenWillRotate() {}
-
 }  // namespace engine

@@ -23,7 +23,7 @@
 #include "engine/AffineTransform.h"
 #include "engine/Ref.h"
 #include "engine/platform/Renderer.h"
-#include "engine/platform/Types.h"
+#include "engine/ValueTypes.h"
 
 namespace engine {
 

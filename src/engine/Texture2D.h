@@ -12,7 +12,7 @@
 #include "engine/Ref.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/Renderer.h"
-#include "engine/platform/Types.h"
+#include "engine/ValueTypes.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // One finger (or the mouse). Locations are in design units, y up, in the running scene's
 // space (= world space), as the front end injected them.
 #include "engine/Ref.h"
-#include "engine/platform/Types.h"
+#include "engine/ValueTypes.h"
 
 namespace engine {
 

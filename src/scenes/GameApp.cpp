@@ -4,9 +4,9 @@
 #include "scenes/GameApp.h"
 
 #include <cstdlib>
-#include <ctime>
 
 #include "audio/SoundManager.h"
+#include "core/RandomSeed.h"
 #include "data/DataManager.h"
 #include "scenes/RotationCover.h"
 #include "scenes/Splash.h"
@@ -37,10 +37,10 @@ void applyDesignResolution(GLView* view) {
     }
 }
 
-Layer* sceneLayerOf(Scene* scene) {
+SceneLayer* sceneLayerOf(Scene* scene) {
     if (auto* transition = dynamic_cast<TransitionScene*>(scene)) scene = transition->getInScene();
     if (!scene) return nullptr;
-    return dynamic_cast<Layer*>(scene->getChildByName("sceneLayer"));
+    return dynamic_cast<SceneLayer*>(scene->getChildByName("sceneLayer"));
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60);
     applyDesignResolution(view);
 
-    srand48(static_cast<long>(time(nullptr)));
+    seedRandomGenerator();
     DataManager* data = DataManager::getInstance();
     data->bgColor = DataManager::getBGColor(static_cast<int>(lrand48() % 4));
     SDKBoxBridge::initializeSDKBox();
@@ -105,21 +105,21 @@ void GameApp::applicationWillEnterForeground() {
     Platform::audio().resumeBackgroundMusic();
 }
 
-Layer* GameApp::currentSceneLayer() {
+SceneLayer* GameApp::currentSceneLayer() {
     Director* director = Director::getInstance();
     if (Scene* next = director->getNextScene()) {
-        if (Layer* layer = sceneLayerOf(next)) return layer;
+        if (SceneLayer* layer = sceneLayerOf(next)) return layer;
     }
     return sceneLayerOf(director->getRunningScene());
 }
 
 void GameApp::applicationScreenSizeWillChange() {
-    if (Layer* layer = currentSceneLayer()) layer->onScreenWillRotate();
+    if (SceneLayer* layer = currentSceneLayer()) layer->onScreenWillRotate();
 }
 
 void GameApp::applicationScreenSizeDidChange(int width, int height) {
     applyDesignResolution(Director::getInstance()->getOpenGLView());
-    if (Layer* layer = currentSceneLayer()) {
+    if (SceneLayer* layer = currentSceneLayer()) {
         fitRotationCovers(layer);
         layer->onScreenRotate(width, height);
     }

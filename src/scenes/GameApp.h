@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/Engine.h"
+#include "scenes/SceneLayer.h"
 
 class GameApp : public engine::Application {
 public:
@@ -36,7 +37,7 @@ public:
 
     // The layer that the orientation hooks go to: "sceneLayer" of the scene about to run,
     // else of the running scene (the incoming one during a cross-fade); null when none.
-    static engine::Layer* currentSceneLayer();
+    static SceneLayer* currentSceneLayer();
     // The first scene for a start point (after the launch sequence).
     static engine::Scene* firstScene(const StartPoint& start);
 

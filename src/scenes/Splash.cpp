@@ -7,6 +7,7 @@
 #include "locale/LocalString.h"
 #include "scenes/RotationCover.h"
 #include "scenes/SceneLayout.h"
+#include "scenes/SceneRoutes.h"
 #include "scenes/Title.h"
 #include "services/SDKBoxBridge.h"
 
@@ -80,7 +81,7 @@ void Splash::animateIn() {
     background->runAction(TintTo::create(kTintTime, DataManager::getInstance()->bgColor));
     logo->runAction(Sequence::create(FadeIn::create(kLogoFadeTime), DelayTime::create(kLogoHoldTime),
                                      EaseBackIn::create(LeaveByScreenWidth::create(kLogoLeaveTime)),
-                                     CallFunc::create([] { Director::getInstance()->replaceScene(Title::createScene()); })));
+                                     CallFunc::create([] { SceneRoutes::showTitle(); })));
 }
 
 void Splash::onScreenRotate(int, int) {

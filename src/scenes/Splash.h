@@ -2,8 +2,9 @@
 // The splash: loads the saved progress, starts the music, signs the player in, shows the
 // studio logo for 1.4 s and hands over to the title. It cannot be skipped.
 #include "engine/Engine.h"
+#include "scenes/SceneLayer.h"
 
-class Splash : public engine::Layer {
+class Splash : public SceneLayer {
 public:
     static constexpr float kTintTime = 0.35f;
     static constexpr float kLogoFadeTime = 0.45f;

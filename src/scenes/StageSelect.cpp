@@ -10,6 +10,7 @@
 #include "locale/LocalString.h"
 #include "scenes/RotationCover.h"
 #include "scenes/SceneLayout.h"
+#include "scenes/SceneRoutes.h"
 #include "scenes/Title.h"
 #include "scenes/play/Game.h"
 #include "services/SDKBoxBridge.h"
@@ -267,7 +268,7 @@ void StageSelect::goTitleScene() {
     leaving_ = true;
     SoundManager::getInstance()->playSFXFor(SFX::Button, 0);
     btnBack->runAction(EaseBackIn::create(MoveBy::create(kBackTime, Vec2(0, kBackRise))));
-    animateOut([] { Director::getInstance()->replaceScene(Title::createScene()); });
+    animateOut([] { SceneRoutes::showTitle(); });
 }
 
 void StageSelect::goPlayStage(int stageNumber) {
@@ -278,7 +279,7 @@ void StageSelect::goPlayStage(int stageNumber) {
     data->sceneEntry = SceneEntry::StageSelectToPlay;
     data->curStage = stageNumber;
     data->loadStageDataFromFile(stageNumber, "s");
-    animateOut([] { Director::getInstance()->replaceScene(Game::createScene()); });
+    animateOut([] { SceneRoutes::showPlay(); });
 }
 
 void StageSelect::onScreenWillRotate() { showRotationCover(this); }

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "scenes/SceneLayer.h"
 
-class StageSelect : public engine::Layer {
+class StageSelect : public SceneLayer {
 public:
     static constexpr int kGroups = 8;
     static constexpr int kRows = 10;

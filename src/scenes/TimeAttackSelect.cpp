@@ -10,6 +10,7 @@
 #include "locale/LocalString.h"
 #include "scenes/RotationCover.h"
 #include "scenes/SceneLayout.h"
+#include "scenes/SceneRoutes.h"
 #include "scenes/Title.h"
 #include "scenes/play/Game.h"
 #include "services/SDKBoxBridge.h"
@@ -193,7 +194,7 @@ void TimeAttackSelect::goPlayStage(int difficulty) {
     data->sceneEntry = SceneEntry::TimeAttackSelectToPlay;
     data->curStage = difficulty;
     data->loadStageDataFromFile(difficulty, "ta");
-    animateOut([] { Director::getInstance()->replaceScene(Game::createScene()); });
+    animateOut([] { SceneRoutes::showPlay(); });
 }
 
 void TimeAttackSelect::goTitleScene() {
@@ -201,7 +202,7 @@ void TimeAttackSelect::goTitleScene() {
     leaving_ = true;
     SoundManager::getInstance()->playSFXFor(SFX::Button, 0);
     btnBack->runAction(EaseBackIn::create(MoveBy::create(kBackTime, Vec2(0, kBackRise))));
-    animateOut([] { Director::getInstance()->replaceScene(Title::createScene()); });
+    animateOut([] { SceneRoutes::showTitle(); });
 }
 
 void TimeAttackSelect::onScreenWillRotate() { showRotationCover(this); }

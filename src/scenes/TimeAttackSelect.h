@@ -9,8 +9,9 @@
 #include <functional>
 
 #include "engine/Engine.h"
+#include "scenes/SceneLayer.h"
 
-class TimeAttackSelect : public engine::Layer {
+class TimeAttackSelect : public SceneLayer {
 public:
     static constexpr int kDifficulties = 4;
     static constexpr float kBackRise = 500;

@@ -9,6 +9,7 @@
 #include "locale/LocalString.h"
 #include "scenes/RotationCover.h"
 #include "scenes/SceneLayout.h"
+#include "scenes/SceneRoutes.h"
 #include "scenes/StageSelect.h"
 #include "scenes/TimeAttackSelect.h"
 #include "scenes/TitleButtons.h"
@@ -231,9 +232,9 @@ void Title::goPlayMode() {
             // A first-time player starts playing at once.
             data->curStage = 1;
             data->loadStageDataFromFile(1, "s");
-            Director::getInstance()->replaceScene(Game::createScene());
+            SceneRoutes::showPlay();
         } else {
-            Director::getInstance()->replaceScene(StageSelect::createScene());
+            SceneRoutes::showStageSelect();
         }
     });
 }
@@ -243,7 +244,7 @@ void Title::goTimeAttackMode() {
         DataManager* data = DataManager::getInstance();
         data->sceneEntry = SceneEntry::TitleToSelect;
         data->mode = GameMode::TimeAttack;
-        Director::getInstance()->replaceScene(TimeAttackSelect::createScene());
+        SceneRoutes::showTimeAttackSelect();
     });
 }
 
@@ -255,7 +256,7 @@ std::function<void()> generatedMode(int32_t mode) {
         data->sceneEntry = SceneEntry::TitleToPlay;
         data->curStage = -1;
         data->mode = mode;
-        Director::getInstance()->replaceScene(Game::createScene());
+        SceneRoutes::showPlay();
     };
 }
 

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "scenes/SceneLayer.h"
 
-class Title : public engine::Layer {
+class Title : public SceneLayer {
 public:
     static constexpr float kIntroTime = 1.15f;   // busy until then
     static constexpr float kLeaveTime = 0.75f;   // animateOut's callback

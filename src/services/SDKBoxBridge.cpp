@@ -1,14 +1,12 @@
 // Sign-in, scores and achievements passed on to the services kit.
 #include "services/SDKBoxBridge.h"
 
-#include <cstdlib>
-#include <ctime>
-
+#include "core/RandomSeed.h"
 #include "engine/platform/Platform.h"
 #include "services/SDKBoxMyPlayListener.h"
 
 void SDKBoxBridge::initializeSDKBox() {
-    srand48(static_cast<long>(std::time(nullptr)));
+    seedRandomGenerator();
     engine::ServicesKit& kit = engine::Platform::kit();
     kit.initPlayServices();
     kit.initRatingPrompt();

@@ -10,8 +10,8 @@ class SDKBoxMyPlayListener;
 
 class SDKBoxBridge {
 public:
-    // Once at start-up, before the first scene: seeds the shared random generator with
-    // the current time, then initialises the kit's play services and rating prompt.
+    // Once at start-up, before the first scene: seeds the shared random generator (with
+    // the current time unless a fixed seed is set), then initialises the kit's play services and rating prompt.
     static void initializeSDKBox();
     static void setPlayListener(SDKBoxMyPlayListener* listener);
     static void signIn();

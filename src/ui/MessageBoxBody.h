@@ -19,7 +19,7 @@
 #include <string>
 
 #include "engine/MenuItem.h"
-#include "engine/platform/Types.h"
+#include "engine/ValueTypes.h"
 
 namespace engine {
 class Label;

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "core/GameLogicManager.h"
 #include "data/DataManager.h"
 

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "ScriptedRandom.h"
-#include "TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "core/GameLogicManager.h"
 #include "core/Solver.h"
 #include "data/DataManager.h"

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "StageCheck.h"
-#include "TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "core/GameLogicManager.h"
 #include "core/Solver.h"
 #include "data/DataManager.h"
@@ -87,7 +87,7 @@ TEST_P(ShippedStage, IsWellFormedSolvableAndListed) {
         data.loadStageDataFromFile(std::atoi(name.c_str() + (timeAttack ? 2 : 1)), timeAttack ? "ta" : "s");
         EXPECT_EQ(data.borders, borders);
         EXPECT_EQ(data.pieces, pieces);
-        EXPECT_EQ(platform.app.lines.size(), 2u);  // the two VORNIK lines, no complaint
+        EXPECT_EQ(platform.app.logs.size(), 2u);  // the two VORNIK lines, no complaint
     }
 
     const stagecheck::Analysis a = stagecheck::analyse(name, borders, pieces);

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "StageCheck.h"
-#include "TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "core/Solver.h"
 
 using coretest::gridOf;

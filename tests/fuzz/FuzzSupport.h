@@ -1,13 +1,13 @@
 #pragma once
-// Shared by the fuzz targets: a quiet platform, a store that records what is done to it,
-// and a failure that every fuzzer notices.
+// Shared by the fuzz targets: a quiet log and a failure that every fuzzer notices (the
+// store and the files are the shared doubles of support/TestDoubles.h).
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
 
-#include "engine/platform/Application.h"
-#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/ApplicationServices.h"
+#include "support/TestDoubles.h"
 
 namespace fuzzsupport {
 
@@ -18,22 +18,6 @@ public:
     bool openURL(const std::string&) override { return false; }
     void writeLog(const std::string&) override { ++lines; }
     long lines = 0;
-};
-
-// An in-memory store that counts writes.
-class MapStore : public engine::KeyValueStore {
-public:
-    int getIntegerForKey(const std::string& key, int defaultValue) override {
-        auto it = values.find(key);
-        return it == values.end() ? defaultValue : it->second;
-    }
-    void setIntegerForKey(const std::string& key, int value) override {
-        values[key] = value;
-        ++sets;
-    }
-    void flush() override { ++flushes; }
-    std::map<std::string, int> values;
-    int sets = 0, flushes = 0;
 };
 
 // Stops the run with a message: libFuzzer and the replay driver both report the input.

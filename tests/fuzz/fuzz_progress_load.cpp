@@ -92,7 +92,7 @@ bool isOwnKey(const std::string& key) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzzsupport::QuietApp app;
-    fuzzsupport::MapStore store;
+    enginetest::MemoryKeyValueStore store;
     store.values = decode(data, size);
     const std::map<std::string, int> before = store.values;
 
@@ -125,10 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The store is whole now: a second load finds every value valid and writes nothing.
-    const int setsAfterFirstLoad = store.sets;
+    const int setsAfterFirstLoad = store.setCount;
     DataManager again;
     again.loadData();
-    if (store.sets != setsAfterFirstLoad) fail("a second load wrote to the store");
+    if (store.setCount != setsAfterFirstLoad) fail("a second load wrote to the store");
     for (const auto& f : progressFields())
         if (f.value(again) != f.value(dm)) fail("a second load gave another value", f.valueKey);
 

@@ -13,6 +13,7 @@
 #include "data/DataManager.h"
 #include "data/StageText.h"
 #include "engine/platform/Platform.h"
+#include "support/TestPlatform.h"
 
 namespace {
 
@@ -21,49 +22,10 @@ namespace {
     std::abort();
 }
 
-// Log lines are dropped: a fuzzer runs millions of inputs.
-class QuietApp : public engine::ApplicationServices {
-public:
-    std::string getCurrentLanguageCode() override { return "en"; }
-    bool openURL(const std::string&) override { return false; }
-    void writeLog(const std::string&) override {}
-};
-
-class MapStore : public engine::KeyValueStore {
-public:
-    int getIntegerForKey(const std::string& key, int defaultValue) override {
-        auto it = values.find(key);
-        return it == values.end() ? defaultValue : it->second;
-    }
-    void setIntegerForKey(const std::string& key, int value) override { values[key] = value; }
-    void flush() override {}
-    std::map<std::string, int> values;
-};
-
-// Every stage file name holds the current input.
-class OneFile : public engine::FileAccess {
-public:
-    std::optional<std::string> readFile(const std::string&) override { return text; }
-    bool exists(const std::string&) override { return true; }
-    std::string text;
-};
-
-struct Setup {
-    OneFile files;
-    QuietApp app;
-    MapStore store;
-    Setup() {
-        engine::PlatformServices services;
-        services.files = &files;
-        services.app = &app;
-        services.store = &store;
-        engine::Platform::install(services);
-    }
-};
-
-Setup& setup() {
-    static Setup s;
-    return s;
+// The shared in-memory platform; every stage file holds the current input.
+coretest::TestPlatform& platform() {
+    static coretest::TestPlatform p;
+    return p;
 }
 
 }  // namespace
@@ -84,8 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The store's reader: the same grids, or a board without cells for an empty text.
-    Setup& s = setup();
-    s.files.text = text;
+    coretest::TestPlatform& s = platform();
+    s.files.everyOtherFile = text;
+    s.files.reads.clear();  // what one input leaves is all that is kept: a fuzzer runs millions
+    s.store.events.clear();
+    s.app.logs.clear();
     DataManager* store = DataManager::getInstance();
     const int32_t stage = static_cast<int32_t>(size % 7) + 1;
     store->curStage = stage;

@@ -1,12 +1,11 @@
 // A whole journey through the game, as a player makes it: the title, the first stages, the
 // stage select, endless, time attack and blind, and what the store keeps of it.
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "SceneTestSupport.h"
 #include "core/GameLogicManager.h"
+#include "core/RandomSeed.h"
 #include "core/Solver.h"
 #include "scenes/StageSelect.h"
 #include "scenes/TimeAttackSelect.h"
@@ -20,6 +19,10 @@ namespace {
 
 class JourneyTest : public SceneTest {
 protected:
+    static constexpr long kSeed = 20240601;
+    JourneyTest() { setFixedRandomSeed(kSeed); }
+    ~JourneyTest() override { setFixedRandomSeed(std::nullopt); }
+
     Vec2 cellPoint(Game* game, int row, int col) {
         return game->boardLayer->convertToWorldSpace(Game::cellCenter(row, col));
     }
@@ -122,14 +125,12 @@ TEST_F(JourneyTest, FromTheTitleThroughEveryModeAndBackAfterARestart) {
 
     // Back to the title; endless: the stars of the solved puzzle go into the meter.
     tap(select->btnBack);
-    // The game seeds its endless boards with the clock, and about one board in a thousand
-    // is beyond the test's searches: such a board is left for the one of a second later.
+    // The run's seed is fixed, so its endless boards replay; should one be beyond the
+    // test's searches (about one board in a thousand), the next seed gives another.
     solver::Result plan;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (attempt > 0) {
-            tap(game->btnBack);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-        }
+        setFixedRandomSeed(kSeed + attempt);
+        if (attempt > 0) tap(game->btnBack);
         pickMode(&Title::btnEndless);
         game = waitFor<Game>(2);
         ASSERT_NE(game, nullptr);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/RandomSeed.h"
 #include "data/DataManager.h"
 #include "services/SDKBoxBridge.h"
 #include "services/SDKBoxMyPlayListener.h"
@@ -50,6 +51,20 @@ TEST(SDKBoxBridge, InitializeSeedsTheGeneratorWithTheTimeThenStartsTheKit) {
     }
     EXPECT_TRUE(seededWithTime);
     EXPECT_EQ(env.kit.calls, (std::vector<std::string>{"initPlayServices", "initRatingPrompt"}));
+}
+
+TEST(SDKBoxBridge, InitializeSeedsTheGeneratorWithAFixedSeedWhenOneIsSet) {
+    EngineTestEnv env;
+    srand48(77);
+    const long expected = lrand48();
+    setFixedRandomSeed(77);
+    SDKBoxBridge::initializeSDKBox();
+    const long first = lrand48();
+    SDKBoxBridge::initializeSDKBox();
+    const long again = lrand48();
+    setFixedRandomSeed(std::nullopt);
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(again, expected);
 }
 
 TEST(SDKBoxBridge, SetPlayListenerRegistersIt) {

@@ -272,6 +272,7 @@ int main(int argc, char** argv) {
     {
         soak::DriverConfig config;
         config.dataDir = o.dataDir;
+        config.seed = o.seed;  // the game's draws replay with the monkey's
         soak::GameDriver driver(config);
         if (!driver.start()) fail("the game did not start");
         Monkey monkey(driver, o.seed);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "support/EngineTestEnv.h"
+#include "support/TestDoubles.h"
 
 namespace enginetest {
 
@@ -12,11 +12,11 @@ namespace enginetest {
 std::optional<std::string> MapFileAccess::readFile(const std::string& name) {
     reads.push_back(name);
     auto it = files.find(name);
-    if (it == files.end()) return std::nullopt;
+    if (it == files.end()) return everyOtherFile;
     return it->second;
 }
 
-bool MapFileAccess::exists(const std::string& name) { return files.count(name) != 0; }
+bool MapFileAccess::exists(const std::string& name) { return everyOtherFile || files.count(name) != 0; }
 
 // ------------------------------------------------------------------ FakeImageDecoder
 
@@ -101,13 +101,21 @@ void RecordingAudioEngine::playEffect(const std::string& file, bool loop, float 
 // ------------------------------------------------------------------ MemoryKeyValueStore
 
 int MemoryKeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
+    events.push_back("get " + key);
     auto it = values.find(key);
     return it == values.end() ? defaultValue : it->second;
 }
 
 void MemoryKeyValueStore::setIntegerForKey(const std::string& key, int value) {
+    events.push_back("set " + key);
     values[key] = value;
     ++setCount;
+}
+
+void MemoryKeyValueStore::flush() {
+    events.push_back("flush");
+    ++flushCount;
+    flushedValues = values;
 }
 
 // ------------------------------------------------------------------ RecordingRenderer

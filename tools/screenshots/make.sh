@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots with the game's offscreen mode and writes them to docs/:
 #   tools/screenshots/make.sh [BUILD_DIR]      (default: build)
-# Builds the game first. Each picture comes from a fresh data folder; the stage select
+# Builds the game first. Each picture comes from a fresh data folder and the same fixed
+# random seed, so that the same build makes the same pictures; the stage select
 # and time-attack select pictures are taken over some progress written into that folder
 # with the game's own keys and check values (src/data/ProgressKeys.h).
 set -euo pipefail
@@ -54,7 +55,7 @@ shot() {  # shot NAME ARGS...
     local name=$1; shift
     local data=$work/$name
     [ -d "$data" ] || mkdir -p "$data"
-    SDL_AUDIODRIVER=dummy "$game" --offscreen --mute --data-dir "$data" --screenshot "$docs/$name.png" "$@" \
+    SDL_AUDIODRIVER=dummy "$game" --offscreen --mute --seed 1 --data-dir "$data" --screenshot "$docs/$name.png" "$@" \
         >"$work/$name.log" 2>&1 || { cat "$work/$name.log"; exit 1; }
     echo "docs/$name.png"
 }

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/RandomSeed.h"
 #include "data/DataManager.h"
-#include "app/KitTexts.h"
+#include "desktop/KitTexts.h"
 #include "platform/local_kit/LocalServicesKit.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "platform/sdl/SqliteKeyValueStore.h"
@@ -69,9 +70,10 @@ bool GameDriver::start() {
     fe.resourceDir = config_.resourceDir;
     fe.language = config_.language;
     fe.mute = config_.mute;
+    setFixedRandomSeed(config_.seed);
     frontEnd_ = std::make_unique<corvanta::sdl::SdlFrontEnd>(fe);
     if (!frontEnd_->start()) return false;
-    kit_ = local_kit::makeLocalServicesKit(frontEnd_->store().database(), corvanta::app::kitTexts());
+    kit_ = corvanta::local_kit::makeLocalServicesKit(frontEnd_->store().database(), corvanta::desktop::kitTexts());
     frontEnd_->setServicesKit(kit_.get());
     app_ = std::make_unique<GameApp>();
     return frontEnd_->launch(*app_);

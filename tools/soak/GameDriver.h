@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@
 class Game;
 class GameApp;
 
-namespace local_kit {
+namespace corvanta::local_kit {
 class LocalServicesKit;
 }
 namespace corvanta::sdl {
@@ -41,6 +42,7 @@ struct DriverConfig {
     std::string resourceDir;        // empty: found as the game finds it
     std::string language = "en";
     bool mute = false;  // no audio device at all
+    std::optional<long> seed;  // the random generator's seed for the run; none: the clock
 };
 
 class GameDriver {
@@ -117,7 +119,7 @@ private:
 
     DriverConfig config_;
     std::unique_ptr<corvanta::sdl::SdlFrontEnd> frontEnd_;
-    std::unique_ptr<local_kit::LocalServicesKit> kit_;
+    std::unique_ptr<corvanta::local_kit::LocalServicesKit> kit_;
     std::unique_ptr<GameApp> app_;
     std::deque<std::vector<std::function<void()>>> schedule_;
     uint64_t frames_ = 0;

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "engine/actions/Action.h"
-#include "engine/platform/Types.h"
+#include "engine/ValueTypes.h"
 
 namespace engine {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "engine/actions/Action.h"
-#include "engine/platform/Types.h"
+#include "engine/ValueTypes.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <string>
 
-#include "engine/platform/Application.h"
+#include "engine/platform/ApplicationServices.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileAccess.h"
 #include "engine/platform/ImageDecoder.h"

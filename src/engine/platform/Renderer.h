@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/platform/Image.h"
-#include "engine/platform/Types.h"
+#include "engine/ValueTypes.h"
 
 namespace engine {
 

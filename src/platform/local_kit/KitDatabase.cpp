@@ -5,7 +5,7 @@
 #include "engine/platform/Platform.h"
 #include "platform/sqlite/SqliteStatement.h"
 
-namespace local_kit {
+namespace corvanta::local_kit {
 
 using sqlite::columnText;
 using sqlite::Statement;
@@ -119,4 +119,4 @@ bool KitDatabase::insertScore(const std::string& board, int score, long long sub
                          submittedAt, 3);
 }
 
-}  // namespace local_kit
+}  // namespace corvanta::local_kit

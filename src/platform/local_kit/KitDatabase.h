@@ -8,7 +8,7 @@
 
 struct sqlite3;
 
-namespace local_kit {
+namespace corvanta::local_kit {
 
 struct StoredAchievement {
     std::string name;
@@ -53,4 +53,4 @@ private:
     bool ready_ = false;
 };
 
-}  // namespace local_kit
+}  // namespace corvanta::local_kit

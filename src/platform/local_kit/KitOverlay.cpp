@@ -5,7 +5,7 @@
 
 #include "engine/Engine.h"
 
-namespace local_kit {
+namespace corvanta::local_kit {
 
 namespace {
 
@@ -239,4 +239,4 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
     return root;
 }
 
-}  // namespace local_kit
+}  // namespace corvanta::local_kit

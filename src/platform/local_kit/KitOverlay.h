@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Types.h"
+#include "engine/ValueTypes.h"
 
 namespace engine {
 class Node;
 }
 
-namespace local_kit {
+namespace corvanta::local_kit {
 
 struct OverlayRow {
     std::string left, middle, right;  // three columns; a heading uses `middle` only
@@ -39,4 +39,4 @@ struct OverlayGeometry {
 };
 OverlayGeometry overlayGeometry(const engine::Size& visibleSize, const engine::Vec2& visibleOrigin);
 
-}  // namespace local_kit
+}  // namespace corvanta::local_kit

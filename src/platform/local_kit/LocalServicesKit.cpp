@@ -10,7 +10,7 @@
 #include "platform/local_kit/KitDatabase.h"
 #include "platform/local_kit/KitOverlay.h"
 
-namespace local_kit {
+namespace corvanta::local_kit {
 
 namespace {
 
@@ -245,4 +245,4 @@ std::unique_ptr<LocalServicesKit> makeLocalServicesKit(sqlite3* db, LocalKitText
     return std::make_unique<LocalServicesKit>(db, std::move(texts));
 }
 
-}  // namespace local_kit
+}  // namespace corvanta::local_kit

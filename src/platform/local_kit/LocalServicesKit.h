@@ -6,18 +6,16 @@
 //
 // Listener events are delivered on the next frame, never inside the call that causes
 // them. Nothing here blocks, throws or knows the game: the titles it shows come from
-// LocalKitTexts, which the game fills in its own language at start-up.
+// LocalKitTexts, which the program that sets it up fills from the game's titles
+// (desktop/KitTexts.h).
 //
-// Setting it up (the application object, at start-up, once the platform services with
-// the device language are installed):
+// Setting it up (desktop/main.cpp, at start-up, once the front end with the device
+// language has started):
 //
-//   local_kit::LocalKitTexts texts;                 // English defaults
-//   texts.leaderboards = ...;                       // (name, title) in the game's language;
-//   texts.achievements = ...;                       // the game's serviceTitles() has them
-//   texts.close = ...;
-//   auto kit = local_kit::makeLocalServicesKit(store.database(), texts);
-//   services.kit = kit.get();                       // engine::PlatformServices
-//   engine::Platform::install(services);
+//   auto kit = corvanta::local_kit::makeLocalServicesKit(frontEnd.store().database(), kitTexts());
+//   frontEnd.setServicesKit(kit.get());             // engine::Platform::kit() from now on
+//   ...                                             // the game runs
+//   frontEnd.setServicesKit(nullptr);               // before the kit goes
 //
 // The kit must outlive its installation (keep the unique_ptr next to the store) and the
 // database handle must outlive the kit.
@@ -35,7 +33,7 @@ namespace engine {
 class Node;
 }
 
-namespace local_kit {
+namespace corvanta::local_kit {
 
 struct OverlayContent;
 
@@ -120,7 +118,7 @@ private:
     bool ratingReady_ = false;
 };
 
-// The factory the application object uses (see the example above).
+// The factory the desktop program uses (see the example above).
 std::unique_ptr<LocalServicesKit> makeLocalServicesKit(sqlite3* db, LocalKitTexts texts);
 
-}  // namespace local_kit
+}  // namespace corvanta::local_kit

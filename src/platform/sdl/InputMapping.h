@@ -1,7 +1,7 @@
 #pragma once
 // Window coordinates (origin top-left, y down, in window points) to design units
 // (origin lower-left of the visible area, y up).
-#include "engine/platform/Types.h"
+#include "engine/ValueTypes.h"
 
 namespace corvanta::sdl {
 

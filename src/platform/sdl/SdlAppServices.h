@@ -2,7 +2,7 @@
 // Device language, web pages and the log on the desktop.
 #include <string>
 
-#include "engine/platform/Application.h"
+#include "engine/platform/ApplicationServices.h"
 
 namespace corvanta::sdl {
 

@@ -276,12 +276,14 @@ void SdlFrontEnd::resizeFrame(int width, int height) {
     engine::GLView* view = director->getOpenGLView();
     if (!view || !application_) return;
     // Cover first (the old layout is still on screen), then the new frame and the same
-    // design resolution, then the relayout: in one go, long before the cover fades.
+    // design resolution (if the application set one), then the relayout: in one go, long
+    // before the cover fades.
+    const bool designed = view->hasDesignResolution();
     const engine::Size design = view->getDesignResolutionSize();
     const engine::ResolutionPolicy policy = view->getResolutionPolicy();
     application_->applicationScreenSizeWillChange();
     view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
-    view->setDesignResolutionSize(design.width, design.height, policy);
+    if (designed) view->setDesignResolutionSize(design.width, design.height, policy);
     renderer_->setView(director->getVisibleSize());
     application_->applicationScreenSizeDidChange(width, height);
 }

@@ -3,10 +3,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include "core/GameLogicManager.h"
+#include "core/RandomSeed.h"
 #include "data/DataManager.h"
 #include "locale/LocalString.h"
 #include "scenes/RotationCover.h"
@@ -54,7 +54,7 @@ Vec2 Game::cellCenter(int row, int col) {
 
 bool Game::init() {
     if (!Layer::init()) return false;
-    srand48(static_cast<long>(time(nullptr)));
+    seedRandomGenerator();
     busy = true;
 
     DataManager* data = DataManager::getInstance();

@@ -14,11 +14,12 @@
 
 #include "core/Board.h"
 #include "engine/Engine.h"
+#include "scenes/SceneLayer.h"
 
 class GameLogicManager;
 class StarBar;
 
-class Game : public engine::Layer {
+class Game : public SceneLayer {
 public:
     // Board layout.
     static constexpr float kCellPitch = 162;

@@ -8,9 +8,9 @@
 #include "core/GameLogicManager.h"
 #include "data/DataManager.h"
 #include "locale/LocalString.h"
+#include "scenes/SceneRoutes.h"
 #include "scenes/play/Game.h"
 #include "scenes/play/GameActions.h"
-#include "scenes/play/SceneRoutes.h"
 #include "scenes/play/StarBar.h"
 #include "ui/GenericMessageBoxSmall.h"
 
@@ -169,9 +169,9 @@ void Game::goNextStage() {
     data->sceneEntry = SceneEntry::Direct;
     // In stage mode curStage already names the next stage: after every tenth stage (and
     // after the last one, when it is back at 1) the player returns to stage select.
-    Scene* next = (data->curStage % 10 == 1 && data->mode != GameMode::Endless) ? play::stageSelectScene()
-                                                                                : Game::createScene();
-    Director::getInstance()->replaceScene(TransitionCrossFade::create(0.15f, next));
+    Scene* next = (data->curStage % 10 == 1 && data->mode != GameMode::Endless) ? SceneRoutes::stageSelectScene()
+                                                                                : SceneRoutes::playScene();
+    SceneRoutes::crossFadeTo(next, 0.15f);
 }
 
 void Game::shrinkStars() {
@@ -186,7 +186,7 @@ void Game::leaveBoard(std::function<Scene*()> next) {
     boardLayer->runAction(Sequence::create(DelayTime::create(0.15f),
                                            EaseBackIn::create(MoveBy::create(0.475f, Vec2(-W, 0))),
                                            CallFunc::create([next] {
-                                               if (Scene* scene = next()) Director::getInstance()->replaceScene(scene);
+                                               if (Scene* scene = next()) SceneRoutes::show(scene);
                                            })));
 }
 
@@ -208,11 +208,11 @@ void Game::goStageSelect() {
         starBar->runAction(EaseBackIn::create(MoveBy::create(0.65f, up)));
         data->sceneEntry = SceneEntry::PlayToTitle;
         if (mode == GameMode::Endless) shrinkStars();
-        leaveBoard(&play::titleScene);
+        leaveBoard(&SceneRoutes::titleScene);
     } else if (mode == GameMode::TimeAttack) {
-        leaveBoard(&play::timeAttackSelectScene);
+        leaveBoard(&SceneRoutes::timeAttackSelectScene);
     } else {
-        leaveBoard(&play::stageSelectScene);
+        leaveBoard(&SceneRoutes::stageSelectScene);
     }
 }
 

@@ -21,7 +21,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/KitTexts.h"
+#include "desktop/KitTexts.h"
 #include "data/DataManager.h"
 #include "engine/Engine.h"
 #include "platform/local_kit/LocalServicesKit.h"
@@ -122,7 +122,7 @@ protected:
         config_.windowHeight = turned_ ? shape_.width : shape_.height;
         frontEnd_ = std::make_unique<corvanta::sdl::SdlFrontEnd>(config_);
         ASSERT_TRUE(frontEnd_->start());
-        kit_ = local_kit::makeLocalServicesKit(frontEnd_->store().database(), corvanta::app::kitTexts());
+        kit_ = corvanta::local_kit::makeLocalServicesKit(frontEnd_->store().database(), corvanta::desktop::kitTexts());
         frontEnd_->setServicesKit(kit_.get());
     }
     void TearDown() override {
@@ -277,7 +277,7 @@ protected:
     // The local kit's screen in front of the scene: its dimmed cover is the background,
     // its panel and what stands on the panel the content; the scene shows dimmed through.
     void checkKitScreen(const std::string& screen, std::vector<Node*> background, std::vector<Element> under) {
-        Node* overlay = director()->getRunningScene()->getChildByName(local_kit::LocalServicesKit::kOverlayName);
+        Node* overlay = director()->getRunningScene()->getChildByName(corvanta::local_kit::LocalServicesKit::kOverlayName);
         ASSERT_NE(overlay, nullptr) << screen;
         ASSERT_GE(overlay->getChildrenCount(), 3u);
         underneath(under);
@@ -294,7 +294,7 @@ protected:
     TempDir data_;
     corvanta::sdl::FrontEndConfig config_;
     std::unique_ptr<corvanta::sdl::SdlFrontEnd> frontEnd_;
-    std::unique_ptr<local_kit::LocalServicesKit> kit_;
+    std::unique_ptr<corvanta::local_kit::LocalServicesKit> kit_;
     Shape shape_{};
     bool turned_ = false;
 };

@@ -15,29 +15,11 @@
 #include "TempDir.h"
 #include "engine/platform/Platform.h"
 #include "platform/sdl/SdlAudioEngine.h"
+#include "support/TestDoubles.h"
 
 using corvanta::sdl::SdlAudioEngine;
 
 namespace {
-
-class Files : public engine::FileAccess {
-public:
-    std::optional<std::string> readFile(const std::string& name) override {
-        auto it = files.find(name);
-        if (it == files.end()) return std::nullopt;
-        return it->second;
-    }
-    bool exists(const std::string& name) override { return files.count(name) > 0; }
-    std::map<std::string, std::string> files;
-};
-
-class Log : public engine::ApplicationServices {
-public:
-    std::string getCurrentLanguageCode() override { return "en"; }
-    bool openURL(const std::string&) override { return false; }
-    void writeLog(const std::string& line) override { lines.push_back(line); }
-    std::vector<std::string> lines;
-};
 
 // A mono 16-bit WAV file of a sine tone.
 std::string sineWav(double seconds, int rate = 22050, double hz = 440) {
@@ -71,8 +53,8 @@ protected:
         unsetenv("SDL_DISKAUDIOFILE");
         engine::Platform::install({});
     }
-    Files files;
-    Log log;
+    enginetest::MapFileAccess files;
+    enginetest::CapturingApp log;
 
 private:
     std::string savedDriver_;
@@ -102,14 +84,14 @@ TEST_F(Audio, AnEffectPlayedOnTheDiskDriverIsAudibleInItsOutput) {
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
     {
         SdlAudioEngine audio(&files, false);
-        ASSERT_TRUE(audio.hasDevice()) << (log.lines.empty() ? "" : log.lines.front());
+        ASSERT_TRUE(audio.hasDevice()) << (log.logs.empty() ? "" : log.logs.front());
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_EQ(peakOf(out), 0) << "nothing played yet";
         audio.playEffect("tone.wav", false, 0.85f, -0.5f, 1.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(350));
     }
     EXPECT_GT(peakOf(out), 3000);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.logs.empty());
 }
 
 TEST_F(Audio, EachPitchIsResampledOnceAndKept) {
@@ -158,8 +140,8 @@ TEST_F(Audio, WithoutADeviceTheGameRunsSilentAfterOneLogLine) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     SdlAudioEngine audio(&files, false);
     EXPECT_FALSE(audio.hasDevice());
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("silent"), std::string::npos) << log.lines[0];
+    ASSERT_EQ(log.logs.size(), 1u);
+    EXPECT_NE(log.logs[0].find("silent"), std::string::npos) << log.logs[0];
     audio.playEffect("tone.wav", false, 0.85f, 0, 1);
     audio.playBackgroundMusic("tone.wav", true);
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());  // the state the game sees is kept
@@ -167,7 +149,7 @@ TEST_F(Audio, WithoutADeviceTheGameRunsSilentAfterOneLogLine) {
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
     audio.resumeBackgroundMusic();
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.logs.size(), 1u);
 }
 
 TEST_F(Audio, MuteOpensNoDevice) {
@@ -175,7 +157,7 @@ TEST_F(Audio, MuteOpensNoDevice) {
     SdlAudioEngine audio(&files, true);
     EXPECT_FALSE(audio.hasDevice());
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.logs.empty());
     audio.playEffect("tone.wav", false, 1, 0, 1);
     EXPECT_EQ(audio.chunkFor("tone.wav", 1), nullptr);
 }

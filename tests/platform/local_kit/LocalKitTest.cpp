@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/KitTexts.h"
+#include "desktop/KitTexts.h"
 #include "engine/Engine.h"
 #include "platform/local_kit/KitOverlay.h"
 #include "platform/local_kit/LocalServicesKit.h"
@@ -19,8 +19,8 @@
 namespace {
 
 using enginetest::EngineTestEnv;
-using local_kit::LocalKitTexts;
-using local_kit::LocalServicesKit;
+using corvanta::local_kit::LocalKitTexts;
+using corvanta::local_kit::LocalServicesKit;
 
 // A fresh directory, removed afterwards.
 class TempDir {
@@ -205,7 +205,7 @@ TEST_F(LocalKitTest, SharesTheSettingsStoresDatabaseWithoutDisturbingIt) {
     {
         corvanta::sdl::SqliteKeyValueStore store(dir.path());
         store.setIntegerForKey("dat2001", 41);
-        auto kit = local_kit::makeLocalServicesKit(store.database(), texts());
+        auto kit = corvanta::local_kit::makeLocalServicesKit(store.database(), texts());
         kit->unlockAchievement("endless100");
         store.setIntegerForKey("dat2001", 42);
         store.flush();
@@ -282,7 +282,7 @@ protected:
         env.director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(below, layer);
         env.runningScene()->addChild(layer, 0, "sceneLayer");
         kit = makeKit(dir.file("kit.sqlite"));
-        geometry = local_kit::overlayGeometry(env.visibleSize(), engine::Vec2::ZERO);
+        geometry = corvanta::local_kit::overlayGeometry(env.visibleSize(), engine::Vec2::ZERO);
     }
     engine::Vec2 closePoint() const {
         return {geometry.closeButton.getMidX(), geometry.closeButton.getMidY()};
@@ -290,7 +290,7 @@ protected:
     engine::Vec2 panelPoint() const { return {geometry.panel.getMidX(), geometry.panel.getMidY()}; }
 
     std::unique_ptr<LocalServicesKit> kit;
-    local_kit::OverlayGeometry geometry;
+    corvanta::local_kit::OverlayGeometry geometry;
     int touchesBelow = 0;
 };
 
@@ -342,7 +342,7 @@ TEST_F(KitScreenTest, TurningTheWindowLaysTheOpenOverlayOutAgain) {
     EXPECT_EQ(env.runningScene()->getChildrenCount(), 2u);
 
     // The close button is where the new layout draws it.
-    const local_kit::OverlayGeometry turned = local_kit::overlayGeometry(visible, engine::Vec2::ZERO);
+    const corvanta::local_kit::OverlayGeometry turned = corvanta::local_kit::overlayGeometry(visible, engine::Vec2::ZERO);
     env.tap({turned.closeButton.getMidX(), turned.closeButton.getMidY()});
     EXPECT_EQ(kit->openOverlay(), nullptr);
     EXPECT_EQ(touchesBelow, 0);
@@ -457,7 +457,7 @@ bool inside(const engine::Rect& inner, const engine::Rect& outer) {
 
 // Checks the open screen: every text lies in the panel, none overlaps another. Returns
 // what was drawn.
-std::vector<DrawnText> checkNoOverlap(const engine::Node* overlay, const local_kit::OverlayGeometry& g) {
+std::vector<DrawnText> checkNoOverlap(const engine::Node* overlay, const corvanta::local_kit::OverlayGeometry& g) {
     std::vector<DrawnText> drawn;
     if (overlay) collectDrawn(overlay, drawn);
     for (size_t i = 0; i < drawn.size(); ++i) {
@@ -482,11 +482,11 @@ TEST_F(KitScreenTest, NoTwoTextsOfAScreenOverlapInAnyLanguageOrShape) {
     for (const Shape& shape : shapes) {
         env.setFrameSize(shape.width, shape.height);
         env.frame();
-        const local_kit::OverlayGeometry g =
-            local_kit::overlayGeometry(env.visibleSize(), env.director()->getVisibleOrigin());
+        const corvanta::local_kit::OverlayGeometry g =
+            corvanta::local_kit::overlayGeometry(env.visibleSize(), env.director()->getVisibleOrigin());
         for (const char* language : {"en", "zh", "ja"}) {
             env.app.language = language;
-            const LocalKitTexts texts = corvanta::app::kitTexts();
+            const LocalKitTexts texts = corvanta::desktop::kitTexts();
             kit->setTexts(texts);
             struct Screen {
                 const char* name;

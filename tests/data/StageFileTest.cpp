@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "data/DataManager.h"
 #include "data/FileOperation.h"
 #include "data/StageText.h"
@@ -116,12 +116,12 @@ TEST_F(StageReader, MissingPartsReadAsNoCell) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        platform_.app.lines.clear();
+        platform_.app.logs.clear();
         load(c.text);
         EXPECT_EQ(data_.borders, c.borders);
         EXPECT_EQ(data_.pieces, c.pieces);
-        ASSERT_EQ(platform_.app.lines.size(), 3u);  // name, content, the complaint
-        EXPECT_EQ(platform_.app.lines[2], "stage file s5.dat is incomplete: the missing values read as no cell\n");
+        ASSERT_EQ(platform_.app.logs.size(), 3u);  // name, content, the complaint
+        EXPECT_EQ(platform_.app.logs[2], "stage file s5.dat is incomplete: the missing values read as no cell\n");
     }
 }
 
@@ -137,7 +137,7 @@ TEST_F(StageReader, LogsCodesOutsideTheCellCodes) {
     text.replace(text.find("-1,1,2,1"), 8, "-1,1,42,1");
     load(text);
     EXPECT_EQ(data_.borders[1][2], 42);
-    EXPECT_EQ(platform_.app.lines.back(), "stage file s5.dat holds codes other than -1 to 7\n");
+    EXPECT_EQ(platform_.app.logs.back(), "stage file s5.dat holds codes other than -1 to 7\n");
 }
 
 TEST(FileOperation, LogsTheNameAndTheContent) {
@@ -145,7 +145,7 @@ TEST(FileOperation, LogsTheNameAndTheContent) {
     platform.files.files["s1.dat"] = "1,2";
     EXPECT_EQ(FileOperation::readFile("s1.dat"), "1,2");
     EXPECT_EQ(FileOperation::readFile("none.dat"), "");
-    EXPECT_EQ(platform.app.lines, (std::vector<std::string>{
+    EXPECT_EQ(platform.app.logs, (std::vector<std::string>{
                                       "VORNIK: filename: s1.dat\n", "VORNIK: output: 1,2\n",
                                       "VORNIK: filename: none.dat\n", "VORNIK: output: \n"}));
 }

@@ -238,6 +238,24 @@ TEST(Director, VisibleSizeWithTheFixedHeightPolicy) {
     EXPECT_FLOAT_EQ(env.director()->getContentScale(), 600.0f / 1920);
 }
 
+TEST(Director, WithoutADesignResolutionOneUnitIsOnePixel) {
+    EngineTestEnv env;
+    env.director()->setOpenGLView(nullptr);
+    EXPECT_EQ(env.director()->getVisibleSize(), Size(0, 0));
+    GLView* view = GLView::createWithFrameSize("plain", 600, 900);
+    env.director()->setOpenGLView(view);
+    EXPECT_FALSE(view->hasDesignResolution());
+    EXPECT_EQ(view->getDesignResolutionSize(), Size(600, 900));
+    EXPECT_EQ(env.director()->getVisibleSize(), Size(600, 900));
+    EXPECT_FLOAT_EQ(env.director()->getContentScale(), 1.0f);
+    EXPECT_EQ(view->convertFramePointToDesign({150, 900}), Vec2(150, 0));
+    view->setDesignResolutionSize(0, 1920, ResolutionPolicy::FIXED_HEIGHT);  // refused
+    EXPECT_FALSE(view->hasDesignResolution());
+    view->setDesignResolutionSize(1280, 1920, ResolutionPolicy::FIXED_HEIGHT);
+    EXPECT_TRUE(view->hasDesignResolution());
+    EXPECT_EQ(env.director()->getVisibleSize(), Size(1280, 1920));
+}
+
 TEST(Director, WindowPointsBecomeDesignPoints) {
     EngineTestEnv env(600, 900);
     GLView* view = env.director()->getOpenGLView();

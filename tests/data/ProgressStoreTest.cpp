@@ -7,7 +7,7 @@
 #include <functional>
 #include <set>
 
-#include "TestPlatform.h"
+#include "support/TestPlatform.h"
 #include "data/DataManager.h"
 #include "data/ProgressKeys.h"
 
@@ -296,7 +296,7 @@ TEST_F(ProgressStore, ClearStageOutsideTheRecordsChangesNothing) {
     const auto before = d.cleared;
     for (int index : {-1, 80, INT32_MIN}) d.clearStage(index);
     EXPECT_EQ(d.cleared, before);
-    EXPECT_EQ(platform_.app.lines.size(), 3u);
+    EXPECT_EQ(platform_.app.logs.size(), 3u);
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include "locale/ServiceTitles.h"
 #include "platform/local_kit/LocalServicesKit.h"
 
-namespace corvanta::app {
+namespace corvanta::desktop {
 
-inline local_kit::LocalKitTexts kitTexts() {
+inline corvanta::local_kit::LocalKitTexts kitTexts() {
     const ServiceTitles titles = serviceTitles();
-    local_kit::LocalKitTexts texts;
+    corvanta::local_kit::LocalKitTexts texts;
     texts.leaderboards = titles.leaderboards;
     texts.achievements = titles.achievements;
     texts.achievementsTitle = titles.achievementsTitle;
@@ -19,4 +19,4 @@ inline local_kit::LocalKitTexts kitTexts() {
     return texts;
 }
 
-}  // namespace corvanta::app
+}  // namespace corvanta::desktop

@@ -4,10 +4,10 @@
 #include <sstream>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "desktop/CommandLine.h"
 
-using corvanta::app::Options;
-using corvanta::app::parseCommandLine;
+using corvanta::desktop::Options;
+using corvanta::desktop::parseCommandLine;
 using Orientation = corvanta::sdl::FrontEndConfig::Orientation;
 
 namespace {
@@ -70,12 +70,21 @@ TEST(CommandLine, StartOptionsChooseWhereTheGameBegins) {
     EXPECT_TRUE(p.options.start.scene.empty());
 }
 
+TEST(CommandLine, SeedFixesTheRandomGeneratorElseTheClockSeedsIt) {
+    for (const char* text : {"0", "1", "2147483647"}) {
+        Parsed p = parse({"--seed", text});
+        ASSERT_FALSE(p.exit) << p.err;
+        EXPECT_EQ(p.options.seed, std::stol(text));
+    }
+    EXPECT_FALSE(parse({}).options.seed);
+}
+
 TEST(CommandLine, HelpAndVersionExitWithZero) {
     Parsed help = parse({"--help"});
     EXPECT_EQ(help.exit, 0);
     for (const char* option : {"--lang", "--portrait", "--landscape", "--window", "--fullscreen", "--data-dir",
                                "--mute", "--offscreen", "--screenshot", "--frames", "--version", "--mode", "--stage",
-                               "--difficulty", "--scene"}) {
+                               "--difficulty", "--scene", "--seed"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     Parsed version = parse({"--version"});
@@ -109,6 +118,9 @@ TEST(CommandLine, BadArgumentsExitWithTwoAndSayWhy) {
         {{"--mode", "stage", "--difficulty", "1"}, "--difficulty"},
         {{"--scene", "credits"}, "credits"},
         {{"--scene", "title", "--mode", "stage"}, "--mode"},
+        {{"--seed", "soon"}, "--seed"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed"}, "--seed"},
     };
     for (const Case& c : cases) {
         Parsed p = parse(c.args);

@@ -1,5 +1,6 @@
 #pragma once
-// Plain value types shared by the engine and its front ends.
+// The engine's plain value types (points, sizes, rectangles, colours, blend factors),
+// shared with the game and the front ends.
 #include <cmath>
 #include <cstdint>
 

@@ -11,7 +11,7 @@ namespace CLI {
 class App;
 }
 
-namespace corvanta::app {
+namespace corvanta::desktop {
 
 // Where the game starts instead of the splash (empty fields: the splash, as players know it).
 struct StartOptions {
@@ -24,6 +24,7 @@ struct StartOptions {
 struct Options {
     sdl::FrontEndConfig frontEnd;
     StartOptions start;
+    std::optional<long> seed;  // the random generator's seed for the whole run; none: the clock
 };
 
 void registerOptions(CLI::App& cli, Options& options);
@@ -34,4 +35,4 @@ void registerOptions(CLI::App& cli, Options& options);
 std::optional<int> parseCommandLine(int argc, const char* const* argv, Options& options, const std::string& version,
                                     std::ostream& out, std::ostream& err);
 
-}  // namespace corvanta::app
+}  // namespace corvanta::desktop

@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "desktop/CommandLine.h"
 
 #include <CLI/CLI.hpp>
 
@@ -6,7 +6,7 @@
 #include <ostream>
 #include <sstream>
 
-namespace corvanta::app {
+namespace corvanta::desktop {
 namespace {
 
 // "WxH" with both sides between 64 and 16384 pixels.
@@ -69,6 +69,12 @@ void registerOptions(CLI::App& cli, Options& options) {
     scene->excludes(mode);
     stage->needs(mode);
     difficulty->needs(mode);
+
+    cli.add_option_function<long>(
+           "--seed", [&options](long seed) { options.seed = seed; },
+           "Seed the random generator with N instead of the clock, so that a run can be replayed")
+        ->type_name("N")
+        ->check(CLI::Range(0L, 2147483647L));
 }
 
 std::optional<int> parseCommandLine(int argc, const char* const* argv, Options& options, const std::string& version,
@@ -106,4 +112,4 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, Options& 
     return std::nullopt;
 }
 
-}  // namespace corvanta::app
+}  // namespace corvanta::desktop

@@ -1,9 +1,10 @@
 // Desktop entry point: the command line, the front end, the services kit, the game.
 #include <iostream>
 
-#include "app/CommandLine.h"
+#include "core/RandomSeed.h"
+#include "desktop/CommandLine.h"
+#include "desktop/KitTexts.h"
 #include "engine/platform/Platform.h"
-#include "app/KitTexts.h"
 #include "platform/local_kit/LocalServicesKit.h"
 #include "platform/sdl/ResourceFiles.h"
 #include "platform/sdl/SdlAppServices.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-// The options' start, as the application object takes it (already validated).
-GameApp::StartPoint startPoint(const corvanta::app::StartOptions& start) {
+// The options' start, as GameApp takes it (already validated).
+GameApp::StartPoint startPoint(const corvanta::desktop::StartOptions& start) {
     GameApp::StartPoint point;
     if (!start.mode.empty()) {
         point.scene = GameApp::Start::Play;
@@ -35,17 +36,18 @@ GameApp::StartPoint startPoint(const corvanta::app::StartOptions& start) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    corvanta::app::Options options;
-    if (auto exitCode = corvanta::app::parseCommandLine(argc, argv, options, CORVANTA_VERSION, std::cout, std::cerr)) {
+    corvanta::desktop::Options options;
+    if (auto exitCode = corvanta::desktop::parseCommandLine(argc, argv, options, CORVANTA_VERSION, std::cout, std::cerr)) {
         return *exitCode;
     }
+    setFixedRandomSeed(options.seed);
     corvanta::sdl::SdlFrontEnd frontEnd(options.frontEnd);
     if (!frontEnd.start()) return 1;
     engine::log("main: Corvanta %s starting", CORVANTA_VERSION);
     // The settings panel may open the pages packaged with the game.
     frontEnd.appServices().allowLocalPages(frontEnd.files().directory());
     // The kit keeps its tables in the settings file.
-    auto kit = local_kit::makeLocalServicesKit(frontEnd.store().database(), corvanta::app::kitTexts());
+    auto kit = corvanta::local_kit::makeLocalServicesKit(frontEnd.store().database(), corvanta::desktop::kitTexts());
     frontEnd.setServicesKit(kit.get());
     int code = 0;
     {

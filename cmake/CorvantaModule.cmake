@@ -1,0 +1,23 @@
+# corvanta_module(NAME [RECURSE] DIRS dir... DEPS target...)
+# A static library of every .cpp in the given folders below src/ (and their subfolders
+# with RECURSE), built with the project's warnings, linking the libraries of the layers
+# below it.
+function(corvanta_module name)
+  cmake_parse_arguments(M "RECURSE" "" "DIRS;DEPS;EXCLUDE" ${ARGN})
+  set(sources "")
+  foreach(d ${M_DIRS})
+    if(M_RECURSE)
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CORVANTA_SRC}/${d}/*.cpp)
+    else()
+      file(GLOB found CONFIGURE_DEPENDS ${CORVANTA_SRC}/${d}/*.cpp)
+    endif()
+    list(APPEND sources ${found})
+  endforeach()
+  foreach(x ${M_EXCLUDE})
+    list(REMOVE_ITEM sources ${CORVANTA_SRC}/${x})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CORVANTA_SRC})
+  target_compile_options(${name} PRIVATE ${CORVANTA_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${M_DEPS})
+endfunction()

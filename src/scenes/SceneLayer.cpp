@@ -1,0 +1,5 @@
+#include "scenes/SceneLayer.h"
+
+void SceneLayer::onScreenRotate(int, int) {}
+
+void SceneLayer::onScreenWillRotate() {}
