@@ -577,6 +577,13 @@ mergeInto(LibraryManager.library, {
       try { return s ? s.getItem('corvanta.kit') : null; } catch (e) { return null; }
     };
     page.save = function () { Module._corvanta_web_pagehide(); };
+    // 'none' (never asked for), 'waiting' (asked for, not yet allowed or loaded),
+    // 'playing' or 'paused'.
+    page.musicState = function () {
+      if (!st.musicWanted) return 'none';
+      if (st.musicPaused || (st.music && st.music.element.paused && st.page.hidden)) return 'paused';
+      return st.music && !st.music.element.paused && CV.running() ? 'playing' : 'waiting';
+    };
     page.language = st.language;
   },
 
