@@ -522,6 +522,14 @@ mergeInto(LibraryManager.library, {
       canvas.addEventListener(t, function (ev) { CV.unlock(); if (ev.cancelable) ev.preventDefault(); }, {passive: false});
     });
     canvas.addEventListener('contextmenu', function (ev) { ev.preventDefault(); });
+    // A lost GL context (phones take it in the background) comes back only if asked for.
+    canvas.addEventListener('webglcontextlost', call(function (ev) {
+      ev.preventDefault();
+      Module._corvanta_web_gl_context(0);
+    }), false);
+    canvas.addEventListener('webglcontextrestored', call(function () {
+      Module._corvanta_web_gl_context(1);
+    }), false);
     document.addEventListener('gesturestart', function (ev) { ev.preventDefault(); });
     window.addEventListener('keydown', function () { CV.unlock(); });
 
@@ -585,6 +593,7 @@ mergeInto(LibraryManager.library, {
       return st.music && !st.music.element.paused && CV.running() ? 'playing' : 'waiting';
     };
     page.language = st.language;
+    if (document.hidden) visibility();
   },
 
   // The rest of the images, fetched once the first frame is on screen.
