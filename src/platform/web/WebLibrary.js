@@ -531,7 +531,10 @@ mergeInto(LibraryManager.library, {
       Module._corvanta_web_gl_context(1);
     }), false);
     document.addEventListener('gesturestart', function (ev) { ev.preventDefault(); });
-    window.addEventListener('keydown', function () { CV.unlock(); });
+    // Browsers differ in which event of a touch may start sound (iOS wants its end).
+    ['touchend', 'pointerup', 'click', 'keydown'].forEach(function (t) {
+      window.addEventListener(t, function () { CV.unlock(); }, true);
+    });
 
     // Resizes and turns: the game lays itself out again before its next frame.
     var resized = call(function () { Module._corvanta_web_resized(); });
