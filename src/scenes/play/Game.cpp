@@ -115,6 +115,7 @@ bool Game::init() {
     mainLayer->addChild(menu, 3);
 
     btnBack = MenuItemImage::create(kLabelledTile, kLabelledTile, [this](Ref*) { goStageSelect(); });
+    btnBack->setBackButton(true);  // the phone's back gesture presses it
     btnBack->setColor(kButtonColor);
     btnBack->setOpacity(kHudOpacity);
     btnBack->setPosition(0.425f * W, 0.45f * H);
