@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian packages that building, playing and testing
 # Corvanta need. Asks dpkg first and does nothing when everything is there.
+#   scripts/install-deps.sh          the desktop game
+#   scripts/install-deps.sh --web    the desktop game and the browser version
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,14 @@ packages=(
   librsvg2-bin lame sox libsox-fmt-mp3 imagemagick
   xvfb xdotool xauth
 )
+# The browser version: the compiler, node for its tools and the site's server, the
+# headers it builds with (the desktop's resources and fonts come from the list above).
+web_packages=(
+  emscripten nodejs libstb-dev nlohmann-json3-dev
+)
+if [ "${1:-}" = "--web" ]; then
+  packages+=("${web_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,7 +3,7 @@
 
 #include "core/RandomSeed.h"
 #include "desktop/CommandLine.h"
-#include "desktop/KitTexts.h"
+#include "programs/KitTexts.h"
 #include "engine/platform/Platform.h"
 #include "platform/local_kit/LocalServicesKit.h"
 #include "platform/sdl/ResourceFiles.h"
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     // The settings panel may open the pages packaged with the game.
     frontEnd.appServices().allowLocalPages(frontEnd.files().directory());
     // The kit keeps its tables in the settings file.
-    auto kit = corvanta::local_kit::makeLocalServicesKit(frontEnd.store().database(), corvanta::desktop::kitTexts());
+    auto kit = corvanta::local_kit::makeLocalServicesKit(frontEnd.store().database(), corvanta::programs::kitTexts());
     frontEnd.setServicesKit(kit.get());
     int code = 0;
     {

@@ -1,7 +1,7 @@
 #pragma once
 // Every text the services screens show (the game's leaderboards and achievements, the
 // headings and buttons), in the device language: English, Chinese or Japanese. The
-// desktop program hands them to the local services kit at start-up (desktop/KitTexts.h).
+// desktop program hands them to the local services kit at start-up (programs/KitTexts.h).
 #include <string>
 #include <utility>
 #include <vector>

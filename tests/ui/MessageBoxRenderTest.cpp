@@ -14,10 +14,6 @@
 #include "ui/GenericMessageBox.h"
 #include "ui/GenericMessageBoxSmall.h"
 
-// fontconfig keeps its parsed configuration for the life of the process; under the leak
-// checker that shows as a leak of the library, not of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 namespace {
 
 using enginetest::EngineTestEnv;

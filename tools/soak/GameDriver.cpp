@@ -7,7 +7,7 @@
 
 #include "core/RandomSeed.h"
 #include "data/DataManager.h"
-#include "desktop/KitTexts.h"
+#include "programs/KitTexts.h"
 #include "platform/local_kit/LocalServicesKit.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "platform/sdl/SqliteKeyValueStore.h"
@@ -73,7 +73,7 @@ bool GameDriver::start() {
     setFixedRandomSeed(config_.seed);
     frontEnd_ = std::make_unique<corvanta::sdl::SdlFrontEnd>(fe);
     if (!frontEnd_->start()) return false;
-    kit_ = corvanta::local_kit::makeLocalServicesKit(frontEnd_->store().database(), corvanta::desktop::kitTexts());
+    kit_ = corvanta::local_kit::makeLocalServicesKit(frontEnd_->store().database(), corvanta::programs::kitTexts());
     frontEnd_->setServicesKit(kit_.get());
     app_ = std::make_unique<GameApp>();
     return frontEnd_->launch(*app_);

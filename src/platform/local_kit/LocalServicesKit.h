@@ -7,7 +7,7 @@
 // Listener events are delivered on the next frame, never inside the call that causes
 // them. Nothing here blocks, throws or knows the game: the titles it shows come from
 // LocalKitTexts, which the program that sets it up fills from the game's titles
-// (desktop/KitTexts.h).
+// (programs/KitTexts.h).
 //
 // Setting it up (desktop/main.cpp, at start-up, once the front end with the device
 // language has started):
@@ -36,6 +36,7 @@ class Node;
 namespace corvanta::local_kit {
 
 struct OverlayContent;
+class KitStorage;
 
 // Everything the overlays show in words. Pairs are (name, title) in display order; a
 // name that is not listed is shown as its own title.
@@ -73,6 +74,8 @@ public:
     // Opens (or creates) the database file at `path` and owns it; in memory when the
     // file cannot be opened (one log line).
     LocalServicesKit(const std::string& path, LocalKitTexts texts);
+    // Keeps its records in the given storage (owned; never null).
+    LocalServicesKit(std::unique_ptr<KitStorage> storage, LocalKitTexts texts);
     ~LocalServicesKit() override;
     LocalServicesKit(const LocalServicesKit&) = delete;
     LocalServicesKit& operator=(const LocalServicesKit&) = delete;

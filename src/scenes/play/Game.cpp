@@ -147,6 +147,7 @@ void Game::addButtons(const Vec2& origin, const Size& size) {
     mainLayer->addChild(menu, 3);
 
     btnBack = MenuItemImage::create(kLabelledTile, kLabelledTile, [this](Ref*) { goStageSelect(); });
+    btnBack->setBackButton(true);  // the phone's back gesture presses it
     btnBack->setColor(kButtonColor);
     btnBack->setOpacity(kHudOpacity);
     btnBack->setPosition(0.425f * W, 0.45f * H);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/KitTexts.h"
+#include "programs/KitTexts.h"
 #include "engine/Engine.h"
 #include "platform/local_kit/KitOverlay.h"
 #include "platform/local_kit/LocalServicesKit.h"
@@ -486,7 +486,7 @@ TEST_F(KitScreenTest, NoTwoTextsOfAScreenOverlapInAnyLanguageOrShape) {
             corvanta::local_kit::overlayGeometry(env.visibleSize(), env.director()->getVisibleOrigin());
         for (const char* language : {"en", "zh", "ja"}) {
             env.app.language = language;
-            const LocalKitTexts texts = corvanta::desktop::kitTexts();
+            const LocalKitTexts texts = corvanta::programs::kitTexts();
             kit->setTexts(texts);
             struct Screen {
                 const char* name;

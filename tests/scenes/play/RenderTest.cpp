@@ -17,10 +17,6 @@
 #include "platform/sdl/SdlImageDecoder.h"
 #include "platform/sdl/SdlRenderer.h"
 
-// fontconfig keeps its configuration for the life of the process (not used here, but
-// the front end library links it).
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
 namespace playtest {
 namespace {
 

@@ -21,7 +21,7 @@
 #include <tuple>
 #include <vector>
 
-#include "desktop/KitTexts.h"
+#include "programs/KitTexts.h"
 #include "data/DataManager.h"
 #include "engine/Engine.h"
 #include "platform/local_kit/LocalServicesKit.h"
@@ -122,7 +122,7 @@ protected:
         config_.windowHeight = turned_ ? shape_.width : shape_.height;
         frontEnd_ = std::make_unique<corvanta::sdl::SdlFrontEnd>(config_);
         ASSERT_TRUE(frontEnd_->start());
-        kit_ = corvanta::local_kit::makeLocalServicesKit(frontEnd_->store().database(), corvanta::desktop::kitTexts());
+        kit_ = corvanta::local_kit::makeLocalServicesKit(frontEnd_->store().database(), corvanta::programs::kitTexts());
         frontEnd_->setServicesKit(kit_.get());
     }
     void TearDown() override {

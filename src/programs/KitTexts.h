@@ -1,10 +1,10 @@
 #pragma once
 // The local services kit's screen texts from the game's titles, in the player's language:
-// for the desktop game and for the programs that play it headless.
+// for the desktop and browser programs and for the tools that play the game headless.
 #include "locale/ServiceTitles.h"
 #include "platform/local_kit/LocalServicesKit.h"
 
-namespace corvanta::desktop {
+namespace corvanta::programs {
 
 inline corvanta::local_kit::LocalKitTexts kitTexts() {
     const ServiceTitles titles = serviceTitles();
@@ -19,4 +19,4 @@ inline corvanta::local_kit::LocalKitTexts kitTexts() {
     return texts;
 }
 
-}  // namespace corvanta::desktop
+}  // namespace corvanta::programs
