@@ -137,13 +137,19 @@ private:
     void resumePlay();
     // The end of a solved puzzle and, in the memory modes, the whole solution shown.
     void handleSolve(int row, int col);
-    // A solve that lands while the scene is busy (Back, retry, the skip question): the
-    // cleared stage is recorded at once, since the scene is leaving; the rest waits until
-    // the scene is free again.
+    // A solve that lands while the scene is busy (Back, retry, the skip question). The
+    // cleared stage is recorded at once. If the scene is leaving, what the solve earns
+    // is recorded now instead of its handling; otherwise the handling waits until the
+    // scene is free again.
     void keepSolve(int row, int col);
+    // What a solve earns in time attack and endless, recorded and saved. Returns whether
+    // the move count is a new best.
+    bool recordTimeAttackBest();
+    void addEarnedStars();
 
     bool solveHandled_ = false;  // the board's present solve has had its handling
     bool solvePending_ = false;  // a solve landed while busy and waits for resumePlay
+    bool leaving_ = false;       // the board slides out and the scene is about to be replaced
     int pendingRow_ = -1, pendingCol_ = -1;
 
     // The steps of init, in the order they run (later steps use what earlier ones made).

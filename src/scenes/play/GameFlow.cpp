@@ -182,6 +182,7 @@ void Game::shrinkStars() {
 }
 
 void Game::leaveBoard(std::function<Scene*()> next) {
+    leaving_ = true;
     const float W = play::visibleSize().width;
     boardLayer->runAction(Sequence::create(DelayTime::create(0.15f),
                                            EaseBackIn::create(MoveBy::create(0.475f, Vec2(-W, 0))),

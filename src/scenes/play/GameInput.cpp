@@ -86,14 +86,22 @@ void Game::handleSolve(int row, int col) {
 }
 
 void Game::keepSolve(int row, int col) {
-    solvePending_ = true;
-    pendingRow_ = row;
-    pendingCol_ = col;
     DataManager* data = DataManager::getInstance();
     if (data->mode == GameMode::Stage) {
         data->clearStage(data->curStage - 1);
         data->saveData();
     }
+    if (!leaving_) {
+        solvePending_ = true;
+        pendingRow_ = row;
+        pendingCol_ = col;
+        return;
+    }
+    // The scene goes before the solve could be celebrated: it counts as handled, and
+    // what it earns beyond this scene is kept (the memory modes earn nothing to keep).
+    solveHandled_ = true;
+    if (data->mode == GameMode::TimeAttack) recordTimeAttackBest();
+    if (data->mode == GameMode::Endless) addEarnedStars();
 }
 
 void Game::animateMovePieceFromTo(int fromRow, int fromCol, int toRow, int toCol, int /*direction*/, bool initial) {

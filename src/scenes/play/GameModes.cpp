@@ -62,19 +62,26 @@ void Game::updateMoves() {
     lblMoves->setString(LocalString::fromEn("Best") + bestPart + "Now" + nowPart);
 }
 
-void Game::promptTimeAttackEnd() {
-    busy = true;
+bool Game::recordTimeAttackBest() {
     DataManager* data = DataManager::getInstance();
     const int difficulty = timeAttackDifficulty();
-    std::string message = LocalString::fromEn("Try again to beat your best score");
     if (difficulty < 0) {
         log("Game: time attack without a difficulty (%d): nothing recorded\n", data->curStage);
-    } else if (moves < float(data->taBest[difficulty])) {
+        return false;
+    }
+    if (!(moves < float(data->taBest[difficulty]))) return false;
+    data->taBest[difficulty] = static_cast<int>(moves);
+    SDKBoxBridge::submitScore(data->taBest[difficulty], leaderboardOf(difficulty));
+    data->saveData();
+    return true;
+}
+
+void Game::promptTimeAttackEnd() {
+    busy = true;
+    std::string message = LocalString::fromEn("Try again to beat your best score");
+    if (recordTimeAttackBest()) {
         message = LocalString::fromEn("Congratulations!\nNew Minimum Move!");
         animateFireworks();
-        data->taBest[difficulty] = static_cast<int>(moves);
-        SDKBoxBridge::submitScore(data->taBest[difficulty], leaderboardOf(difficulty));
-        data->saveData();
     }
     showNotice(this, message, [this] {
         busy = false;
@@ -124,11 +131,15 @@ void Game::promptBlindEnd() {
     });
 }
 
-void Game::updateStarBar() {
-    animateFireworks();
+void Game::addEarnedStars() {
     DataManager* data = DataManager::getInstance();
     data->coins += gameLogic->starWorth;
     data->saveCoin();
+}
+
+void Game::updateStarBar() {
+    animateFireworks();
+    addEarnedStars();
 
     const size_t n = starSprites.size();
     if (n == 0) {

@@ -2,6 +2,7 @@
 // retry, the skip question, the single handling of a solve, and the fireworks.
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <numbers>
 #include <set>
 
@@ -239,6 +240,51 @@ TEST_F(Flow, ASolveLandingUnderTheSkipQuestionIsHandledOnCancel) {
     EXPECT_NE(next, game);
     EXPECT_EQ(data()->mode, GameMode::Endless);
     EXPECT_EQ(data()->coins, 3 + worth);  // earned once
+}
+
+// An endless solve landing as the scene leaves: Back pressed while the solving piece
+// travels keeps the stars the solve earns (added and saved at once, once), though none
+// fly. Skip then OK is the player's choice to drop the puzzle, solved or not.
+TEST_F(Flow, AnEndlessSolveLandingAsTheSceneLeavesKeepsItsStarsUnlessSkipped) {
+    struct Case {
+        const char* name;
+        std::function<void(Game*)> leave;
+        bool earns;
+    };
+    const Case cases[] = {
+        {"back", [this](Game* g) { tapNode(g->btnBack); }, true},
+        {"skip then OK",
+         [this](Game* g) {
+             tapNode(g->btnRetry);
+             GenericMessageBoxSmall* box = openBox(g);
+             ASSERT_NE(box, nullptr);
+             answer(box, true);  // the piece has landed meanwhile
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        data()->coins = 3;
+        data()->saveCoin();
+        Game* game = startGenerated(GameMode::Endless, SceneEntry::TitleToPlay, false);
+        const int worth = game->gameLogic->starWorth;
+        const OneMove m = arrangeOneMoveFromSolved(game);
+        env.step(2.0f);  // the entrance, the stars in their row
+        swipe(game, m.row, m.col, m.dir);
+        c.leave(game);
+        ASSERT_TRUE(game->busy) << c.name;
+        env.step(0.3f);
+        const int coins = c.earns ? 3 + worth : 3;
+        EXPECT_EQ(data()->coins, coins) << c.name;
+        EXPECT_EQ(env.store.flushedValues[progress::kKeyCoins], coins) << c.name;
+        env.step(1.0f);
+        if (c.earns) {
+            EXPECT_TRUE(sceneIs<Title>()) << c.name;
+        } else {
+            ASSERT_NE(current(), nullptr) << c.name;
+            EXPECT_NE(current(), game) << c.name;  // a new puzzle
+        }
+        EXPECT_EQ(data()->coins, coins) << c.name;  // earned once
+    }
 }
 
 TEST_F(Flow, ABlindSolveLandingUnderTheSkipQuestionSaysWellDoneOnCancel) {

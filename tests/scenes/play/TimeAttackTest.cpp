@@ -91,6 +91,54 @@ TEST_F(TimeAttack, EqualCountIsNotARecord) {
     EXPECT_EQ(largeParticles(game), 0);
 }
 
+// Back or retry pressed while the solving piece travels: the scene is already leaving when
+// the piece lands. A new best is still recorded, saved and submitted, once; a count that
+// only equals the best changes nothing.
+TEST_F(TimeAttack, ASolveLandingWhileTheSceneLeavesKeepsItsRecord) {
+    struct Case {
+        const char* name;
+        engine::MenuItemImage* Game::*button;
+        int bestBefore;
+        bool newBest;
+    };
+    for (Case c : {Case{"back, new best", &Game::btnBack, 999, true},
+                   Case{"retry, new best", &Game::btnRetry, 999, true},
+                   Case{"back, equal count", &Game::btnBack, 1, false}}) {
+        addTimeAttack(0, kOneMoveTargets, kOneMovePieces);
+        data()->taBest[0] = c.bestBefore;
+        data()->saveData();
+        env.kit.scores.clear();
+        Game* game = startTimeAttack(0);
+        const int flushes = env.store.flushCount;
+        swipe(game, 2, 1, Dir::Right);
+        tapNode(game->*c.button);  // two frames: the piece is still on its way
+        ASSERT_TRUE(game->busy) << c.name;
+        env.step(0.3f);
+        EXPECT_EQ(openBox(game), nullptr) << c.name;  // the scene is leaving: no question
+        const int best = c.newBest ? 1 : c.bestBefore;
+        EXPECT_EQ(data()->taBest[0], best) << c.name;
+        if (c.newBest) {
+            EXPECT_EQ(savedBest(0), 1) << c.name;
+            EXPECT_EQ(env.kit.scores, (std::vector<std::pair<std::string, int>>{{"taeasy", 1}})) << c.name;
+        } else {
+            EXPECT_EQ(env.store.flushCount, flushes) << c.name;
+            EXPECT_TRUE(env.kit.scores.empty()) << c.name;
+        }
+        env.step(1.0f);
+        engine::Scene* scene = currentScene();
+        ASSERT_NE(scene, nullptr) << c.name;
+        if (c.button == &Game::btnBack) {
+            EXPECT_NE(dynamic_cast<TimeAttackSelect*>(scene->getChildByName("sceneLayer")), nullptr) << c.name;
+        } else {
+            Game* again = current();
+            ASSERT_NE(again, nullptr) << c.name;
+            ASSERT_NE(again, game) << c.name;
+            EXPECT_EQ(again->lblMoves->getString(), "Best: 01\t\t\t\tNow: 00") << c.name;
+        }
+        EXPECT_EQ(env.kit.scores.size(), c.newBest ? 1u : 0u) << c.name;  // submitted once
+    }
+}
+
 TEST_F(TimeAttack, OutsideTimeAttackTheLabelReadsNoRecord) {
     data()->taBest = {5, 6, 7, 8};
     addStage(2, kCrossTargets, kCrossPieces);
