@@ -20,10 +20,10 @@ endif()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include/nlohmann)
 file(COPY ${NLOHMANN_JSON_DIR}/nlohmann/ DESTINATION ${CMAKE_BINARY_DIR}/include/nlohmann)
 
-# The web front end, with the desktop's line breaking (it needs no SDL).
+# The web front end, with the line breaking the desktop uses too.
 file(GLOB web_sources CONFIGURE_DEPENDS ${CORVANTA_SRC}/platform/web/*.cpp)
-add_library(corvanta_web STATIC ${web_sources} ${CORVANTA_SRC}/platform/sdl/TextBreaking.cpp)
-target_link_libraries(corvanta_web PUBLIC corvanta_engine)
+add_library(corvanta_web STATIC ${web_sources})
+target_link_libraries(corvanta_web PUBLIC corvanta_text corvanta_engine)
 target_include_directories(corvanta_web SYSTEM PRIVATE ${STB_IMAGE_DIR} ${CMAKE_BINARY_DIR}/include)
 target_compile_options(corvanta_web PRIVATE ${CORVANTA_WARNINGS})
 

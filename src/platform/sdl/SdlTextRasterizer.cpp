@@ -10,9 +10,15 @@
 
 #include "engine/platform/Platform.h"
 #include "platform/sdl/SdlSurface.h"
-#include "platform/sdl/TextBreaking.h"
+#include "platform/text/TextBreaking.h"
 
 namespace corvanta::sdl {
+
+using text::breakLines;
+using text::decodeUtf8;
+using text::encodeUtf8;
+using text::LineRange;
+
 namespace {
 
 constexpr int kMaxImageSide = 16384;

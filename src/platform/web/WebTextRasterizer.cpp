@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "engine/platform/Platform.h"
-#include "platform/sdl/TextBreaking.h"
+#include "platform/text/TextBreaking.h"
 #include "platform/web/WebBindings.h"
 
 namespace corvanta::web {
 
-using corvanta::sdl::breakLines;
-using corvanta::sdl::decodeUtf8;
-using corvanta::sdl::encodeUtf8;
-using corvanta::sdl::isCjk;
-using corvanta::sdl::LineRange;
+using corvanta::text::breakLines;
+using corvanta::text::decodeUtf8;
+using corvanta::text::encodeUtf8;
+using corvanta::text::isCjk;
+using corvanta::text::LineRange;
 
 WebTextRasterizer::WebTextRasterizer(const std::string& language) { cvw_text_language(language.c_str()); }
 

@@ -1,6 +1,6 @@
-#include "platform/sdl/TextBreaking.h"
+#include "platform/text/TextBreaking.h"
 
-namespace corvanta::sdl {
+namespace corvanta::text {
 namespace {
 
 bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
@@ -193,4 +193,4 @@ std::vector<LineRange> breakLines(const std::u32string& text, const std::functio
     return lines;
 }
 
-}  // namespace corvanta::sdl
+}  // namespace corvanta::text

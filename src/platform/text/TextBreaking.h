@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace corvanta::sdl {
+namespace corvanta::text {
 
 // Invalid bytes become U+FFFD.
 std::u32string decodeUtf8(const std::string& text);
@@ -31,4 +31,4 @@ struct LineRange {
 std::vector<LineRange> breakLines(const std::u32string& text, const std::function<int(size_t, int)>& advance,
                                   int wrapWidth);
 
-}  // namespace corvanta::sdl
+}  // namespace corvanta::text
