@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian packages that building, playing and testing
 # Corvanta need. Asks dpkg first and does nothing when everything is there.
+#   --web-tests  also what the WebAssembly unit tests and the browser tests need
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,14 @@ packages=(
   librsvg2-bin lame sox libsox-fmt-mp3 imagemagick
   xvfb xdotool xauth
 )
+
+for arg in "$@"; do
+  if [ "$arg" = "--web-tests" ]; then
+    packages+=(emscripten googletest nodejs chromium fonts-noto-cjk)
+    # npm may come with a node of another origin; Debian's is asked for only when missing.
+    command -v npm >/dev/null 2>&1 || packages+=(npm)
+  fi
+done
 
 missing=()
 for p in "${packages[@]}"; do
