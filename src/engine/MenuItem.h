@@ -28,6 +28,9 @@ public:
     virtual void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
     void setCallback(Callback callback) { callback_ = std::move(callback); }
+    // Marks the screen's Back button: the platform's back request presses it (BackRequest.h).
+    void setBackButton(bool back) { backButton_ = back; }
+    bool isBackButton() const { return backButton_; }
 
     // The content rectangle in the item's own space: (0, 0, width, height).
     Rect rect() const;
@@ -37,6 +40,7 @@ protected:
     Callback callback_;
     bool enabled_ = true;
     bool selected_ = false;
+    bool backButton_ = false;
 };
 
 // An item shown with sprites: the normal image, and while pressed the selected image

@@ -85,6 +85,7 @@ bool StageSelect::init() {
     mainLayer->addChild(controlMenu, 2);
 
     btnBack = MenuItemImage::create("border-3.png", "border-3.png", [this](Ref*) { goTitleScene(); });
+    btnBack->setBackButton(true);  // the phone's back gesture presses it
     btnBack->setColor(kControlColor);
     btnBack->setOpacity(kBackOpacity);
     const int s = layout::imageWidth(btnBack);

@@ -90,6 +90,7 @@ bool TimeAttackSelect::init() {
     mainLayer->addChild(controlMenu, 2);
 
     btnBack = MenuItemImage::create("border-3.png", "border-3.png", [this](Ref*) { goTitleScene(); });
+    btnBack->setBackButton(true);  // the phone's back gesture presses it
     btnBack->setColor(kControlColor);
     btnBack->setOpacity(kControlOpacity);
     lblBack = Label::createWithSystemFont(LocalString::fromEn("Back"), "Arial", 32);

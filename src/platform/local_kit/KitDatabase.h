@@ -6,22 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/local_kit/KitStorage.h"
+
 struct sqlite3;
 
 namespace local_kit {
 
-struct StoredAchievement {
-    std::string name;
-    long long unlockedAt = 0;
-};
-
-struct StoredScore {
-    std::string board;
-    int score = 0;
-    long long submittedAt = 0;
-};
-
-class KitDatabase {
+class KitDatabase : public KitStorage {
 public:
     static constexpr const char* kAchievementsTable = "kit_achievements";
     static constexpr const char* kScoresTable = "kit_scores";
@@ -30,17 +21,17 @@ public:
     explicit KitDatabase(sqlite3* db);
     // Opens or creates the file; an in-memory database when that fails.
     explicit KitDatabase(const std::string& path);
-    ~KitDatabase();
+    ~KitDatabase() override;
     KitDatabase(const KitDatabase&) = delete;
     KitDatabase& operator=(const KitDatabase&) = delete;
 
     // False when the tables could not be made: the kit then keeps its records in memory.
-    bool ready() const { return ready_; }
+    bool ready() const override { return ready_; }
 
-    std::vector<StoredAchievement> loadAchievements();  // in order of unlocking
-    std::vector<StoredScore> loadScores();              // in order of submission
-    bool insertAchievement(const std::string& name, long long unlockedAt);
-    bool insertScore(const std::string& board, int score, long long submittedAt);
+    std::vector<StoredAchievement> loadAchievements() override;  // in order of unlocking
+    std::vector<StoredScore> loadScores() override;              // in order of submission
+    bool insertAchievement(const std::string& name, long long unlockedAt) override;
+    bool insertScore(const std::string& board, int score, long long submittedAt) override;
 
 private:
     void openPrivateMemory();

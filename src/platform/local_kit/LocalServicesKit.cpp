@@ -7,7 +7,7 @@
 #include <map>
 
 #include "engine/Engine.h"
-#include "platform/local_kit/KitDatabase.h"
+#include "platform/local_kit/KitStorage.h"
 #include "platform/local_kit/KitOverlay.h"
 
 namespace local_kit {
@@ -45,8 +45,8 @@ long long startOfDay(long long seconds) {
 }  // namespace
 
 struct LocalServicesKit::Impl {
-    explicit Impl(KitDatabase* database) : db(database) {}
-    std::unique_ptr<KitDatabase> db;
+    explicit Impl(std::unique_ptr<KitStorage> storage) : db(std::move(storage)) {}
+    std::unique_ptr<KitStorage> db;
     std::vector<StoredAchievement> achievements;  // in order of unlocking
     std::map<std::string, std::vector<ScoreEntry>> scores;
     std::deque<std::function<void(engine::PlayServicesListener&)>> pending;
@@ -58,13 +58,8 @@ struct LocalServicesKit::Impl {
     }
 };
 
-LocalServicesKit::LocalServicesKit(sqlite3* db, LocalKitTexts texts)
-    : impl_(std::make_unique<Impl>(new KitDatabase(db))), texts_(std::move(texts)) {
-    impl_->load();
-}
-
-LocalServicesKit::LocalServicesKit(const std::string& path, LocalKitTexts texts)
-    : impl_(std::make_unique<Impl>(new KitDatabase(path))), texts_(std::move(texts)) {
+LocalServicesKit::LocalServicesKit(std::unique_ptr<KitStorage> storage, LocalKitTexts texts)
+    : impl_(std::make_unique<Impl>(std::move(storage))), texts_(std::move(texts)) {
     impl_->load();
 }
 
@@ -239,10 +234,6 @@ engine::Node* LocalServicesKit::openOverlay() const {
 
 void LocalServicesKit::closeOverlay() {
     if (engine::Node* overlay = openOverlay()) overlay->removeFromParentAndCleanup(true);
-}
-
-std::unique_ptr<LocalServicesKit> makeLocalServicesKit(sqlite3* db, LocalKitTexts texts) {
-    return std::make_unique<LocalServicesKit>(db, std::move(texts));
 }
 
 }  // namespace local_kit

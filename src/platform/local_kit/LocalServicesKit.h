@@ -38,6 +38,7 @@ class Node;
 namespace local_kit {
 
 struct OverlayContent;
+class KitStorage;
 
 // Everything the overlays show in words. Pairs are (name, title) in display order; a
 // name that is not listed is shown as its own title.
@@ -75,6 +76,8 @@ public:
     // Opens (or creates) the database file at `path` and owns it; in memory when the
     // file cannot be opened (one log line).
     LocalServicesKit(const std::string& path, LocalKitTexts texts);
+    // Keeps its records in the given storage (owned; never null).
+    LocalServicesKit(std::unique_ptr<KitStorage> storage, LocalKitTexts texts);
     ~LocalServicesKit() override;
     LocalServicesKit(const LocalServicesKit&) = delete;
     LocalServicesKit& operator=(const LocalServicesKit&) = delete;

@@ -1,0 +1,112 @@
+# The browser build: the same engine and game compiled to WebAssembly with emscripten,
+# the web front end (src/platform/web) and its entry point (src/web). Nothing desktop
+# (SDL, SQLite, fontconfig, CLI11, tools, tests, benchmarks) is looked for here.
+#
+#   emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+#     -DCORVANTA_WEB_RESOURCES=<a desktop build>/resources
+#   cmake --build build-web            # the site lands in build-web/site/
+#
+# The resources (PNG from SVG, MP3 from the synthesiser) are made by the desktop build's
+# native tools; this build packs them and writes the site (tools/web/build-site.mjs).
+
+set(CORVANTA_SRC ${CMAKE_SOURCE_DIR}/src)
+set(CORVANTA_WEB_RESOURCES "" CACHE PATH "The resources made by a desktop build (its build/resources)")
+set(CORVANTA_WEB_SITE ${CMAKE_BINARY_DIR}/site)
+# clang warns about things GCC does not (an unused private field in the engine, for one).
+set(CORVANTA_WEB_WARNINGS -Wall -Wextra -Werror -Wno-unused-private-field)
+
+find_path(STB_IMAGE_DIR stb_image.h PATHS /usr/include/stb NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+find_path(NLOHMANN_JSON_DIR nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT STB_IMAGE_DIR OR NOT NLOHMANN_JSON_DIR)
+  message(FATAL_ERROR "libstb-dev and nlohmann-json3-dev are needed: run scripts/install-deps.sh --web")
+endif()
+# Only these header folders: /usr/include itself holds the desktop's C library headers.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include/nlohmann)
+file(COPY ${NLOHMANN_JSON_DIR}/nlohmann/ DESTINATION ${CMAKE_BINARY_DIR}/include/nlohmann)
+
+function(corvanta_web_sources out)
+  set(found_all "")
+  foreach(d ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CORVANTA_SRC}/${d}/*.cpp)
+    list(APPEND found_all ${found})
+  endforeach()
+  set(${out} ${found_all} PARENT_SCOPE)
+endfunction()
+
+# The engine on its own (the wasm unit tests link it).
+corvanta_web_sources(engine_sources engine)
+add_library(corvanta_engine STATIC ${engine_sources})
+target_include_directories(corvanta_engine PUBLIC ${CORVANTA_SRC})
+target_compile_options(corvanta_engine PRIVATE ${CORVANTA_WEB_WARNINGS})
+
+# The puzzle model (core and data, with the services bridge they report to).
+corvanta_web_sources(model_sources core data services)
+add_library(corvanta_model STATIC ${model_sources})
+target_link_libraries(corvanta_model PUBLIC corvanta_engine)
+target_compile_options(corvanta_model PRIVATE ${CORVANTA_WEB_WARNINGS})
+
+# The rest of the game and the local services kit (without its SQLite storage).
+corvanta_web_sources(game_sources locale audio ui scenes platform/local_kit)
+list(FILTER game_sources EXCLUDE REGEX "/platform/local_kit/(KitDatabase|LocalServicesKitSqlite)\\.cpp$")
+add_library(corvanta_game STATIC ${game_sources})
+target_link_libraries(corvanta_game PUBLIC corvanta_model corvanta_engine)
+target_compile_options(corvanta_game PRIVATE ${CORVANTA_WEB_WARNINGS})
+set(CORVANTA_MORE_GAMES_URL "about.html" CACHE STRING "Page of the settings panel's more-games button")
+set(CORVANTA_SOCIAL_URL "about.html" CACHE STRING "Page of the settings panel's social button")
+set(CORVANTA_PRIVACY_URL "privacy.html" CACHE STRING "Page of the settings panel's privacy button")
+set(CORVANTA_CREDIT_DEVELOPER "The Corvanta team" CACHE STRING "The developer named in the credits")
+set(CORVANTA_CREDIT_THANKS "every player" CACHE STRING "Who the credits thank")
+set_property(SOURCE ${CORVANTA_SRC}/scenes/GameConfig.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+  "CORVANTA_MORE_GAMES_URL=\"${CORVANTA_MORE_GAMES_URL}\""
+  "CORVANTA_SOCIAL_URL=\"${CORVANTA_SOCIAL_URL}\""
+  "CORVANTA_PRIVACY_URL=\"${CORVANTA_PRIVACY_URL}\""
+  "CORVANTA_CREDIT_DEVELOPER=\"${CORVANTA_CREDIT_DEVELOPER}\""
+  "CORVANTA_CREDIT_THANKS=\"${CORVANTA_CREDIT_THANKS}\"")
+
+# The web front end, with the desktop's line breaking (it needs no SDL).
+file(GLOB web_sources CONFIGURE_DEPENDS ${CORVANTA_SRC}/platform/web/*.cpp)
+add_library(corvanta_web STATIC ${web_sources} ${CORVANTA_SRC}/platform/sdl/TextBreaking.cpp)
+target_link_libraries(corvanta_web PUBLIC corvanta_engine)
+target_include_directories(corvanta_web SYSTEM PRIVATE ${STB_IMAGE_DIR} ${CMAKE_BINARY_DIR}/include)
+target_compile_options(corvanta_web PRIVATE ${CORVANTA_WEB_WARNINGS})
+
+set(CORVANTA_WEB_LIBRARY ${CORVANTA_SRC}/platform/web/WebLibrary.js)
+add_executable(corvanta ${CORVANTA_SRC}/web/main.cpp)
+target_compile_options(corvanta PRIVATE ${CORVANTA_WEB_WARNINGS})
+target_compile_definitions(corvanta PRIVATE CORVANTA_VERSION="${PROJECT_VERSION}")
+target_link_libraries(corvanta PRIVATE corvanta_web corvanta_game corvanta_model corvanta_engine)
+target_link_options(corvanta PRIVATE
+  --js-library ${CORVANTA_WEB_LIBRARY}
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432
+  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=[]
+  -sINVOKE_RUN=1
+  -sTOTAL_STACK=1048576
+  -sFILESYSTEM=0
+  -sDISABLE_EXCEPTION_CATCHING=1
+  -lGL)
+set_target_properties(corvanta PROPERTIES LINK_DEPENDS ${CORVANTA_WEB_LIBRARY} SUFFIX ".js")
+
+# The site: the packs, the page, the manifest, the icons and the service worker.
+find_program(NODE node)
+find_program(RSVG_CONVERT rsvg-convert)
+if(NOT NODE OR NOT RSVG_CONVERT)
+  message(FATAL_ERROR "node and rsvg-convert are needed for the site: run scripts/install-deps.sh --web")
+endif()
+file(GLOB web_page_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/* ${CMAKE_SOURCE_DIR}/tools/web/*.mjs)
+add_custom_command(OUTPUT ${CORVANTA_WEB_SITE}/index.html
+  COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/web/build-site.mjs
+          --wasm-js $<TARGET_FILE:corvanta>
+          --resources ${CORVANTA_WEB_RESOURCES}
+          --web ${CMAKE_SOURCE_DIR}/web
+          --icon ${CMAKE_SOURCE_DIR}/resources/icon/corvanta.svg
+          --rsvg ${RSVG_CONVERT}
+          --version ${PROJECT_VERSION}
+          --out ${CORVANTA_WEB_SITE}
+  DEPENDS corvanta ${web_page_sources} ${CMAKE_SOURCE_DIR}/resources/icon/corvanta.svg
+  COMMENT "Writing the site into ${CORVANTA_WEB_SITE}"
+  VERBATIM)
+add_custom_target(corvanta_site ALL DEPENDS ${CORVANTA_WEB_SITE}/index.html)

@@ -1,0 +1,71 @@
+#include "platform/web/WebAppServices.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/web/WebBindings.h"
+
+namespace corvanta::web {
+
+namespace {
+
+bool isLanguageCode(const std::string& lang) {
+    return lang.size() == 2 && std::islower(static_cast<unsigned char>(lang[0])) &&
+           std::islower(static_cast<unsigned char>(lang[1]));
+}
+
+}  // namespace
+
+WebAppServices::WebAppServices(const std::string& languageOverride) {
+    if (isLanguageCode(languageOverride)) {
+        language_ = languageOverride;
+        return;
+    }
+    if (char* code = cvw_language()) {
+        std::string lang(code);
+        std::free(code);
+        if (lang.size() == 2 && std::islower(static_cast<unsigned char>(lang[0])) &&
+            std::islower(static_cast<unsigned char>(lang[1]))) {
+            language_ = lang;
+        }
+    }
+}
+
+namespace {
+
+// A packaged page comes as "file:///<name>" (its site path, see PackedFiles): the site's page.
+std::string sitePage(const std::string& url) {
+    const std::string prefix = "file:///";
+    return url.rfind(prefix, 0) == 0 ? url.substr(prefix.size()) : url;
+}
+
+}  // namespace
+
+bool WebAppServices::isOpenable(const std::string& address) {
+    const std::string url = sitePage(address);
+    if (url.empty() || url.size() > 2048) return false;
+    for (unsigned char c : url)
+        if (c < 0x21 || c == 0x7f) return false;
+    if (url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0) return url.size() > 8;
+    // A packaged page: a plain name of letters, digits, '-', '_' and '.', ending in .html.
+    if (url.size() < 6 || url.compare(url.size() - 5, 5, ".html") != 0 || url.front() == '.') return false;
+    for (unsigned char c : url)
+        if (!std::isalnum(c) && c != '-' && c != '_' && c != '.') return false;
+    return true;
+}
+
+bool WebAppServices::openURL(const std::string& url) {
+    if (!isOpenable(url)) {
+        writeLog("app: refused to open \"" + url + "\"");
+        return false;
+    }
+    return cvw_open_url(sitePage(url).c_str()) != 0;
+}
+
+void WebAppServices::writeLog(const std::string& line) {
+    std::string l = line;
+    while (!l.empty() && l.back() == '\n') l.pop_back();
+    cvw_log(l.c_str());
+}
+
+}  // namespace corvanta::web

@@ -1,0 +1,29 @@
+#pragma once
+// Device language, web pages and the log in the browser.
+#include <string>
+
+#include "engine/platform/Application.h"
+
+namespace corvanta::web {
+
+class WebAppServices : public engine::ApplicationServices {
+public:
+    // The language of the browser's first preferred language ("zh-CN" -> "zh"), unless
+    // an override (two letters) is given.
+    explicit WebAppServices(const std::string& languageOverride = {});
+
+    std::string getCurrentLanguageCode() override { return language_; }
+    // http and https addresses, and pages packaged with the game (a plain file name such
+    // as "about.html"), open in a new tab without a link back to the game (noopener).
+    bool openURL(const std::string& url) override;
+    // Log lines go to the browser's console.
+    void writeLog(const std::string& line) override;
+
+    // Whether openURL takes the address.
+    static bool isOpenable(const std::string& url);
+
+private:
+    std::string language_ = "en";
+};
+
+}  // namespace corvanta::web

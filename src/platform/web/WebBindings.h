@@ -1,0 +1,37 @@
+#pragma once
+// The functions of WebLibrary.js, as C++ sees them. Strings returned as char* are
+// allocated with malloc and belong to the caller.
+#include <cstdint>
+
+extern "C" {
+void cvw_log(const char* line);
+char* cvw_language();
+int cvw_open_url(const char* url);
+double cvw_now_seconds();
+
+int cvw_storage_get(const char* key, char** value);  // 1 found, 0 absent, -1 unavailable
+int cvw_storage_set(const char* key, const char* value);  // 0 written, 1 full, 2 unavailable
+int cvw_storage_remove(const char* key);
+
+void cvw_text_language(const char* language);
+int cvw_text_advances(const char* text, const char* font, float px, float* out, int count);
+float cvw_text_width(const char* text, const char* font, float px);
+void cvw_text_metrics(const char* font, float px, int cjk, int* ascent, int* descent);
+int cvw_text_draw(const char* runs, const char* font, float px, const int* xs, const int* rows, int lineHeight,
+                  int ascent, int width, int height, uint8_t* alphaOut);
+
+void cvw_audio_effect(const char* name, int loop, float pitch, float pan, float gain);
+void cvw_audio_preload(const char* name);
+void cvw_music_play(const char* name, int loop);
+void cvw_music_volume(float volume);
+void cvw_music_pause(int paused);
+
+void cvw_first_frame_drawn();
+void cvw_frame_drawn();
+void cvw_game_ready();
+void cvw_canvas_size(float maxRatio, int* width, int* height);
+void cvw_install_page();
+void cvw_fetch_pack(const char* url);
+uint8_t* cvw_take_first_pack(int* length);
+char* cvw_config_string(const char* key);
+}

@@ -1,0 +1,261 @@
+#include "platform/web/WebFrontEnd.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+#include "engine/Application.h"
+#include "engine/BackRequest.h"
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/GLView.h"
+#include "platform/web/PackedFiles.h"
+#include "platform/web/StbImageDecoder.h"
+#include "platform/web/StorageArea.h"
+#include "platform/web/WebAppServices.h"
+#include "platform/web/WebAudioEngine.h"
+#include "platform/web/WebBindings.h"
+#include "platform/web/WebKeyValueStore.h"
+#include "platform/web/WebRenderer.h"
+#include "platform/web/WebTextRasterizer.h"
+
+namespace corvanta::web {
+namespace {
+
+constexpr const char* kViewName = "corvanta";
+WebFrontEnd* gInstance = nullptr;
+
+double nowSeconds() { return emscripten_get_now() / 1000.0; }
+
+}  // namespace
+
+void frameCallback(void* self) { static_cast<WebFrontEnd*>(self)->frame(); }
+
+WebFrontEnd::WebFrontEnd(WebConfig config) : config_(std::move(config)) {}
+
+WebFrontEnd::~WebFrontEnd() {
+    if (gInstance == this) gInstance = nullptr;
+    engine::Director::getInstance()->reset();
+    if (store_) store_->flush();
+    engine::Platform::install({});
+}
+
+WebFrontEnd* WebFrontEnd::instance() { return gInstance; }
+
+bool WebFrontEnd::start() {
+    gInstance = this;
+    app_ = std::make_unique<WebAppServices>(config_.language);
+    install();  // logging goes to the console from here on
+    files_ = std::make_unique<PackedFiles>();
+    int length = 0;
+    if (uint8_t* bytes = cvw_take_first_pack(&length)) {
+        files_->addPack(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)));
+        std::free(bytes);
+    } else {
+        engine::log("files: the page brought no resource pack; images and stages are missing");
+    }
+    storage_ = std::make_unique<LocalStorageArea>();
+    store_ = std::make_unique<WebKeyValueStore>(*storage_);
+    images_ = std::make_unique<StbImageDecoder>();
+    text_ = std::make_unique<WebTextRasterizer>(app_->getCurrentLanguageCode());
+    audio_ = std::make_unique<WebAudioEngine>(config_.mute);
+    renderer_ = std::make_unique<WebRenderer>("#canvas");
+    if (!renderer_->ok()) return false;
+    int w = 0, h = 0;
+    cvw_canvas_size(config_.maxPixelRatio, &w, &h);
+    renderer_->setPixelSize(w, h);
+    frameWidth_ = w;
+    frameHeight_ = h;
+    resizePending_ = false;
+    install();
+    engine::log("render: WebGL, %dx%d pixels", w, h);
+    return true;
+}
+
+void WebFrontEnd::install() {
+    engine::PlatformServices services;
+    services.renderer = renderer_ && renderer_->ok() ? renderer_.get() : nullptr;
+    services.text = text_.get();
+    services.audio = audio_.get();
+    services.store = store_.get();
+    services.files = files_.get();
+    services.images = images_.get();
+    services.app = app_.get();
+    services.kit = kit_;
+    engine::Platform::install(services);
+}
+
+void WebFrontEnd::setServicesKit(engine::ServicesKit* kit) {
+    kit_ = kit;
+    install();
+}
+
+bool WebFrontEnd::run(engine::Application& app) {
+    application_ = &app;
+    app.initGLContextAttrs();
+    auto* director = engine::Director::getInstance();
+    director->setOpenGLView(engine::GLView::createWithFrameSize(kViewName, static_cast<float>(frameWidth_),
+                                                                static_cast<float>(frameHeight_)));
+    if (!app.applicationDidFinishLaunching()) {
+        engine::log("app: the game did not start");
+        return false;
+    }
+    renderer_->setView(director->getVisibleSize());
+    cvw_install_page();
+    restPending_ = !config_.restPack.empty();
+    lastTime_ = nowSeconds();
+    emscripten_set_main_loop_arg(frameCallback, this, 0, 0);
+    return true;
+}
+
+void WebFrontEnd::frame() {
+    if (hidden_) return;
+    applyResize();
+    const double now = nowSeconds();
+    float dt = std::clamp(static_cast<float>(now - lastTime_), 0.0f, kMaxFrameTime);
+    lastTime_ = now;
+    if (restPending_ && firstFrameDrawn_) dt = 0;  // the clock waits for the rest of the images
+    engine::Director::getInstance()->mainLoop(dt);
+    cvw_frame_drawn();
+    if (!firstFrameDrawn_) {
+        firstFrameDrawn_ = true;
+        cvw_first_frame_drawn();
+        if (restPending_) {
+            cvw_fetch_pack(config_.restPack.c_str());
+        } else {
+            cvw_game_ready();
+        }
+        std::stringstream sounds(config_.sounds);
+        std::string name;
+        while (std::getline(sounds, name, ',')) audio_->preload(name);
+    }
+}
+
+void WebFrontEnd::packArrived(const std::string& bytes, bool ok) {
+    if (ok) files_->addPack(bytes);
+    else engine::log("files: the rest of the images could not be fetched; the game goes on without them");
+    if (!restPending_) return;
+    restPending_ = false;
+    lastTime_ = nowSeconds();
+    cvw_game_ready();
+}
+
+void WebFrontEnd::applyResize() {
+    if (!resizePending_) return;
+    resizePending_ = false;
+    int w = 0, h = 0;
+    cvw_canvas_size(config_.maxPixelRatio, &w, &h);
+    if (w <= 0 || h <= 0 || (w == frameWidth_ && h == frameHeight_)) return;
+    frameWidth_ = w;
+    frameHeight_ = h;
+    renderer_->setPixelSize(w, h);
+    auto* director = engine::Director::getInstance();
+    engine::GLView* view = director->getOpenGLView();
+    if (!view || !application_) return;
+    // Cover first (the old layout is still on screen), then the new frame and the same
+    // design resolution, then the relayout: in one go, before the next frame.
+    cancelTouch();
+    const engine::Size design = view->getDesignResolutionSize();
+    const engine::ResolutionPolicy policy = view->getResolutionPolicy();
+    application_->applicationScreenSizeWillChange();
+    view->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    view->setDesignResolutionSize(design.width, design.height, policy);
+    renderer_->setView(director->getVisibleSize());
+    application_->applicationScreenSizeDidChange(w, h);
+}
+
+void WebFrontEnd::pointer(int phase, float nx, float ny) {
+    if (hidden_ || !application_) return;
+    auto* director = engine::Director::getInstance();
+    const engine::Size visible = director->getVisibleSize();
+    const engine::Vec2 p(std::clamp(nx, 0.0f, 1.0f) * visible.width, visible.height - std::clamp(ny, 0.0f, 1.0f) * visible.height);
+    auto* events = director->getEventDispatcher();
+    switch (phase) {
+        case 0:
+            if (touchId_ != 0) return;
+            touchId_ = nextTouchId_++;
+            events->injectTouch(engine::TouchPhase::Began, touchId_, p);
+            break;
+        case 1:
+            if (touchId_ != 0) events->injectTouch(engine::TouchPhase::Moved, touchId_, p);
+            break;
+        case 2:
+        case 3:
+            if (touchId_ == 0) return;
+            events->injectTouch(phase == 2 ? engine::TouchPhase::Ended : engine::TouchPhase::Cancelled, touchId_, p);
+            touchId_ = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+void WebFrontEnd::cancelTouch() {
+    if (touchId_ == 0) return;
+    engine::Director::getInstance()->getEventDispatcher()->injectTouch(engine::TouchPhase::Cancelled, touchId_,
+                                                                       engine::Vec2(-1, -1));
+    touchId_ = 0;
+}
+
+void WebFrontEnd::visibility(bool hidden) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    if (hidden) {
+        cancelTouch();
+        if (application_) application_->applicationDidEnterBackground();
+        if (store_) store_->flush();  // a hidden page may be closed without another word
+        emscripten_pause_main_loop();
+    } else {
+        if (application_) application_->applicationWillEnterForeground();
+        lastTime_ = nowSeconds();
+        resizePending_ = true;
+        emscripten_resume_main_loop();
+    }
+}
+
+void WebFrontEnd::pageHide() {
+    if (store_) store_->flush();
+}
+
+bool WebFrontEnd::back() {
+    if (hidden_ || !application_) return false;
+    return engine::requestBack();
+}
+
+}  // namespace corvanta::web
+
+using corvanta::web::WebFrontEnd;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void corvanta_web_pointer(int phase, float nx, float ny) {
+    if (auto* f = WebFrontEnd::instance()) f->pointer(phase, nx, ny);
+}
+
+EMSCRIPTEN_KEEPALIVE void corvanta_web_resized() {
+    if (auto* f = WebFrontEnd::instance()) f->resized();
+}
+
+EMSCRIPTEN_KEEPALIVE void corvanta_web_visibility(int hidden) {
+    if (auto* f = WebFrontEnd::instance()) f->visibility(hidden != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void corvanta_web_pagehide() {
+    if (auto* f = WebFrontEnd::instance()) f->pageHide();
+}
+
+EMSCRIPTEN_KEEPALIVE int corvanta_web_back() {
+    auto* f = WebFrontEnd::instance();
+    return f && f->back() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void corvanta_web_pack_arrived(const char* bytes, int length) {
+    auto* f = WebFrontEnd::instance();
+    if (!f) return;
+    if (bytes && length > 0) f->packArrived(std::string(bytes, static_cast<size_t>(length)), true);
+    else f->packArrived({}, false);
+}
+
+}  // extern "C"

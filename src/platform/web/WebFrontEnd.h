@@ -1,0 +1,106 @@
+#pragma once
+// The browser front end: makes the renderer, text, sound, files, store and services,
+// installs them as the engine's platform services and runs the frame loop on the
+// browser's animation frames for an engine::Application.
+//
+// What it does for the application:
+//   start      the first resource pack (fetched with the page) into the files; the
+//              view "corvanta" at the canvas's pixel size; applicationDidFinishLaunching
+//   frames     the real frame time (at most 0.1 s after a stall); the first frame is
+//              drawn at once, then the rest of the images are fetched, and the game's
+//              clock stands still until they are here (so no screen finds one missing)
+//   hidden     applicationDidEnterBackground, frames stop, the store is saved; shown
+//              again: applicationWillEnterForeground
+//   pagehide   the store is saved
+//   resize     (window resize, turning the phone) the orientation protocol once before
+//              the next frame: applicationScreenSizeWillChange, the new frame size and
+//              the design resolution again, applicationScreenSizeDidChange(w, h)
+//   input      the first finger or the left mouse button becomes touches; others are ignored
+//   back       the browser's back presses the screen's Back button (engine::requestBack)
+#include <memory>
+#include <string>
+
+#include "engine/platform/Platform.h"
+
+namespace engine {
+class Application;
+}
+
+namespace corvanta::web {
+
+class PackedFiles;
+class StbImageDecoder;
+class WebAppServices;
+class WebAudioEngine;
+class WebKeyValueStore;
+class WebRenderer;
+class WebTextRasterizer;
+class StorageArea;
+
+struct WebConfig {
+    std::string restPack;      // the pack of the images the first frame does not need
+    std::string sounds;        // effect files to fetch after the first frame, comma-separated
+    std::string language;      // overrides the browser's language when set
+    float maxPixelRatio = 2;   // the device pixel ratio, capped here
+    bool mute = false;
+};
+
+class WebFrontEnd {
+public:
+    static constexpr float kMaxFrameTime = 0.1f;
+
+    explicit WebFrontEnd(WebConfig config);
+    ~WebFrontEnd();
+
+    // The one front end of the page (set by start), or null.
+    static WebFrontEnd* instance();
+
+    // Makes everything and installs it; false (logged) without WebGL.
+    bool start();
+    void setServicesKit(engine::ServicesKit* kit);
+    // Launches the application and starts the frame loop; returns at once.
+    bool run(engine::Application& app);
+
+    // Events from the page.
+    void pointer(int phase, float nx, float ny);
+    void resized() { resizePending_ = true; }
+    void visibility(bool hidden);
+    void pageHide();
+    bool back();
+    void packArrived(const std::string& bytes, bool ok);
+
+    StorageArea& storage() { return *storage_; }
+    PackedFiles& files() { return *files_; }
+    WebKeyValueStore& store() { return *store_; }
+
+private:
+    void install();
+    void frame();
+    void applyResize();
+    void cancelTouch();
+
+    WebConfig config_;
+    std::unique_ptr<WebAppServices> app_;
+    std::unique_ptr<PackedFiles> files_;
+    std::unique_ptr<StorageArea> storage_;
+    std::unique_ptr<WebKeyValueStore> store_;
+    std::unique_ptr<StbImageDecoder> images_;
+    std::unique_ptr<WebTextRasterizer> text_;
+    std::unique_ptr<WebAudioEngine> audio_;
+    std::unique_ptr<WebRenderer> renderer_;
+    engine::ServicesKit* kit_ = nullptr;
+    engine::Application* application_ = nullptr;
+
+    int frameWidth_ = 0, frameHeight_ = 0;
+    bool resizePending_ = true;
+    bool hidden_ = false;
+    bool firstFrameDrawn_ = false;
+    bool restPending_ = false;
+    double lastTime_ = 0;
+    int touchId_ = 0;       // the touch in play, 0 for none
+    int nextTouchId_ = 1;
+
+    friend void frameCallback(void*);
+};
+
+}  // namespace corvanta::web

@@ -1,0 +1,626 @@
+// The browser side of the web front end: storage, text on a 2D canvas, Web Audio, the
+// page's events. Linked with --js-library; the C++ side declares these in WebBindings.h.
+// Everything the page and its tests may read is kept on window.corvanta.
+
+mergeInto(LibraryManager.library, {
+  $CV: {
+    state: null,
+    page: function () {
+      if (!CV.state) {
+        var page = window.corvanta = window.corvanta || {};
+        page.frames = page.frames || 0;
+        page.firstFrameDrawn = false;
+        page.ready = false;
+        page.hidden = document.hidden;
+        CV.state = {
+          page: page,
+          textCanvas: null,
+          textContext: null,
+          language: 'en',
+          audio: null,
+          buffers: {},    // effect name -> AudioBuffer | 'loading' | 'failed'
+          waiting: [],    // effects asked for while the sound is still locked
+          music: null,
+          musicName: '',
+          musicWanted: false,
+          musicVolume: 1,
+          musicPaused: false,
+          unlocked: false
+        };
+      }
+      return CV.state;
+    },
+    // The site's file of a sound of the game (sounds are named by content on the site).
+    url: function (name) {
+      var assets = (Module.corvantaConfig && Module.corvantaConfig.assets) || {};
+      return Object.prototype.hasOwnProperty.call(assets, name) ? assets[name] : name;
+    },
+    newString: function (text) {
+      var size = lengthBytesUTF8(text) + 1;
+      var ptr = _malloc(size);
+      if (ptr) stringToUTF8(text, ptr, size);
+      return ptr;
+    },
+    storage: function () {
+      try {
+        var s = window.localStorage;
+        return s || null;
+      } catch (e) {
+        return null;
+      }
+    },
+    isQuotaError: function (e) {
+      return e && (e.name === 'QuotaExceededError' || e.name === 'NS_ERROR_DOM_QUOTA_REACHED' ||
+                   e.code === 22 || e.code === 1014);
+    },
+    fontFamilies: function (font, language) {
+      // The game's font names map to the sans face every phone has; CJK faces follow
+      // in the order of the device language so that shared characters get its shapes.
+      var latin = '"Liberation Sans", Arial, Helvetica, "Helvetica Neue", Roboto';
+      var sc = '"Noto Sans CJK SC", "Noto Sans SC", "PingFang SC", "Microsoft YaHei"';
+      var jp = '"Noto Sans CJK JP", "Noto Sans JP", "Hiragino Sans", "Hiragino Kaku Gothic ProN", "Yu Gothic"';
+      var cjk = language === 'ja' ? jp + ', ' + sc : sc + ', ' + jp;
+      var name = font.replace(/^.*\//, '').replace(/\.(ttf|otf|ttc)$/i, '');
+      var own = /^arial$/i.test(name) || name === '' ? '' : '"' + name.replace(/["\\]/g, '') + '", ';
+      return own + latin + ', ' + cjk + ', sans-serif';
+    },
+    textContext: function () {
+      var st = CV.page();
+      if (!st.textContext) {
+        var c = document.createElement('canvas');
+        c.width = c.height = 1;
+        c.setAttribute('aria-hidden', 'true');
+        c.style.cssText = 'position:absolute;left:-10px;top:-10px;width:1px;height:1px;visibility:hidden';
+        c.lang = st.language;
+        document.body.appendChild(c);
+        st.textCanvas = c;
+        st.textContext = c.getContext('2d', {willReadFrequently: true});
+        if (st.textContext && 'lang' in st.textContext) st.textContext.lang = st.language;
+      }
+      return st.textContext;
+    },
+    setFont: function (ctx, fontPtr, px) {
+      var st = CV.page();
+      ctx.font = px + 'px ' + CV.fontFamilies(UTF8ToString(fontPtr), st.language);
+      ctx.textBaseline = 'alphabetic';
+      ctx.textAlign = 'left';
+    },
+    // ---- sound
+    context: function () {
+      var st = CV.page();
+      if (!st.audio) {
+        var Ctx = window.AudioContext || window.webkitAudioContext;
+        if (!Ctx) return null;
+        try {
+          st.audio = new Ctx();
+        } catch (e) {
+          console.log('audio: no Web Audio (' + e + '); the game plays without sound');
+          return null;
+        }
+        st.page.audioState = function () { return st.audio ? st.audio.state : 'none'; };
+        st.audio.onstatechange = function () {
+          if (st.audio.state === 'running') CV.playWaiting();
+        };
+      }
+      return st.audio;
+    },
+    running: function () {
+      var st = CV.page();
+      return st.audio && st.audio.state === 'running' && !st.page.hidden;
+    },
+    loadEffect: function (name) {
+      var st = CV.page();
+      var ctx = CV.context();
+      if (!ctx || st.buffers[name]) return;
+      st.buffers[name] = 'loading';
+      fetch(CV.url(name)).then(function (r) {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return r.arrayBuffer();
+      }).then(function (bytes) {
+        return new Promise(function (resolve, reject) { ctx.decodeAudioData(bytes, resolve, reject); });
+      }).then(function (buffer) {
+        st.buffers[name] = buffer;
+        CV.playWaiting();
+      }, function (e) {
+        st.buffers[name] = 'failed';
+        console.log('audio: cannot load ' + name + ' (' + e + ')');
+      });
+    },
+    startEffect: function (e) {
+      var st = CV.page();
+      var ctx = st.audio;
+      var buffer = st.buffers[e.name];
+      if (!ctx || !buffer || typeof buffer === 'string') return false;
+      var source = ctx.createBufferSource();
+      source.buffer = buffer;
+      source.loop = e.loop;
+      source.playbackRate.value = e.pitch;
+      var gain = ctx.createGain();
+      gain.gain.value = e.gain;
+      source.connect(gain);
+      if (ctx.createStereoPanner) {
+        var pan = ctx.createStereoPanner();
+        pan.pan.value = e.pan;
+        gain.connect(pan);
+        pan.connect(ctx.destination);
+      } else {
+        gain.connect(ctx.destination);
+      }
+      source.start();
+      return true;
+    },
+    // Effects asked for while the sound was locked or still loading play once it runs,
+    // but only those asked for in the last quarter second: older ones are out of time,
+    // and playing them all at once would be a burst.
+    playWaiting: function () {
+      var st = CV.page();
+      if (!CV.running()) return;
+      var now = performance.now();
+      var keep = [];
+      st.waiting.forEach(function (e) {
+        if (now - e.at > 250) return;
+        var b = st.buffers[e.name];
+        if (b === 'loading') keep.push(e);
+        else if (b && b !== 'failed') CV.startEffect(e);
+      });
+      st.waiting = keep;
+      CV.startMusic();
+    },
+    startMusic: function () {
+      var st = CV.page();
+      if (!st.musicWanted || st.musicPaused || !st.page.firstFrameDrawn || st.page.hidden) return;
+      var ctx = CV.context();
+      if (!st.music) {
+        // Streamed from its own file, fetched only once the first frame is on screen.
+        var el = new Audio();
+        el.preload = 'auto';
+        el.loop = st.musicLoop;
+        el.src = CV.url(st.musicName);
+        el.onerror = function () { console.log('audio: cannot play the music ' + st.musicName); };
+        st.music = {element: el, gain: null};
+        if (ctx && ctx.createMediaElementSource) {
+          try {
+            var src = ctx.createMediaElementSource(el);
+            var gain = ctx.createGain();
+            src.connect(gain);
+            gain.connect(ctx.destination);
+            st.music.gain = gain;
+          } catch (e) { /* plays through the element itself */ }
+        }
+      }
+      CV.musicVolume();
+      if (!CV.running() && ctx) return;  // starts when the sound unlocks
+      if (st.music.element.paused) {
+        var p = st.music.element.play();
+        if (p && p.catch) p.catch(function () { /* locked until the first touch */ });
+      }
+    },
+    musicVolume: function () {
+      var st = CV.page();
+      if (!st.music) return;
+      if (st.music.gain) st.music.gain.gain.value = st.musicVolume;
+      else st.music.element.volume = st.musicVolume;
+    },
+    unlock: function () {
+      var st = CV.page();
+      var ctx = CV.context();
+      st.unlocked = true;
+      if (ctx && ctx.state !== 'running' && !st.page.hidden) {
+        var p = ctx.resume();
+        if (p && p.then) p.then(function () { CV.playWaiting(); }, function () {});
+      }
+      CV.startMusic();
+    }
+  },
+
+  // ---- the log and the page
+
+  cvw_log__deps: ['$CV'],
+  cvw_log: function (line) {
+    console.log(UTF8ToString(line));
+  },
+
+  cvw_language__deps: ['$CV'],
+  cvw_language: function () {
+    var langs = (navigator.languages && navigator.languages.length) ? navigator.languages : [navigator.language || 'en'];
+    var first = String(langs[0] || 'en').toLowerCase();
+    var code = /^[a-z]{2}(?![a-z])/.exec(first);
+    return CV.newString(code ? code[0] : 'en');
+  },
+
+  cvw_open_url__deps: ['$CV'],
+  cvw_open_url: function (url) {
+    try {
+      window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
+      return 1;
+    } catch (e) {
+      console.log('app: cannot open a page: ' + e);
+      return 0;
+    }
+  },
+
+  cvw_now_seconds: function () {
+    return Date.now() / 1000;
+  },
+
+  // ---- storage (localStorage): 1 found, 0 absent, -1 storage unavailable
+
+  cvw_storage_get__deps: ['$CV'],
+  cvw_storage_get: function (key, out) {
+    var s = CV.storage();
+    if (!s) return -1;
+    var v;
+    try {
+      v = s.getItem(UTF8ToString(key));
+    } catch (e) {
+      return -1;
+    }
+    if (v === null) return 0;
+    HEAPU32[out >> 2] = CV.newString(v);
+    return 1;
+  },
+
+  // 0 written, 1 storage full, 2 storage unavailable
+  cvw_storage_set__deps: ['$CV'],
+  cvw_storage_set: function (key, value) {
+    var s = CV.storage();
+    if (!s) return 2;
+    try {
+      s.setItem(UTF8ToString(key), UTF8ToString(value));
+      return 0;
+    } catch (e) {
+      return CV.isQuotaError(e) ? 1 : 2;
+    }
+  },
+
+  cvw_storage_remove__deps: ['$CV'],
+  cvw_storage_remove: function (key) {
+    var s = CV.storage();
+    if (!s) return 2;
+    try {
+      s.removeItem(UTF8ToString(key));
+      return 0;
+    } catch (e) {
+      return 2;
+    }
+  },
+
+  // ---- text
+
+  cvw_text_language__deps: ['$CV'],
+  cvw_text_language: function (lang) {
+    var st = CV.page();
+    st.language = UTF8ToString(lang);
+    var tag = st.language === 'zh' ? 'zh-CN' : st.language;
+    document.documentElement.lang = tag;
+    if (st.textCanvas) st.textCanvas.lang = tag;
+    if (st.textContext && 'lang' in st.textContext) st.textContext.lang = tag;
+  },
+
+  // Advance of each of the `count` code points of the text, in pixels.
+  cvw_text_advances__deps: ['$CV'],
+  cvw_text_advances: function (text, font, px, out, count) {
+    var ctx = CV.textContext();
+    if (!ctx) return 0;
+    CV.setFont(ctx, font, px);
+    var chars = Array.from(UTF8ToString(text));
+    var n = Math.min(count, chars.length);
+    var cache = {};
+    for (var i = 0; i < n; i++) {
+      var c = chars[i];
+      if (!(c in cache)) cache[c] = ctx.measureText(c).width;
+      HEAPF32[(out >> 2) + i] = cache[c];
+    }
+    return n;
+  },
+
+  cvw_text_width__deps: ['$CV'],
+  cvw_text_width: function (text, font, px) {
+    var ctx = CV.textContext();
+    if (!ctx) return 0;
+    CV.setFont(ctx, font, px);
+    return ctx.measureText(UTF8ToString(text)).width;
+  },
+
+  // Ascent and descent of the font, in whole pixels; with cjk set, the larger of the
+  // sans face's and the CJK face's (lines of Chinese or Japanese are as tall as the
+  // CJK face makes them).
+  cvw_text_metrics__deps: ['$CV'],
+  cvw_text_metrics: function (font, px, cjk, ascentOut, descentOut) {
+    var ctx = CV.textContext();
+    var ascent = Math.ceil(px * 0.905), descent = Math.ceil(px * 0.212);
+    if (ctx) {
+      CV.setFont(ctx, font, px);
+      var m = ctx.measureText('Hg');
+      if (m.fontBoundingBoxAscent !== undefined) {
+        ascent = Math.ceil(m.fontBoundingBoxAscent);
+        descent = Math.ceil(m.fontBoundingBoxDescent);
+      }
+      if (cjk) {
+        var families = CV.fontFamilies(UTF8ToString(font), CV.page().language);
+        ctx.font = px + 'px ' + families.substring(families.indexOf('"Noto Sans CJK'));
+        var c = ctx.measureText('\u6587');
+        if (c.fontBoundingBoxAscent !== undefined) {
+          ascent = Math.max(ascent, Math.ceil(c.fontBoundingBoxAscent));
+          descent = Math.max(descent, Math.ceil(c.fontBoundingBoxDescent));
+        }
+      }
+    }
+    HEAP32[ascentOut >> 2] = ascent;
+    HEAP32[descentOut >> 2] = descent;
+  },
+
+  // Draws runs of text (joined by '\n'), run i at x xs[i] on line rows[i], into a
+  // width x height image and writes its alpha (white glyphs) into out, a byte a pixel.
+  cvw_text_draw__deps: ['$CV'],
+  cvw_text_draw: function (text, font, px, xs, rows, lineHeight, ascent, width, height, out) {
+    var st = CV.page();
+    var ctx = CV.textContext();
+    if (!ctx) return 0;
+    var c = st.textCanvas;
+    if (c.width < width || c.height < height) {
+      c.width = Math.max(c.width, width);
+      c.height = Math.max(c.height, height);
+      if ('lang' in ctx) ctx.lang = c.lang;
+    }
+    ctx.clearRect(0, 0, width, height);
+    CV.setFont(ctx, font, px);
+    ctx.fillStyle = '#fff';
+    var runs = UTF8ToString(text).split('\n');
+    for (var i = 0; i < runs.length; i++) {
+      ctx.fillText(runs[i], HEAP32[(xs >> 2) + i], HEAP32[(rows >> 2) + i] * lineHeight + ascent);
+    }
+    var data = ctx.getImageData(0, 0, width, height).data;
+    for (var p = 0, n = width * height; p < n; p++) HEAPU8[out + p] = data[p * 4 + 3];
+    return 1;
+  },
+
+  // ---- sound
+
+  cvw_audio_effect__deps: ['$CV'],
+  cvw_audio_effect: function (name, loop, pitch, pan, gain) {
+    var st = CV.page();
+    if (!CV.context() || st.page.hidden) return;
+    var e = {name: UTF8ToString(name), loop: !!loop, pitch: pitch, pan: pan, gain: gain, at: performance.now()};
+    CV.loadEffect(e.name);
+    if (CV.running() && CV.startEffect(e)) return;
+    st.waiting.push(e);
+    if (st.waiting.length > 16) st.waiting.shift();
+  },
+
+  cvw_audio_preload__deps: ['$CV'],
+  cvw_audio_preload: function (name) {
+    CV.loadEffect(UTF8ToString(name));
+  },
+
+  cvw_music_play__deps: ['$CV'],
+  cvw_music_play: function (name, loop) {
+    var st = CV.page();
+    var n = UTF8ToString(name);
+    if (st.music && st.musicName !== n) {
+      st.music.element.pause();
+      st.music.element.removeAttribute('src');
+      st.music = null;
+    }
+    st.musicName = n;
+    st.musicLoop = !!loop;
+    st.musicWanted = true;
+    st.musicPaused = false;
+    if (st.music) {
+      st.music.element.loop = st.musicLoop;
+      st.music.element.currentTime = 0;
+    }
+    CV.startMusic();
+  },
+
+  cvw_music_volume__deps: ['$CV'],
+  cvw_music_volume: function (v) {
+    var st = CV.page();
+    st.musicVolume = Math.max(0, Math.min(1, v));
+    CV.musicVolume();
+  },
+
+  cvw_music_pause__deps: ['$CV'],
+  cvw_music_pause: function (paused) {
+    var st = CV.page();
+    st.musicPaused = !!paused;
+    if (!st.music) {
+      if (!paused) CV.startMusic();
+      return;
+    }
+    if (paused) st.music.element.pause();
+    else CV.startMusic();
+  },
+
+  // ---- the page: events into the game, the frame's bookkeeping
+
+  cvw_first_frame_drawn__deps: ['$CV'],
+  cvw_first_frame_drawn: function () {
+    var st = CV.page();
+    st.page.firstFrameDrawn = true;
+    st.page.firstFrameTime = performance.now();
+    if (typeof st.page.onFirstFrame === 'function') {
+      try { st.page.onFirstFrame(); } catch (e) { console.log(e); }
+    }
+    CV.startMusic();
+  },
+
+  cvw_frame_drawn__deps: ['$CV'],
+  cvw_frame_drawn: function () {
+    CV.page().page.frames++;
+  },
+
+  cvw_game_ready__deps: ['$CV'],
+  cvw_game_ready: function () {
+    var page = CV.page().page;
+    page.ready = true;
+    page.readyTime = performance.now();
+    if (typeof page.onReady === 'function') {
+      try { page.onReady(); } catch (e) { console.log(e); }
+    }
+  },
+
+  // The canvas's size in device pixels (its CSS size times the capped pixel ratio).
+  cvw_canvas_size__deps: ['$CV'],
+  cvw_canvas_size: function (maxRatio, wOut, hOut) {
+    var canvas = Module.canvas || document.getElementById('canvas');
+    var ratio = Math.min(window.devicePixelRatio || 1, maxRatio);
+    var w = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    var h = Math.max(1, Math.round(canvas.clientHeight * ratio));
+    if (canvas.width !== w) canvas.width = w;
+    if (canvas.height !== h) canvas.height = h;
+    CV.page().page.pixelRatio = ratio;
+    HEAP32[wOut >> 2] = w;
+    HEAP32[hOut >> 2] = h;
+  },
+
+  cvw_install_page__deps: ['$CV'],
+  cvw_install_page: function () {
+    var st = CV.page();
+    var page = st.page;
+    var canvas = Module.canvas || document.getElementById('canvas');
+    var call = function (f) {
+      return function () {
+        try { return f.apply(null, arguments); } catch (e) { console.log('page: ' + e); }
+      };
+    };
+
+    // Input: the first finger (or the left mouse button) plays; other pointers are ignored.
+    var active = null;
+    var pos = function (ev) {
+      var r = canvas.getBoundingClientRect();
+      return [(ev.clientX - r.left) / Math.max(1, r.width), (ev.clientY - r.top) / Math.max(1, r.height)];
+    };
+    var send = function (phase, ev) {
+      var p = pos(ev);
+      Module._corvanta_web_pointer(phase, p[0], p[1]);
+    };
+    canvas.addEventListener('pointerdown', call(function (ev) {
+      CV.unlock();
+      ev.preventDefault();
+      if (active !== null || (ev.pointerType === 'mouse' && ev.button !== 0)) return;
+      active = ev.pointerId;
+      if (canvas.setPointerCapture) { try { canvas.setPointerCapture(ev.pointerId); } catch (e) {} }
+      send(0, ev);
+    }), {passive: false});
+    canvas.addEventListener('pointermove', call(function (ev) {
+      if (ev.pointerId !== active) return;
+      ev.preventDefault();
+      send(1, ev);
+    }), {passive: false});
+    var up = function (phase) {
+      return call(function (ev) {
+        if (ev.pointerId !== active) return;
+        active = null;
+        send(phase, ev);
+      });
+    };
+    canvas.addEventListener('pointerup', up(2));
+    canvas.addEventListener('pointercancel', up(3));
+    // Touch events themselves are stopped: no scroll, zoom, pull-to-refresh or long-press menu.
+    ['touchstart', 'touchmove', 'touchend'].forEach(function (t) {
+      canvas.addEventListener(t, function (ev) { CV.unlock(); if (ev.cancelable) ev.preventDefault(); }, {passive: false});
+    });
+    canvas.addEventListener('contextmenu', function (ev) { ev.preventDefault(); });
+    document.addEventListener('gesturestart', function (ev) { ev.preventDefault(); });
+    window.addEventListener('keydown', function () { CV.unlock(); });
+
+    // Resizes and turns: the game lays itself out again before its next frame.
+    var resized = call(function () { Module._corvanta_web_resized(); });
+    window.addEventListener('resize', resized);
+    window.addEventListener('orientationchange', resized);
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', resized);
+
+    // Hidden: no frames, no sound; pagehide saves.
+    var visibility = call(function () {
+      page.hidden = document.hidden;
+      Module._corvanta_web_visibility(document.hidden ? 1 : 0);
+      if (st.audio) {
+        if (document.hidden) st.audio.suspend();
+        else if (st.unlocked) st.audio.resume();
+      }
+      if (st.music) {
+        if (document.hidden) st.music.element.pause();
+        else CV.startMusic();
+      }
+    });
+    document.addEventListener('visibilitychange', visibility);
+    window.addEventListener('pagehide', call(function () {
+      Module._corvanta_web_pagehide();
+    }));
+    window.addEventListener('pageshow', call(function (ev) {
+      if (ev.persisted) visibility();
+    }));
+
+    // Back: a history entry of our own; going back from it presses the screen's Back
+    // button, and where the screen has none the page is left as usual.
+    if (window.history && history.pushState) {
+      var arm = function () { history.pushState({corvanta: true}, ''); };
+      if (!(history.state && history.state.corvanta)) {
+        history.replaceState({corvantaBase: true}, '');
+        arm();
+      }
+      window.addEventListener('popstate', call(function (ev) {
+        if (ev.state && ev.state.corvanta) return;
+        if (Module._corvanta_web_back()) arm();
+        else history.back();
+      }));
+    }
+
+    page.backRequest = function () { return !!Module._corvanta_web_back(); };
+    page.readStore = function () {
+      var s = CV.storage();
+      try { return s ? s.getItem('corvanta.progress') : null; } catch (e) { return null; }
+    };
+    page.readKit = function () {
+      var s = CV.storage();
+      try { return s ? s.getItem('corvanta.kit') : null; } catch (e) { return null; }
+    };
+    page.save = function () { Module._corvanta_web_pagehide(); };
+    page.language = st.language;
+  },
+
+  // The rest of the images, fetched once the first frame is on screen.
+  cvw_fetch_pack__deps: ['$CV'],
+  cvw_fetch_pack: function (url) {
+    var name = UTF8ToString(url);
+    var attempt = 0;
+    var get = function () {
+      fetch(name).then(function (r) {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return r.arrayBuffer();
+      }).then(function (buf) {
+        var bytes = new Uint8Array(buf);
+        var ptr = _malloc(Math.max(1, bytes.length));
+        HEAPU8.set(bytes, ptr);
+        Module._corvanta_web_pack_arrived(ptr, bytes.length);
+        _free(ptr);
+      }).catch(function (e) {
+        attempt++;
+        console.log('files: cannot fetch ' + name + ' (' + e + ')' + (attempt < 5 ? '; trying again' : ''));
+        if (attempt < 5) setTimeout(get, 500 * attempt);
+        else Module._corvanta_web_pack_arrived(0, 0);
+      });
+    };
+    get();
+  },
+
+  // The package fetched with the page (index.html keeps its bytes until main takes them).
+  cvw_take_first_pack: function (lenOut) {
+    var buf = Module.corvantaFirstPack;
+    Module.corvantaFirstPack = null;
+    if (!buf) { HEAP32[lenOut >> 2] = 0; return 0; }
+    var bytes = new Uint8Array(buf);
+    var ptr = _malloc(Math.max(1, bytes.length));
+    HEAPU8.set(bytes, ptr);
+    HEAP32[lenOut >> 2] = bytes.length;
+    return ptr;
+  },
+
+  cvw_config_string__deps: ['$CV'],
+  cvw_config_string: function (key) {
+    var cfg = Module.corvantaConfig || {};
+    var v = cfg[UTF8ToString(key)];
+    return v === undefined || v === null ? 0 : CV.newString(String(v));
+  }
+});

@@ -1,0 +1,147 @@
+// Writes the browser game's static site:
+//   index.html                 the page (web/index.html with this build's settings)
+//   corvanta.<hash>.js/.wasm   the game
+//   first.<hash>.pack          stages, pages and the images of the first screen
+//   rest.<hash>.pack           every other image, fetched after the first frame
+//   *.mp3, *.html              sounds and pages, fetched by name
+//   manifest.webmanifest, icons/*.png, sw.js (caches every file above, by build)
+// Usage: node build-site.mjs --wasm-js build-web/corvanta.js --resources DIR --web web/
+//        --icon resources/icon/corvanta.svg --rsvg /usr/bin/rsvg-convert --version V --out build-web/site
+import {createHash} from 'node:crypto';
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import {pack} from './pack.mjs';
+
+const args = {};
+for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+for (const k of ['wasm-js', 'resources', 'web', 'icon', 'rsvg', 'version', 'out']) {
+  if (!args[k]) {
+    console.error(`build-site: --${k} is missing`);
+    process.exit(2);
+  }
+}
+if (!fs.existsSync(args.resources) || !fs.statSync(args.resources).isDirectory()) {
+  console.error(`build-site: no resources at ${args.resources} (build the desktop's corvanta_resources first)`);
+  process.exit(1);
+}
+
+// Images the first screen (the splash) draws; everything else may come after the first frame.
+const FIRST_IMAGES = new Set(['whitepixel.png', 'gradient.png', 'bmr-logo.png']);
+// The sizes phones and browsers ask for: Android's 192 and 512 (also maskable), Apple's 180.
+const ICONS = [
+  {size: 192, name: 'icon-192.png', purpose: 'any'},
+  {size: 512, name: 'icon-512.png', purpose: 'any'},
+  {size: 512, name: 'icon-maskable-512.png', purpose: 'maskable', padding: 0.1},
+  {size: 180, name: 'apple-touch-icon.png'},
+  {size: 32, name: 'favicon-32.png'},
+];
+const THEME = '#43284b';  // the icon's slab
+
+const out = args.out;
+fs.rmSync(out, {recursive: true, force: true});
+fs.mkdirSync(path.join(out, 'icons'), {recursive: true});
+
+const hash = (bytes) => createHash('sha256').update(bytes).digest('hex').slice(0, 12);
+const written = [];  // every file of the site but sw.js, for the service worker
+function write(name, bytes) {
+  fs.writeFileSync(path.join(out, name), bytes);
+  written.push(name);
+}
+function hashed(stem, ext, bytes) {
+  const name = `${stem}.${hash(bytes)}${ext}`;
+  write(name, bytes);
+  return name;
+}
+
+// The game.
+const jsPath = args['wasm-js'];
+const wasmBytes = fs.readFileSync(jsPath.replace(/\.js$/, '.wasm'));
+const wasmName = hashed('corvanta', '.wasm', wasmBytes);
+const jsName = hashed('corvanta', '.js', fs.readFileSync(jsPath));
+
+// Resources.
+const first = [], rest = [], sounds = [];
+const assets = {};  // the game's name of a sound -> its file on the site
+for (const name of fs.readdirSync(args.resources).sort()) {
+  const file = path.join(args.resources, name);
+  if (!fs.statSync(file).isFile()) continue;
+  const bytes = fs.readFileSync(file);
+  if (name.endsWith('.mp3')) {
+    assets[name] = hashed(name.replace(/\.mp3$/, ''), '.mp3', bytes);
+    if (!/bgm/.test(name)) sounds.push(name);
+  } else if (name.endsWith('.png')) {
+    (FIRST_IMAGES.has(name) ? first : rest).push({name, bytes});
+  } else {
+    if (name.endsWith('.html')) write(name, bytes);
+    first.push({name, bytes});
+  }
+}
+const firstName = hashed('first', '.pack', pack(first));
+const restName = hashed('rest', '.pack', pack(rest));
+
+// Icons, drawn from the game's SVG icon.
+const svg = fs.readFileSync(args.icon, 'utf8');
+for (const icon of ICONS) {
+  let source = args.icon;
+  if (icon.padding) {
+    // Maskable icons keep their picture inside the safe circle: the icon shrunk on the theme colour.
+    const inner = svg.replace(/<\?xml[^>]*>/, '');
+    const m = /viewBox="([^"]+)"/.exec(svg);
+    const w = /<svg[^>]*\swidth="([\d.]+)/.exec(svg), h = /<svg[^>]*\sheight="([\d.]+)/.exec(svg);
+    const vb = m ? m[1].split(/[\s,]+/).map(Number) : [0, 0, w ? +w[1] : 256, h ? +h[1] : 256];
+    const pad = vb[2] * icon.padding;
+    const wrapped = `<svg xmlns="http://www.w3.org/2000/svg" viewBox="${vb[0] - pad} ${vb[1] - pad} ${vb[2] + 2 * pad} ${vb[3] + 2 * pad}">` +
+      `<rect x="${vb[0] - pad}" y="${vb[1] - pad}" width="${vb[2] + 2 * pad}" height="${vb[3] + 2 * pad}" fill="${THEME}"/>` +
+      `<svg x="${vb[0]}" y="${vb[1]}" width="${vb[2]}" height="${vb[3]}" viewBox="${vb.join(' ')}">${inner.replace(/^\s*<svg[^>]*>/, '').replace(/<\/svg>\s*$/, '')}</svg></svg>`;
+    source = path.join(out, 'icons', '.maskable.svg');
+    fs.writeFileSync(source, wrapped);
+  }
+  const target = path.join(out, 'icons', icon.name);
+  execFileSync(args.rsvg, ['--format=png', `--width=${icon.size}`, `--height=${icon.size}`, `--output=${target}`, source]);
+  if (icon.padding) fs.rmSync(source);
+  written.push(`icons/${icon.name}`);
+}
+
+const manifest = {
+  name: 'Corvanta',
+  short_name: 'Corvanta',
+  description: 'A sliding-colour puzzle game',
+  start_url: './',
+  scope: './',
+  display: 'standalone',
+  orientation: 'any',
+  background_color: THEME,
+  theme_color: THEME,
+  icons: ICONS.filter((i) => i.purpose).map((i) => ({src: `icons/${i.name}`, sizes: `${i.size}x${i.size}`, type: 'image/png', purpose: i.purpose})),
+};
+write('manifest.webmanifest', Buffer.from(JSON.stringify(manifest, null, 2) + '\n'));
+
+// The page, with this build's settings.
+const config = {
+  version: args.version,
+  js: jsName,
+  wasm: wasmName,
+  first: firstName,
+  rest: restName,
+  sounds: sounds.join(','),
+  assets,
+};
+let page = fs.readFileSync(path.join(args.web, 'index.html'), 'utf8');
+page = page.replace('/*@CONFIG@*/{}', JSON.stringify(config)).replace(/@THEME@/g, THEME);
+write('index.html', Buffer.from(page));
+
+// The service worker: its cache is named after the content of every file, so a new
+// build fills a new cache and the old one goes once the new worker takes over.
+const files = ['./', ...written.filter((f) => f !== 'index.html')];
+const build = createHash('sha256');
+for (const f of written.sort()) build.update(f).update(fs.readFileSync(path.join(out, f)));
+let worker = fs.readFileSync(path.join(args.web, 'sw.js'), 'utf8');
+worker = worker.replace("'@BUILD@'", JSON.stringify(build.digest('hex').slice(0, 16)))
+               .replace("'@INDEX@'", JSON.stringify(createHash('sha256').update(fs.readFileSync(path.join(out, 'index.html'))).digest('hex')))
+               .replace('[/*@FILES@*/]', JSON.stringify(files));
+fs.writeFileSync(path.join(out, 'sw.js'), worker);
+
+const size = (f) => fs.statSync(path.join(out, f)).size;
+console.log(`build-site: ${written.length + 1} files in ${out}; first frame needs ${jsName} (${size(jsName)} B), ` +
+            `${wasmName} (${size(wasmName)} B), ${firstName} (${size(firstName)} B)`);
