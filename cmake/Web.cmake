@@ -97,6 +97,10 @@ if(NOT NODE OR NOT RSVG_CONVERT)
   message(FATAL_ERROR "node and rsvg-convert are needed for the site: run scripts/install-deps.sh --web")
 endif()
 file(GLOB web_page_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/* ${CMAKE_SOURCE_DIR}/tools/web/*.mjs)
+if(CORVANTA_WEB_RESOURCES)
+  file(GLOB web_resources CONFIGURE_DEPENDS ${CORVANTA_WEB_RESOURCES}/*)
+  list(APPEND web_page_sources ${web_resources})
+endif()
 add_custom_command(OUTPUT ${CORVANTA_WEB_SITE}/index.html
   COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/web/build-site.mjs
           --wasm-js $<TARGET_FILE:corvanta>

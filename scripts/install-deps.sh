@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian packages that building, playing and testing
 # Corvanta need. Asks dpkg first and does nothing when everything is there.
-#   --web-tests  also what the WebAssembly unit tests and the browser tests need
+#   scripts/install-deps.sh              the desktop game
+#   scripts/install-deps.sh --web        the desktop game and the browser version
+#   scripts/install-deps.sh --web-tests  both, and what the browser version's tests need
 set -euo pipefail
 
 packages=(
@@ -13,13 +15,25 @@ packages=(
   librsvg2-bin lame sox libsox-fmt-mp3 imagemagick
   xvfb xdotool xauth
 )
-
+# The browser version: the compiler, node for its tools and the site's server, the
+# headers it builds with (the desktop's resources and fonts come from the list above).
+web_packages=(
+  emscripten nodejs libstb-dev nlohmann-json3-dev
+)
+# Its tests: GoogleTest's sources for the WebAssembly unit tests, Chromium and npm (for
+# the pinned test drivers) for the browser tests.
+web_test_packages=(
+  googletest chromium fonts-noto-cjk
+)
 for arg in "$@"; do
-  if [ "$arg" = "--web-tests" ]; then
-    packages+=(emscripten googletest nodejs chromium fonts-noto-cjk)
-    # npm may come with a node of another origin; Debian's is asked for only when missing.
-    command -v npm >/dev/null 2>&1 || packages+=(npm)
-  fi
+  case "$arg" in
+    --web) packages+=("${web_packages[@]}") ;;
+    --web-tests)
+      packages+=("${web_packages[@]}" "${web_test_packages[@]}")
+      # npm may come with a node of another origin; Debian's is asked for only when missing.
+      command -v npm >/dev/null 2>&1 || packages+=(npm)
+      ;;
+  esac
 done
 
 missing=()

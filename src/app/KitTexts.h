@@ -11,8 +11,11 @@ inline local_kit::LocalKitTexts kitTexts() {
     local_kit::LocalKitTexts texts;
     texts.leaderboards = titles.leaderboards;
     texts.achievements = titles.achievements;
-    texts.close = titles.close;
+    texts.achievementsTitle = titles.achievementsTitle;
     texts.unlockedHeading = titles.unlockedHeading;
+    texts.lockedHeading = titles.lockedHeading;
+    texts.noScores = titles.noScores;
+    texts.close = titles.close;
     return texts;
 }
 

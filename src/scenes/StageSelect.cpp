@@ -28,6 +28,8 @@ constexpr float kStepDelay = 0.035f;  // per group and row
 constexpr float kInTime = 0.5f;
 constexpr float kOutTime = 0.35f;
 constexpr float kBackTime = 0.65f;
+// The control tiles: a cell frame whose lower edge leaves room for the word on it.
+constexpr const char* kLabelledTile = "btn-labelled-tile.png";
 const Vec2 kLabelOffset(-35, -35);
 const Vec2 kLabelOutOffset(-25, -25);
 
@@ -84,7 +86,7 @@ bool StageSelect::init() {
     controlMenu->setPosition(layout::visibleOrigin());
     mainLayer->addChild(controlMenu, 2);
 
-    btnBack = MenuItemImage::create("border-3.png", "border-3.png", [this](Ref*) { goTitleScene(); });
+    btnBack = MenuItemImage::create(kLabelledTile, kLabelledTile, [this](Ref*) { goTitleScene(); });
     btnBack->setBackButton(true);  // the phone's back gesture presses it
     btnBack->setColor(kControlColor);
     btnBack->setOpacity(kBackOpacity);
@@ -94,7 +96,7 @@ bool StageSelect::init() {
     layout::placeTileLabel(btnBack, lblBack, s);
     controlMenu->addChild(btnBack);
 
-    btnUnlock = MenuItemImage::create("border-3.png", "border-3.png", [this](Ref*) { unlockNextLevel(); });
+    btnUnlock = MenuItemImage::create(kLabelledTile, kLabelledTile, [this](Ref*) { unlockNextLevel(); });
     btnUnlock->setColor(kControlColor);
     btnUnlock->setOpacity(kUnlockOpacity);
     auto* lblMore = Label::createWithSystemFont("More", "Arial", 32);
@@ -228,7 +230,7 @@ void StageSelect::checkIfShowUnlockButton() {
 
 void StageSelect::animatePingUnlock() {
     if (!btnUnlock->isVisible()) return;
-    auto* ping = Sprite::create("border-3.png");
+    auto* ping = Sprite::create(kLabelledTile);
     ping->setOpacity(kPingOpacity);
     ping->setPosition(btnUnlock->getPosition());
     mainLayer->addChild(ping, 99);

@@ -21,6 +21,8 @@ constexpr uint8_t kControlOpacity = 175;
 constexpr float kRowOffset = 225;  // difficulty buttons left of the centre, ranks right
 constexpr float kInfoY = 0.25f;    // of H
 constexpr float kBackTime = 0.65f;
+// The control tiles: a cell frame whose lower edge leaves room for the word on it.
+constexpr const char* kLabelledTile = "btn-labelled-tile.png";
 constexpr float kInTime = 0.35f;
 constexpr float kOutTime = 0.25f;
 constexpr float kInfoTime = 0.35f;
@@ -89,7 +91,7 @@ bool TimeAttackSelect::init() {
     controlMenu->setPosition(layout::visibleOrigin());
     mainLayer->addChild(controlMenu, 2);
 
-    btnBack = MenuItemImage::create("border-3.png", "border-3.png", [this](Ref*) { goTitleScene(); });
+    btnBack = MenuItemImage::create(kLabelledTile, kLabelledTile, [this](Ref*) { goTitleScene(); });
     btnBack->setBackButton(true);  // the phone's back gesture presses it
     btnBack->setColor(kControlColor);
     btnBack->setOpacity(kControlOpacity);

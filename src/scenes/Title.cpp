@@ -161,6 +161,7 @@ void Title::animateOut(std::function<void()> callback) {
 void Title::openFan(const FanItem* items, int count) {
     for (int i = 0; i < count; ++i) {
         const FanItem& f = items[i];
+        f.item->setEnabled(true);
         f.item->runAction(Sequence::create(
             DelayTime::create(f.openDelay), Show::create(),
             Spawn::create(EaseBackOut::create(MoveTo::create(kOpenTime, f.openPosition)),
@@ -175,6 +176,9 @@ void Title::closeFan(const FanItem* items, int count, MenuItemImage* owner, bool
     for (int i = 0; i < count; ++i) {
         const FanItem& f = items[i];
         MenuItemImage* item = f.item;
+        // A folding item takes no presses: a quick second press goes to the fan's button
+        // behind it and opens the fan again.
+        item->setEnabled(false);
         // A panel opened again before this close has ended keeps its item shown.
         auto* hide = CallFunc::create([this, item, panelOpen] {
             if (!(this->*panelOpen)) item->setVisible(false);

@@ -45,6 +45,7 @@ const ImageCase kImages[] = {
     {"gradient.png", 1, 1, 2048, 2048, "y scale is H / 2048, x scale W: exactly 1 x 2048"},
     square("piece-3.png", 152, 6, "cell pitch 162: at 0.875 it nearly fills a cell, at 0.7 the target's hole"),
     square("border-3.png", 128, 6, "stage tiles stand 138 apart; a piece at 0.875 covers it"),
+    square("btn-labelled-tile.png", 128, 0, "the Back and More tiles: their words stand at (64, 19) in it"),
     square("base-1-0000.png", 166, 0, "the 162 cell and 2 past it each side: neighbours overlap"),
     square("base-1-1000.png", 166, 0, "the 162 cell and 2 past it each side: neighbours overlap"),
     square("base-1-0100.png", 166, 0, "the 162 cell and 2 past it each side: neighbours overlap"),
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Packaged, Images, ::testing::ValuesIn(kImages), [](cons
 // Images the game tints with a colour must be neutral: any hue in them would shift the
 // piece, target and base colours away from the palette.
 TEST(TintedImages, AreWhiteOrGreyOnly) {
-    const char* tinted[] = {"whitepixel.png", "piece-3.png", "border-3.png", "btn-retry.png", "btn-skip.png",
+    const char* tinted[] = {"whitepixel.png", "piece-3.png", "border-3.png", "btn-labelled-tile.png", "btn-retry.png", "btn-skip.png",
                             "base-1-0000.png", "base-1-1000.png", "base-1-0100.png", "base-1-0010.png",
                             "base-1-0001.png", "base-1-1010.png", "base-1-1001.png", "base-1-0110.png",
                             "base-1-0101.png", "base-1-1111.png"};

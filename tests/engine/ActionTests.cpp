@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "support/EngineTestEnv.h"
 
@@ -274,6 +276,80 @@ TEST(Actions, EasedSequence) {
     st.env.frame(0.5f);
     EXPECT_NEAR(s->getPositionX(), 100, 1e-3);
     EXPECT_TRUE(fired);
+}
+
+// Back easing takes the time of a composite below 0 and above 1 for many frames: an
+// instant child still fires exactly once, and in order with its siblings.
+TEST(Actions, EasedCompositesFireTheirInstantChildrenOnce) {
+    struct Case {
+        const char* name;
+        std::function<ActionInterval*(std::function<void()> mark)> make;
+        int calls;
+    };
+    const std::vector<Case> cases = {
+        {"back-out over delay then call",
+         [](auto mark) { return EaseBackOut::create(Sequence::create(DelayTime::create(1), CallFunc::create(mark))); }, 1},
+        {"back-in over call then delay",
+         [](auto mark) { return EaseBackIn::create(Sequence::create(CallFunc::create(mark), DelayTime::create(1))); }, 1},
+        {"back-in over a spawn that starts with a call",
+         [](auto mark) {
+             return EaseBackIn::create(Spawn::create(CallFunc::create(mark), MoveBy::create(1, Vec2(10, 0))));
+         }, 1},
+        {"back-out over a spawn with a call",
+         [](auto mark) {
+             return EaseBackOut::create(Spawn::create(MoveBy::create(1, Vec2(10, 0)), CallFunc::create(mark)));
+         }, 1},
+        {"back-in-out over calls at the start, the middle and the end",
+         [](auto mark) {
+             return EaseBackInOut::create(Sequence::create(CallFunc::create(mark), DelayTime::create(0.5f),
+                                                           CallFunc::create(mark), DelayTime::create(0.5f),
+                                                           CallFunc::create(mark)));
+         }, 3},
+        {"back-out over a nested sequence of calls at the end",
+         [](auto mark) {
+             return EaseBackOut::create(
+                 Sequence::create(DelayTime::create(1), Sequence::create(CallFunc::create(mark), CallFunc::create(mark))));
+         }, 2},
+    };
+    for (const Case& c : cases) {
+        Stage st;
+        Sprite* s = st.sprite();
+        std::vector<int> order;
+        s->runAction(c.make([&order] { order.push_back(int(order.size())); }));
+        st.env.step(1.5f);
+        std::vector<int> expected;
+        for (int i = 0; i < c.calls; ++i) expected.push_back(i);
+        EXPECT_EQ(order, expected) << c.name;
+        EXPECT_EQ(s->getNumberOfRunningActions(), 0u) << c.name;
+    }
+}
+
+// Around instant children the moves of an eased sequence still wind up and overshoot as
+// they do alone, and a trailing callback sees the node on its target.
+TEST(Actions, EasedSequenceWithInstantsKeepsItsOvershoot) {
+    Stage st;
+    Sprite* in = st.sprite({0, 0});
+    Sprite* out = st.sprite({0, 0});
+    int started = 0, ended = 0;
+    Vec2 seenAtEnd;
+    in->runAction(EaseBackIn::create(
+        Sequence::create(CallFunc::create([&] { ++started; }), MoveBy::create(1.0f, Vec2(100, 0)))));
+    out->runAction(EaseBackOut::create(Sequence::create(MoveBy::create(1.0f, Vec2(100, 0)), CallFunc::create([&] {
+                                                            ++ended;
+                                                            seenAtEnd = out->getPosition();
+                                                        }))));
+    st.env.frame(0.5f);
+    EXPECT_EQ(started, 1);
+    EXPECT_NEAR(in->getPositionX(), -8.76975, 1e-3);   // wind-up
+    EXPECT_NEAR(out->getPositionX(), 108.76975, 1e-3);  // overshoot
+    EXPECT_EQ(ended, 0);
+    st.env.frame(0.5f);
+    EXPECT_NEAR(in->getPositionX(), 100, 1e-4);
+    EXPECT_EQ(ended, 1);
+    EXPECT_NEAR(seenAtEnd.x, 100, 1e-4);
+    st.env.stepFrames(3);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(ended, 1);
 }
 
 TEST(Actions, TintToAndFadeToStartFromTheCurrentValue) {

@@ -175,10 +175,6 @@ INSTANTIATE_TEST_SUITE_P(
                      runSql(f, "CREATE TABLE settings (id INTEGER PRIMARY KEY, name TEXT, data BLOB);"
                                "INSERT INTO settings (name, data) VALUES ('dat2001', x'00ff')");
                  }},
-        BadStore{"ValueOfTheWrongType",
-                 [](const std::string& f) { runSql(f, "UPDATE settings SET value = 'seven' WHERE key = 'dat2001'"); }},
-        BadStore{"RealValue",
-                 [](const std::string& f) { runSql(f, "UPDATE settings SET value = 7.5 WHERE key = 'dat2001'"); }},
         BadStore{"BlobKey",
                  [](const std::string& f) { runSql(f, "UPDATE settings SET key = x'64617432303031' WHERE key = 'dat2001'"); }},
         // Rows that the key index does not agree with: a save of such a key would land on
@@ -243,6 +239,21 @@ TEST(TamperedStore, OnlyTheEditedValueTakesItsDefault) {
         {"groups opened, check deleted",
          "UPDATE settings SET value = 6 WHERE key = 'dat2007'; DELETE FROM settings WHERE key = 'dat2004'",
          [](DataManager& d) { d.unlockedGroups = 1; }},
+        // Values that are no 32-bit integer at all: the same rule, and the file is not
+        // taken for a damaged one.
+        {"coins beyond 32 bits", "UPDATE settings SET value = 9000000000 WHERE key = 'dat2001'",
+         [](DataManager& d) { d.coins = 0; }},
+        {"coins a fraction", "UPDATE settings SET value = 2.5 WHERE key = 'dat2001'", [](DataManager& d) { d.coins = 0; }},
+        {"stage 3 a word", "UPDATE settings SET value = 'yes' WHERE key = 'datd502'",
+         [](DataManager& d) { d.cleared[2] = 0; }},
+        {"record an empty text", "UPDATE settings SET value = '' WHERE key = 'data701'",
+         [](DataManager& d) { d.taBest[1] = 999; }},
+        {"groups a blob", "UPDATE settings SET value = x'02' WHERE key = 'dat2007'",
+         [](DataManager& d) { d.unlockedGroups = 1; }},
+        {"check of stage 5 a word", "UPDATE settings SET value = 'check' WHERE key = 'dath504'",
+         [](DataManager& d) { d.cleared[4] = 0; }},
+        {"music switch a fraction", "UPDATE settings SET value = 0.5 WHERE key = 'music.dat'",
+         [](DataManager& d) { d.musicOn = 1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,7 +277,7 @@ TEST(TamperedStore, OnlyTheEditedValueTakesItsDefault) {
         EXPECT_EQ(d.cleared, expected.cleared);
         EXPECT_EQ(d.taBest, expected.taBest);
         EXPECT_EQ(d.achievementFlags, expected.achievementFlags);
-        EXPECT_EQ(d.musicOn, 0);
+        EXPECT_EQ(d.musicOn, expected.musicOn);
         EXPECT_TRUE(faults::brokenRecords(store).empty()) << "the load did not make the store whole again";
         engine::Platform::install({});
     }

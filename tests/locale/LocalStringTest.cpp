@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "locale/LocalString.h"
 #include "locale/ServiceTitles.h"
@@ -92,7 +95,51 @@ TEST(ServiceTitles, TranslatedWhereTheGameHasATextAndNothingIsLoggedMissing) {
     env.app.language = "en";
     const ServiceTitles en = serviceTitles();
     EXPECT_EQ(en.leaderboards[1].second, "MEDIUM");
-    EXPECT_EQ(en.achievements, zh.achievements);  // English either way
+    EXPECT_EQ(en.achievements[1], (std::pair<std::string, std::string>{"endless20", "20 Endless Stars"}));
+    EXPECT_EQ(en.achievementsTitle, "Achievements");
+    EXPECT_EQ(en.lockedHeading, "Locked");
+    EXPECT_EQ(en.noScores, "No scores yet");
+    EXPECT_EQ(en.close, "Back");
+    EXPECT_TRUE(env.app.logs.empty());
+}
+
+// Every text of the services screens, with what it is for.
+std::vector<std::pair<std::string, std::string>> everyText(const ServiceTitles& t) {
+    std::vector<std::pair<std::string, std::string>> texts = {{"title", t.achievementsTitle},
+                                                              {"unlocked heading", t.unlockedHeading},
+                                                              {"locked heading", t.lockedHeading},
+                                                              {"no scores", t.noScores},
+                                                              {"close", t.close}};
+    for (const auto& [id, title] : t.leaderboards) texts.push_back({id, title});
+    for (const auto& [id, title] : t.achievements) texts.push_back({id, title});
+    return texts;
+}
+
+TEST(ServiceTitles, UnderChineseAndJapaneseNoTextIsEnglishAndTheGamesOwnStayAsTheTableHasThem) {
+    EngineTestEnv env;
+    env.app.language = "en";
+    const auto english = everyText(serviceTitles());
+    for (const char* language : {"zh", "ja"}) {
+        SCOPED_TRACE(language);
+        env.app.language = language;
+        const ServiceTitles titles = serviceTitles();
+        const auto texts = everyText(titles);
+        ASSERT_EQ(texts.size(), english.size());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const auto& [what, text] = texts[i];
+            EXPECT_FALSE(text.empty()) << what;
+            EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+                << what << ": " << text;
+            EXPECT_NE(text, english[i].second) << what;
+        }
+        // Two achievements never share a title.
+        for (size_t i = 0; i < titles.achievements.size(); ++i)
+            for (size_t j = i + 1; j < titles.achievements.size(); ++j)
+                EXPECT_NE(titles.achievements[i].second, titles.achievements[j].second);
+        EXPECT_EQ(titles.close, LocalString::fromEn("Back"));
+        EXPECT_EQ(titles.unlockedHeading, LocalString::fromEn("Achievement Unlocked"));
+        EXPECT_EQ(titles.leaderboards[2].second, LocalString::fromEn("HARD"));
+    }
     EXPECT_TRUE(env.app.logs.empty());
 }
 

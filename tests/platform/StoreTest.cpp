@@ -184,18 +184,6 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const std::string& f) {
                     runSql(f, "CREATE TABLE settings (name TEXT, number REAL); INSERT INTO settings VALUES ('a', 1.5)");
                 }},
-        BadFile{"TextValues",
-                [](const std::string& f) {
-                    runSql(f,
-                           "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                           "INSERT INTO settings VALUES ('dat2001', 'twelve')");
-                }},
-        BadFile{"ValueOutOfRange",
-                [](const std::string& f) {
-                    runSql(f,
-                           "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                           "INSERT INTO settings VALUES ('dat2001', 9000000000)");
-                }},
         BadFile{"DamagedPages",
                 [](const std::string& f) {
                     runSql(f,
@@ -207,6 +195,47 @@ INSTANTIATE_TEST_SUITE_P(
                     writeAll(f, bytes);
                 }}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.name; });
+
+// A value edited outside the game to something that is not a 32-bit integer reads as
+// absent: its key takes the caller's default, every other value keeps its own, the file
+// stays where it is, and the next save of that key replaces the odd value.
+TEST(SqliteStore, AValueThatIsNoIntegerReadsAsAbsentAndTheRestKeepTheirs) {
+    const char* edits[] = {"9000000000", "-2147483649", "2.5", "1e300", "'twelve'", "''", "x'07'", "x''"};
+    for (const char* edit : edits) {
+        SCOPED_TRACE(edit);
+        TempDir dir;
+        const std::string file = dir / SqliteKeyValueStore::kFileName;
+        {
+            SqliteKeyValueStore store(dir.str());
+            store.setIntegerForKey("edited", 12);
+            store.setIntegerForKey("kept", 34);
+            store.setIntegerForKey("low", INT32_MIN);
+            store.flush();
+        }
+        runSql(file, std::string("UPDATE settings SET value = ") + edit + " WHERE key = 'edited'");
+        {
+            SqliteKeyValueStore store(dir.str());
+            EXPECT_TRUE(store.movedAsideTo().empty()) << "an edited value is no damaged file";
+            EXPECT_EQ(store.path(), file);
+            EXPECT_EQ(store.getIntegerForKey("edited", -5), -5);
+            EXPECT_EQ(store.getIntegerForKey("kept", 0), 34);
+            EXPECT_EQ(store.getIntegerForKey("low", 0), INT32_MIN);
+            store.setIntegerForKey("kept", 35);
+            store.flush();
+        }
+        {
+            // Not saved over: the edited row is still in the file as it was.
+            SqliteKeyValueStore store(dir.str());
+            EXPECT_TRUE(store.movedAsideTo().empty());
+            EXPECT_EQ(store.getIntegerForKey("edited", -5), -5);
+            EXPECT_EQ(store.getIntegerForKey("kept", 0), 35);
+            store.setIntegerForKey("edited", 12);
+            store.flush();
+        }
+        SqliteKeyValueStore store(dir.str());
+        EXPECT_EQ(store.getIntegerForKey("edited", -5), 12) << "the save over the edited value was lost";
+    }
+}
 
 TEST(SqliteStore, OtherTablesInTheFileAreLeftAlone) {
     TempDir dir;

@@ -180,6 +180,92 @@ TEST_F(Flow, TwoQuickMovesThatFinishAStageClearItOnce) {
     EXPECT_EQ(current()->lblStage->getString(), "Stage 06");
 }
 
+// Back or retry pressed while the solving piece travels: the scene is already leaving when
+// the piece lands, and the stage is still recorded as cleared (and saved).
+TEST_F(Flow, AStageSolvedWhileTheSceneLeavesIsStillCleared) {
+    struct Case {
+        const char* name;
+        engine::MenuItemImage* Game::*button;
+        bool toSelect;
+    };
+    for (Case c : {Case{"back", &Game::btnBack, true}, Case{"retry", &Game::btnRetry, false}}) {
+        addStage(4, kOneMoveTargets, kOneMovePieces);
+        addStage(5, kCrossTargets, kCrossPieces);
+        Game* game = startStage(4);
+        solveOneMoveStage(game);
+        tapNode(game->*c.button);  // two frames: the piece is still on its way
+        ASSERT_TRUE(game->busy) << c.name;
+        env.step(0.3f);
+        EXPECT_EQ(data()->cleared[3], 1) << c.name;
+        EXPECT_TRUE(savedCleared(3)) << c.name;
+        EXPECT_EQ(data()->curStage, 4) << c.name;  // left as the button leaves it
+        env.step(1.0f);
+        if (c.toSelect) {
+            EXPECT_TRUE(sceneIs<StageSelect>()) << c.name;
+        } else {
+            ASSERT_NE(current(), nullptr) << c.name;
+            EXPECT_NE(current(), game) << c.name;
+            EXPECT_EQ(current()->gameLogic->pieces, grid(kOneMovePieces)) << c.name;  // the retry
+        }
+        data()->cleared[3] = 0;
+        data()->saveData();
+    }
+}
+
+// The skip question opened while the solving piece travels: Cancel leads on to what the
+// solve earns, once, as if the question had not been asked.
+TEST_F(Flow, ASolveLandingUnderTheSkipQuestionIsHandledOnCancel) {
+    data()->coins = 3;
+    data()->saveCoin();
+    Game* game = startGenerated(GameMode::Endless, SceneEntry::TitleToPlay, false);
+    const int worth = game->gameLogic->starWorth;
+    const OneMove m = arrangeOneMoveFromSolved(game);
+    env.step(2.0f);  // the entrance, the stars in their row
+    swipe(game, m.row, m.col, m.dir);
+    tapNode(game->btnRetry);
+    GenericMessageBoxSmall* box = openBox(game);
+    ASSERT_NE(box, nullptr);
+    answer(box, false);  // the piece has landed meanwhile
+    EXPECT_TRUE(game->busy);
+    EXPECT_EQ(data()->coins, 3 + worth);
+    EXPECT_EQ(env.store.flushedValues[progress::kKeyCoins], 3 + worth);
+    EXPECT_TRUE(game->starSprites.empty());  // on their way to the meter
+    EXPECT_GT(largeParticles(game), 0);
+    env.step(0.15f * float(worth - 1) + 0.815f + 0.05f);  // the last star arrives
+    EXPECT_EQ(game->starBar->count, 3 + worth);
+    env.step(1.1f);  // fireworks again, the board out, the cross-fade
+    Game* next = current();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, game);
+    EXPECT_EQ(data()->mode, GameMode::Endless);
+    EXPECT_EQ(data()->coins, 3 + worth);  // earned once
+}
+
+TEST_F(Flow, ABlindSolveLandingUnderTheSkipQuestionSaysWellDoneOnCancel) {
+    Game* game = startGenerated(GameMode::Blind, SceneEntry::TitleToPlay, false);
+    const OneMove m = arrangeOneMoveFromSolved(game);
+    env.step(kEntrance);
+    swipe(game, m.row, m.col, m.dir);
+    tapNode(game->btnRetry);
+    GenericMessageBoxSmall* skip = openBox(game);
+    ASSERT_NE(skip, nullptr);
+    answer(skip, false);
+    GenericMessageBoxSmall* box = openBox(game);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->lblMessage->getString(), "Well Done!\nTry Another?");
+    EXPECT_TRUE(game->busy);
+    env.step(0.5f);
+    EXPECT_GT(largeParticles(game), 0);
+    answer(box, true);  // leads to the skip question, as after any blind solve
+    skip = openBox(game);
+    ASSERT_NE(skip, nullptr);
+    EXPECT_EQ(skip->lblMessage->getString(), "Skip this puzzle and\ngenerate a new one?");
+    answer(skip, false);
+    env.step(1.0f);
+    EXPECT_EQ(openBox(game), nullptr);  // handled once: no second "Well Done!"
+    EXPECT_FALSE(game->busy);
+}
+
 TEST_F(Flow, MemoryPuzzleSolvedAgainAfterCancelIsCelebratedAgain) {
     Game* game = startGenerated(GameMode::Blind, SceneEntry::TitleToPlay, false);
     const OneMove m = arrangeOneMoveFromSolved(game);

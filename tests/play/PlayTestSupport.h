@@ -60,6 +60,7 @@ inline void addGameImages(enginetest::EngineTestEnv& env) {
     env.addImage("whitepixel.png", 1, 1);
     env.addImage("gradient.png", 1, 2048);
     env.addImage("border-3.png", 128, 128);
+    env.addImage("btn-labelled-tile.png", 128, 128);
     env.addImage("piece-3.png", 150, 150);
     for (const char* mask : {"0000", "1000", "0100", "0010", "0001", "1010", "1001", "0110", "0101", "1111"}) {
         env.addImage(std::string("base-1-") + mask + ".png", 162, 162);

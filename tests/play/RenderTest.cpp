@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -131,6 +133,70 @@ TEST_P(Render, StageShowsPiecesAndTargetsCentredOnScreen) {
     }
     // Around the board: the background.
     expectColour(frame.at(Vec2(40, screenCentre.y)), DataManager::getBGColor(2), "background");
+}
+
+// Relative luminance (sRGB) and the contrast ratio of two colours, 1 to 21.
+double luminance(Color3B c) {
+    auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+double contrast(Color3B a, Color3B b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The palest piece, beige, on its own beige target in the middle of a white board: the
+// piece shows beyond its target's frame, and that edge must stand out from the board.
+TEST(PieceEdges, ABeigePieceOnItsTargetHasAnEdgeThatStandsOutFromTheBoard) {
+    const char* targets =
+        ". . . . . ."
+        ". 1 2 3 . ."
+        ". 5 4 6 . ."
+        ". 7 2 0 . ."
+        ". . . . . ."
+        ". . . . . .";
+    const char* pieces =
+        ". . . . . ."
+        ". 1 3 2 . ."
+        ". 0 4 6 . ."
+        ". 7 5 2 . ."
+        ". . . . . ."
+        ". . . . . .";
+    auto renderer = corvanta::sdl::SdlRenderer::createOffscreen(1280, 1920);
+    ASSERT_NE(renderer, nullptr);
+    corvanta::sdl::ResourceFiles files(CORVANTA_TEST_RESOURCES);
+    corvanta::sdl::SdlImageDecoder images;
+    enginetest::EngineTestEnv env(1280, 1920);
+    engine::Platform::install(engine::PlatformServices{renderer.get(), &env.text, &env.audio, &env.store, &files,
+                                                       &images, &env.app, &env.kit});
+    DataManager* data = DataManager::getInstance();
+    data->loadData();
+    data->mode = GameMode::Stage;
+    data->curStage = 5;
+    data->sceneEntry = SceneEntry::StageSelectToPlay;
+    data->bgColor = DataManager::getBGColor(0);
+    data->borders = grid(targets);
+    data->pieces = grid(pieces);
+    env.runScene(Game::createScene());
+    env.step(1.5f, 0.1f);
+    Frame frame{renderer->readPixels(), env.visibleSize()};
+    savePng(frame.image, "beige-piece.png");
+
+    // The middle cell (2,2) stands on the screen centre; the piece there is at 0.875 of
+    // its 150 units (edge 65.6 out), its target's frame ends 63 out.
+    const Vec2 centre(frame.visible.width / 2, frame.visible.height / 2);
+    expectColour(frame.at(centre), DataManager::getPieceColor(4), "the beige piece");
+    for (Vec2 side : {Vec2(1, 0), Vec2(-1, 0), Vec2(0, 1), Vec2(0, -1)}) {
+        const Color3B edge = frame.at(centre + side * 64.5f);
+        const Color3B board = frame.at(centre + side * 81);  // the base between two cells
+        EXPECT_GE(luminance(board), luminance(Color3B(245, 245, 245))) << "the board is white";
+        EXPECT_GE(contrast(edge, board), 2.5)
+            << "edge (" << int(edge.r) << ", " << int(edge.g) << ", " << int(edge.b) << ") on the board ("
+            << int(board.r) << ", " << int(board.g) << ", " << int(board.b) << ")";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Render, ::testing::Values(engine::Size(1280, 1920), engine::Size(1920, 1080)),

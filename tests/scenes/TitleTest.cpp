@@ -220,6 +220,55 @@ TEST_F(TitleTest, QuickCloseAndReopenLeavesEveryButtonShown) {
     }
 }
 
+// A second press on a fan's button while its items fold into it (a double click) lands on
+// the button, never on a folding item: the fan opens again and nothing else happens.
+TEST_F(TitleTest, APressWhileAFanFoldsReopensItAndPicksNothing) {
+    struct Fan {
+        const char* name;
+        engine::MenuItemImage* Title::*button;
+        bool Title::*open;
+        std::vector<engine::MenuItemImage* Title::*> items;
+    };
+    const std::vector<Fan> fans = {
+        {"modes", &Title::btnExtraModes, &Title::modesOpen,
+         {&Title::btnEndless, &Title::btnTimeAttack, &Title::btnBlind, &Title::btnReBlind}},
+        {"settings", &Title::btnSettings, &Title::settingsOpen,
+         {&Title::btnCredit, &Title::btnMusic, &Title::btnMore, &Title::btnSound, &Title::btnFB, &Title::btnTrophy,
+          &Title::btnPrivacy}},
+    };
+    for (const Fan& fan : fans) {
+        for (int frames : {0, 1, 3, 6, 9, 12, 18, 30}) {
+            const std::string at = std::string(fan.name) + ", pressed again " + std::to_string(frames) + " frames on";
+            Title* title = startTitle();
+            const int before = clicks();
+            open(title->*fan.button);
+            tap(title->*fan.button);  // folds
+            ASSERT_FALSE(title->*fan.open) << at;
+            env.stepFrames(frames);
+            tap(title->*fan.button);
+            EXPECT_TRUE(title->*fan.open) << at;
+            EXPECT_FALSE(title->busy) << at;
+            EXPECT_FALSE(env.kit.called("showAchievements")) << at;
+            EXPECT_TRUE(env.app.urls.empty()) << at;
+            env.step(1.0f);
+            if (current<Title>() != title) {
+                ADD_FAILURE() << at << ": a mode was started";
+                continue;
+            }
+            for (auto member : fan.items) {
+                engine::MenuItemImage* item = title->*member;
+                EXPECT_TRUE(item->isVisible()) << at;
+                EXPECT_FLOAT_EQ(item->getScale(), 1) << at;
+            }
+            EXPECT_EQ(clicks(), before + 3) << at;
+            // The fan open again takes presses on its items.
+            tap(title->*fan.items.front());
+            EXPECT_TRUE(title->busy) << at;  // endless launches, or the credits box opens
+            env.kit.calls.clear();
+        }
+    }
+}
+
 TEST_F(TitleTest, SettingsFanOpensRightOfItsButton) {
     Title* title = startTitle();
     open(title->btnSettings);

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/KitTexts.h"
 #include "engine/Engine.h"
 #include "platform/local_kit/KitOverlay.h"
 #include "platform/local_kit/LocalServicesKit.h"
@@ -414,6 +416,152 @@ TEST_F(KitScreenTest, TitlesComeFromTheConfiguration) {
     const auto labels = labelsOf(kit->openOverlay());
     EXPECT_EQ(labels.front(), "简单");
     EXPECT_LT(indexOf(labels, "返回"), labels.size());
+}
+
+// A text as drawn: its words and its box in scene coordinates.
+struct DrawnText {
+    std::string text;
+    engine::Rect box;
+};
+
+void collectDrawn(const engine::Node* node, std::vector<DrawnText>& out) {
+    for (const engine::Node* child : node->getChildren()) {
+        if (!child->isVisible()) continue;
+        if (auto* label = dynamic_cast<const engine::Label*>(child)) {
+            const engine::Size size = label->getContentSize();
+            if (!label->getString().empty() && size.width > 0 && size.height > 0) {
+                out.push_back({label->getString(),
+                               label->getNodeToWorldTransform().applyToRect({0, 0, size.width, size.height})});
+            }
+        }
+        collectDrawn(child, out);
+    }
+}
+
+bool hasLatinLetter(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+// Overlapping by more than a touch of edges.
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+    constexpr float kSlack = 0.5f;
+    return a.getMinX() + kSlack < b.getMaxX() && b.getMinX() + kSlack < a.getMaxX() &&
+           a.getMinY() + kSlack < b.getMaxY() && b.getMinY() + kSlack < a.getMaxY();
+}
+
+bool inside(const engine::Rect& inner, const engine::Rect& outer) {
+    constexpr float kSlack = 0.5f;
+    return inner.getMinX() + kSlack >= outer.getMinX() && inner.getMaxX() <= outer.getMaxX() + kSlack &&
+           inner.getMinY() + kSlack >= outer.getMinY() && inner.getMaxY() <= outer.getMaxY() + kSlack;
+}
+
+// Checks the open screen: every text lies in the panel, none overlaps another. Returns
+// what was drawn.
+std::vector<DrawnText> checkNoOverlap(const engine::Node* overlay, const local_kit::OverlayGeometry& g) {
+    std::vector<DrawnText> drawn;
+    if (overlay) collectDrawn(overlay, drawn);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_TRUE(inside(drawn[i].box, g.panel)) << "\"" << drawn[i].text << "\" leaves the panel";
+        for (size_t j = i + 1; j < drawn.size(); ++j) {
+            EXPECT_FALSE(overlap(drawn[i].box, drawn[j].box))
+                << "\"" << drawn[i].text << "\" overlaps \"" << drawn[j].text << "\"";
+        }
+    }
+    return drawn;
+}
+
+TEST_F(KitScreenTest, NoTwoTextsOfAScreenOverlapInAnyLanguageOrShape) {
+    for (const char* name : {"stagemodeclear", "endless20", "endless100"}) kit->unlockAchievement(name);
+    for (int i = 0; i < LocalServicesKit::kShownScores; ++i) kit->submitScore("tavhard", 100 + i);
+    struct Shape {
+        const char* name;
+        float width, height;
+    };
+    const Shape shapes[] = {{"portrait", 1280, 1920}, {"landscape", 2880, 1920}, {"tall phone", 1080, 2520}};
+    kit->submitScore("tahard", 30);  // the screen of an empty board says so
+    for (const Shape& shape : shapes) {
+        env.setFrameSize(shape.width, shape.height);
+        env.frame();
+        const local_kit::OverlayGeometry g =
+            local_kit::overlayGeometry(env.visibleSize(), env.director()->getVisibleOrigin());
+        for (const char* language : {"en", "zh", "ja"}) {
+            env.app.language = language;
+            const LocalKitTexts texts = corvanta::app::kitTexts();
+            kit->setTexts(texts);
+            struct Screen {
+                const char* name;
+                std::function<void()> open;
+                std::vector<std::string> listed;  // texts every row of which must be shown
+            };
+            std::vector<std::string> titles, scores;
+            for (const auto& [id, title] : texts.achievements) titles.push_back(title);
+            for (int i = 0; i < LocalServicesKit::kShownScores; ++i) scores.push_back(std::to_string(100 + i));
+            const Screen screens[] = {{"achievements", [&] { kit->showAchievements(); }, titles},
+                                      {"leaderboard", [&] { kit->showLeaderboard("tavhard"); }, scores},
+                                      {"empty leaderboard", [&] { kit->showLeaderboard("taeasy"); }, {texts.noScores}}};
+            for (const Screen& screen : screens) {
+                SCOPED_TRACE(std::string(shape.name) + ", " + language + ", " + screen.name);
+                screen.open();
+                ASSERT_NE(kit->openOverlay(), nullptr);
+                // Page by page (the next-page button does nothing when there is one page).
+                std::vector<std::string> shown, lastPage;
+                for (int turns = 0; turns < 10; ++turns) {
+                    std::vector<std::string> page;
+                    for (const DrawnText& t : checkNoOverlap(kit->openOverlay(), g)) {
+                        page.push_back(t.text);
+                        if (std::string(language) != "en") {
+                            EXPECT_FALSE(hasLatinLetter(t.text)) << t.text;
+                        }
+                        if (t.text != texts.close) {
+                            EXPECT_FALSE(overlap(t.box, g.closeButton)) << "\"" << t.text << "\" is on the close button";
+                        }
+                    }
+                    if (page == lastPage) break;
+                    shown.insert(shown.end(), page.begin(), page.end());
+                    lastPage = page;
+                    env.tap({g.nextPage.getMidX(), g.nextPage.getMidY()});
+                    ASSERT_NE(kit->openOverlay(), nullptr);
+                }
+                for (const std::string& text : screen.listed) EXPECT_LT(indexOf(shown, text), shown.size()) << text;
+                kit->closeOverlay();
+            }
+        }
+    }
+}
+
+TEST_F(KitScreenTest, RowsBeyondThePanelGoOnPagesTurnedBothWays) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 30; ++i) names.push_back("extra" + std::to_string(i));
+    for (const std::string& name : names) kit->unlockAchievement(name);
+    kit->showAchievements();
+    const auto page = [&] {
+        std::vector<std::string> texts;
+        for (const DrawnText& t : checkNoOverlap(kit->openOverlay(), geometry)) texts.push_back(t.text);
+        return texts;
+    };
+    const engine::Vec2 next(geometry.nextPage.getMidX(), geometry.nextPage.getMidY());
+    const engine::Vec2 previous(geometry.previousPage.getMidX(), geometry.previousPage.getMidY());
+    const std::vector<std::string> first = page();
+    EXPECT_LT(indexOf(first, "extra0"), first.size());
+    EXPECT_EQ(indexOf(first, "extra29"), first.size());
+    env.tap(previous);  // nothing before the first page
+    EXPECT_EQ(page(), first);
+
+    std::vector<std::string> seen = first;
+    std::vector<std::string> current = first;
+    for (int turns = 0; turns < 10; ++turns) {
+        env.tap(next);
+        const std::vector<std::string> now = page();
+        if (now == current) break;  // the last page stays
+        seen.insert(seen.end(), now.begin(), now.end());
+        current = now;
+    }
+    for (const std::string& name : names) EXPECT_LT(indexOf(seen, name), seen.size()) << name;
+    EXPECT_NE(current, first);
+    env.tap(previous);
+    EXPECT_NE(page(), current);
+    EXPECT_NE(kit->openOverlay(), nullptr);
+    EXPECT_EQ(touchesBelow, 0);
 }
 
 TEST_F(LocalKitTest, WithoutARunningSceneTheScreensAreSkipped) {

@@ -172,7 +172,14 @@ public:
             // The way back, so that the monkey does not stay in one mode.
             if (MenuItem* back = backButton()) d_.tap(d_.centreOf(back), uniform(1, 3));
         } else if (r < 0.55) {
-            const std::vector<MenuItem*> buttons = d_.pressableButtons();
+            std::vector<MenuItem*> buttons = d_.pressableButtons();
+            // A player who opened the modes fan mostly picks one of its modes.
+            if (auto* title = d_.layer<Title>(); title && title->modesOpen && chance(0.6)) {
+                std::vector<MenuItem*> modes;
+                for (MenuItem* item : buttons)
+                    if (item->getParent() == title->modesMenu) modes.push_back(item);
+                if (!modes.empty()) buttons = modes;
+            }
             if (!buttons.empty()) d_.tap(d_.centreOf(buttons[size_t(uniform(0, int(buttons.size()) - 1))]), uniform(1, 4));
         } else if (r < 0.68) {
             d_.tap(randomPoint(), uniform(1, 5));

@@ -33,7 +33,7 @@ const ICONS = [
   {size: 192, name: 'icon-192.png', purpose: 'any'},
   {size: 512, name: 'icon-512.png', purpose: 'any'},
   {size: 512, name: 'icon-maskable-512.png', purpose: 'maskable', padding: 0.1},
-  {size: 180, name: 'apple-touch-icon.png'},
+  {size: 180, name: 'apple-touch-icon.png', padding: 0.04},  // Apple rounds it: no transparent corners
   {size: 32, name: 'favicon-32.png'},
 ];
 const THEME = '#43284b';  // the icon's slab

@@ -57,6 +57,7 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     for (FiniteTimeAction* a : actions) {
         if (!a) continue;
         a->retain();
+        if (a->getDuration() > 0) s->lastTimed_ = s->actions_.size();
         s->actions_.push_back(a);
         s->starts_.push_back(total);
         total += double(a->getDuration());
@@ -110,19 +111,30 @@ void Sequence::updateAtTime(double time, bool atEnd) {
         FiniteTimeAction* child = actions_[current_];
         const double start = starts_[current_];
         const double d = double(child->getDuration());
-        const bool last = current_ + 1 == n;
-        // A child is complete once its end is crossed; the last one only at the very end
-        // (so that an eased overshoot past 1 still reaches it).
-        const bool crossed = atEnd || (time >= start + d - kTimeEpsilon && !(last && time > double(duration_)));
-        if (!crossed && time < start && current_ > 0) return;  // (eased time going back)
+        if (d > 0) {
+            // A child is complete once its end is crossed; the last one with a duration
+            // only at the very end (so that an eased overshoot past 1 still reaches it).
+            const bool tail = current_ >= lastTimed_;
+            const bool crossed = atEnd || (time >= start + d - kTimeEpsilon && !(tail && time > double(duration_)));
+            if (!crossed) {
+                if (time < start && start > 0) return;  // (eased time going back)
+                if (!currentStarted_) {
+                    currentStarted_ = true;
+                    child->startWithTarget(target_);
+                    if (!target_) return;
+                }
+                child->update(float((time - start) / d));
+                return;
+            }
+        } else if (!atEnd && start > 0 && time < start - kTimeEpsilon) {
+            // An instant waits for its moment; one at the very start fires at once, even
+            // while an eased time winds up below 0. It only ever gets update(1).
+            return;
+        }
         if (!currentStarted_) {
             currentStarted_ = true;
             child->startWithTarget(target_);
             if (!target_) return;
-        }
-        if (!crossed) {
-            child->update(float((time - start) / d));
-            return;
         }
         child->update(1.0f);
         if (!target_) return;  // the sequence was stopped by the child (a callback)
@@ -198,12 +210,16 @@ void Spawn::updateAtTime(double time, bool atEnd) {
         if (finished_[i]) continue;
         FiniteTimeAction* child = actions_[i];
         const double d = double(child->getDuration());
-        const bool longest = child->getDuration() >= duration_;
-        const bool crossed = atEnd || (time >= d - kTimeEpsilon && !(longest && time > double(duration_)));
-        if (!crossed) {
-            child->update(float(time / d));
-            continue;
+        if (d > 0) {
+            const bool longest = child->getDuration() >= duration_;
+            const bool crossed = atEnd || (time >= d - kTimeEpsilon && !(longest && time > double(duration_)));
+            if (!crossed) {
+                child->update(float(time / d));
+                continue;
+            }
         }
+        // An instant's moment is the start: it fires on the first update, once, even
+        // while an eased time winds up below 0.
         finished_[i] = true;
         child->update(1.0f);
         if (!target_) return;

@@ -4,7 +4,10 @@
 // Semantics the game relies on:
 //  - Sequence gives each child its exact share of time; when a child ends inside a frame
 //    the next begins in the same frame with the time left over, and an instant child
-//    fires in the frame in which its moment is crossed.
+//    fires in the frame in which its moment is crossed. Under an easing that leaves 0..1
+//    (back easing) an instant still fires once: the first child with a duration takes
+//    the wind-up below 0, the last one the overshoot past 1, and the instants after it
+//    fire at the very end.
 //  - MoveBy and MoveTo stack: each applies only its own change per step, so two moves
 //    running at once on one node add up.
 //  - ScaleTo, RotateTo, FadeTo/FadeIn/FadeOut and TintTo start from the node's value at the
@@ -78,6 +81,7 @@ protected:
     std::vector<double> starts_;  // start time of each child
     size_t current_ = 0;          // first child not yet finished
     bool currentStarted_ = false;
+    size_t lastTimed_ = 0;        // the last child with a duration: it takes an overshoot
 };
 
 // Runs its children at the same time; lasts as long as the longest.

@@ -1,6 +1,7 @@
 #pragma once
 // Integer settings under text keys. Values set since the last flush may be lost by a
-// crash; flush makes them durable all together.
+// crash; flush makes them durable all together. A stored value that is not a 32-bit
+// integer (edited outside the game) reads as absent: getIntegerForKey gives the default.
 #include <string>
 
 namespace engine {

@@ -11,9 +11,13 @@ namespace {
 
 constexpr float kTitleSize = 72;
 constexpr float kRowSize = 52;
-constexpr float kRowHeight = 84;
+constexpr float kRowHeight = 84;  // the least a row takes; a row of wrapped texts takes more
+constexpr float kRowGap = 16;     // the least space between the texts of two rows
+constexpr float kColumnGap = 24;  // the least space between two texts of one row
 constexpr float kButtonWidth = 420;
 constexpr float kButtonHeight = 120;
+constexpr float kPageButton = 110;  // the square buttons beside the close button
+constexpr float kPageButtonGap = 24;
 const engine::Color3B kCover{0, 0, 0};
 const engine::Color3B kPanel{38, 38, 46};
 const engine::Color3B kButton{70, 120, 200};
@@ -57,6 +61,60 @@ bool add(engine::Node* parent, engine::Node* child, int z) {
     return true;
 }
 
+struct ListRow {
+    engine::Node* node = nullptr;  // y = 0 on the row's middle line, x in scene coordinates
+    float height = 0;              // its tallest text and a gap
+};
+
+// The rows of the list as a table: the left texts in one column, the right texts in
+// another, every middle text centred in the room between the widest of those two (wrapped
+// when it must); a heading spans the whole width. False when a text cannot be made.
+bool listRows(const OverlayContent& content, const OverlayGeometry& g, std::vector<ListRow>* out) {
+    const float left = g.panel.getMinX() + 60;
+    const float right = g.panel.getMaxX() - 60;
+    struct Texts {
+        engine::Label *first = nullptr, *middle = nullptr, *last = nullptr;
+    };
+    std::vector<Texts> texts;
+    float firstColumn = 0, lastColumn = 0;  // the widest left and right texts, with their gaps
+    for (const OverlayRow& row : content.rows) {
+        Texts t;
+        if (row.heading) {
+            t.middle = text(content.font, row.middle, kRowSize, kHeading, engine::Vec2::ANCHOR_MIDDLE,
+                            {g.panel.getMidX(), 0}, right - left);
+        } else {
+            const engine::Color3B color = row.dimmed ? kDimmed : kText;
+            t.first = text(content.font, row.left, kRowSize, color, engine::Vec2::ANCHOR_MIDDLE_LEFT, {left, 0}, 0);
+            t.middle = text(content.font, row.middle, kRowSize, color, engine::Vec2::ANCHOR_MIDDLE, {0, 0}, 0);
+            t.last = text(content.font, row.right, kRowSize, color, engine::Vec2::ANCHOR_MIDDLE_RIGHT, {right, 0}, 0);
+            if (!t.first || !t.last) return false;
+            if (!row.left.empty()) firstColumn = std::max(firstColumn, t.first->getContentSize().width + kColumnGap);
+            if (!row.right.empty()) lastColumn = std::max(lastColumn, t.last->getContentSize().width + kColumnGap);
+        }
+        if (!t.middle) return false;
+        texts.push_back(t);
+    }
+    const float from = left + firstColumn;
+    const float to = right - lastColumn;
+    const float room = std::max(to - from, 1.0f);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        engine::Node* node = engine::Node::create();
+        if (!node) return false;
+        if (!content.rows[i].heading) {
+            texts[i].middle->setPosition(0.5f * (from + to), 0);
+            if (texts[i].middle->getContentSize().width > room) texts[i].middle->setMaxLineWidth(room);
+        }
+        float tallest = 0;
+        for (engine::Label* label : {texts[i].first, texts[i].middle, texts[i].last}) {
+            if (!label) continue;
+            node->addChild(label);
+            tallest = std::max(tallest, label->getContentSize().height);
+        }
+        out->push_back({node, std::max(kRowHeight, tallest + kRowGap)});
+    }
+    return true;
+}
+
 }  // namespace
 
 OverlayGeometry overlayGeometry(const engine::Size& visible, const engine::Vec2& origin) {
@@ -67,6 +125,10 @@ OverlayGeometry overlayGeometry(const engine::Size& visible, const engine::Vec2&
                            width, height);
     g.closeButton = engine::Rect(g.panel.getMidX() - 0.5f * kButtonWidth, g.panel.getMinY() + 50, kButtonWidth,
                                  kButtonHeight);
+    const float pageY = g.closeButton.getMidY() - 0.5f * kPageButton;
+    g.previousPage = engine::Rect(g.closeButton.getMinX() - kPageButtonGap - kPageButton, pageY, kPageButton,
+                                  kPageButton);
+    g.nextPage = engine::Rect(g.closeButton.getMaxX() + kPageButtonGap, pageY, kPageButton, kPageButton);
     return g;
 }
 
@@ -82,40 +144,62 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
     root->setName(name);
     root->setContentSize(visible);
 
+    engine::Label* title = text(content.font, content.title, kTitleSize, kText, engine::Vec2::ANCHOR_MIDDLE_TOP,
+                                {g.panel.getMidX(), g.panel.getMaxY() - 50}, g.panel.size.width - 80);
     bool ok = add(root, rectangle(engine::Rect(origin, visible), kCover, 170), 0) &&
-              add(root, rectangle(g.panel, kPanel, 250), 1) &&
-              add(root, text(content.font, content.title, kTitleSize, kText, engine::Vec2::ANCHOR_MIDDLE_TOP,
-                             {g.panel.getMidX(), g.panel.getMaxY() - 50}, g.panel.size.width - 80),
-                  2);
+              add(root, rectangle(g.panel, kPanel, 250), 1) && add(root, title, 2);
 
-    const float left = g.panel.getMinX() + 60;
-    const float right = g.panel.getMaxX() - 60;
-    const float columnWidth = (right - left) / 3;
-    float y = g.panel.getMaxY() - 200;
-    const float lowest = g.closeButton.getMaxY() + 40 + kRowHeight / 2;
-    for (const OverlayRow& row : content.rows) {
-        if (!ok || y < lowest) break;  // rows that do not fit are left out
-        if (row.heading) {
-            ok = add(root, text(content.font, row.middle, kRowSize, kHeading, engine::Vec2::ANCHOR_MIDDLE,
-                                {g.panel.getMidX(), y}, right - left),
-                     2);
-        } else {
-            const engine::Color3B color = row.dimmed ? kDimmed : kText;
-            ok = add(root, text(content.font, row.left, kRowSize, color, engine::Vec2::ANCHOR_MIDDLE_LEFT, {left, y}, 0),
-                     2) &&
-                 add(root, text(content.font, row.middle, kRowSize, color, engine::Vec2::ANCHOR_MIDDLE,
-                                {g.panel.getMidX(), y}, row.left.empty() && row.right.empty() ? right - left : columnWidth),
-                     2) &&
-                 add(root, text(content.font, row.right, kRowSize, color, engine::Vec2::ANCHOR_MIDDLE_RIGHT, {right, y}, 0),
-                     2);
+    // The rows stand one below the other, each as tall as its texts, between the title
+    // and the close button; those that do not fit go on further pages.
+    const float listTop = ok ? std::min(g.panel.getMaxY() - 200 + 0.5f * kRowHeight,
+                                        title->getBoundingBox().getMinY() - kRowGap)
+                             : 0;
+    const float listBottom = g.closeButton.getMaxY() + 40;
+    auto pages = std::make_shared<std::vector<std::vector<engine::Node*>>>(1);
+    std::vector<ListRow> rows;
+    ok = ok && listRows(content, g, &rows);  // on failure the pool frees what was made
+    float top = listTop;
+    for (const ListRow& row : rows) {
+        if (top - row.height < listBottom && !pages->back().empty()) {
+            pages->emplace_back();
+            top = listTop;
         }
-        y -= kRowHeight;
+        row.node->setPosition(0, top - 0.5f * row.height);
+        top -= row.height;
+        root->addChild(row.node, 2);
+        pages->back().push_back(row.node);
     }
     ok = ok && add(root, rectangle(g.closeButton, kButton, 255), 2) &&
          add(root, text(content.font, content.close, kRowSize, kText, engine::Vec2::ANCHOR_MIDDLE,
                         {g.closeButton.getMidX(), g.closeButton.getMidY()}, kButtonWidth - 20),
              3);
+    // Page buttons only when there is more than one page; a button with no page on its
+    // side is drawn faint.
+    auto page = std::make_shared<size_t>(0);
+    std::vector<engine::Sprite*> pageButtons;
+    if (ok && pages->size() > 1) {
+        for (const auto& [rect, arrow] : {std::pair{g.previousPage, "<"}, std::pair{g.nextPage, ">"}}) {
+            engine::Sprite* button = rectangle(rect, kButton, 255);
+            ok = ok && add(root, button, 2) &&
+                 add(root, text(content.font, arrow, kTitleSize, kText, engine::Vec2::ANCHOR_MIDDLE,
+                                {rect.getMidX(), rect.getMidY()}, 0),
+                     3);
+            pageButtons.push_back(button);
+        }
+    }
     if (!ok) return nullptr;  // the pool frees what was made
+    auto showPage = [pages, page, pageButtons](size_t wanted) {
+        if (wanted >= pages->size()) return;
+        *page = wanted;
+        for (size_t p = 0; p < pages->size(); ++p) {
+            for (engine::Node* node : (*pages)[p]) node->setVisible(p == wanted);
+        }
+        if (pageButtons.size() == 2) {
+            pageButtons[0]->setOpacity(wanted > 0 ? 255 : 90);
+            pageButtons[1]->setOpacity(wanted + 1 < pages->size() ? 255 : 90);
+        }
+    };
+    showPage(0);
 
     // Every touch stops here while the overlay is open. A tap closes it when it ends on
     // the close button, or when it both began and ended outside the panel.
@@ -126,10 +210,15 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
         *beganOutside = !g.panel.containsPoint(touch->getLocation());
         return true;
     };
-    listener->onTouchEnded = [g, beganOutside, root](engine::Touch* touch, engine::Event*) {
+    const bool paged = pages->size() > 1;
+    listener->onTouchEnded = [g, beganOutside, root, paged, page, showPage](engine::Touch* touch, engine::Event*) {
         const engine::Vec2 p = touch->getLocation();
-        const bool onClose = g.closeButton.containsPoint(p) && g.closeButton.containsPoint(touch->getStartLocation());
-        if (onClose || (*beganOutside && !g.panel.containsPoint(p))) root->removeFromParentAndCleanup(true);
+        const auto tapped = [&](const engine::Rect& r) {
+            return r.containsPoint(p) && r.containsPoint(touch->getStartLocation());
+        };
+        if (paged && tapped(g.previousPage) && *page > 0) showPage(*page - 1);
+        if (paged && tapped(g.nextPage)) showPage(*page + 1);
+        if (tapped(g.closeButton) || (*beganOutside && !g.panel.containsPoint(p))) root->removeFromParentAndCleanup(true);
     };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, root);
 

@@ -1,7 +1,9 @@
 #pragma once
 // The local kit's two screens: a dimmed cover over the whole scene with a panel, a
-// title, rows of text and a close button. While open it claims every touch; a tap on
-// the close button or outside the panel closes it.
+// title, rows of text and a close button. Each row is as tall as its texts (a long name
+// wraps); rows that do not fit above the close button go on further pages, turned by two
+// buttons beside it. While open it claims every touch; a tap on the close button or
+// outside the panel closes it.
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
 struct OverlayGeometry {
     engine::Rect panel;
     engine::Rect closeButton;
+    engine::Rect previousPage, nextPage;  // shown only when the rows need more than one page
 };
 OverlayGeometry overlayGeometry(const engine::Size& visibleSize, const engine::Vec2& visibleOrigin);
 

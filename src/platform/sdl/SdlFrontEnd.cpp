@@ -33,6 +33,12 @@ void fitInto(int boxWidth, int boxHeight, int& width, int& height) {
     height = std::max(64, static_cast<int>(height * s));
 }
 
+// SDL's video drivers that show nothing on any screen.
+bool headlessVideoDriver(const char* name) {
+    if (!name) return false;
+    return SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0;
+}
+
 }  // namespace
 
 SdlFrontEnd::SdlFrontEnd(FrontEndConfig config) : config_(std::move(config)) {}
@@ -105,6 +111,13 @@ bool SdlFrontEnd::start() {
             return false;
         }
         sdlSubsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+        if (headlessVideoDriver(SDL_GetCurrentVideoDriver())) {
+            // Where there is no display SDL falls back to a driver whose window nobody
+            // sees: the game would run on unseen for ever.
+            engine::log("window: no display found: start the game in a desktop session, run it with --offscreen to "
+                        "render without a window, or play the browser build (./play.sh --web)");
+            return false;
+        }
         SDL_Rect usable{0, 0, 1280, 800};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
         int w = 0, h = 0;

@@ -273,10 +273,17 @@ SqliteKeyValueStore::Load SqliteKeyValueStore::loadValues() {
     if (!all) return Load::Corrupt;
     int rc;
     while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
-        if (text(all.get(), 2) != "text" || text(all.get(), 3) != "integer") return Load::Corrupt;
-        sqlite3_int64 v = sqlite3_column_int64(all.get(), 1);
-        if (v < INT_MIN || v > INT_MAX) return Load::Corrupt;
-        values_[text(all.get(), 0)] = static_cast<int>(v);
+        if (text(all.get(), 2) != "text") return Load::Corrupt;
+        const std::string key = text(all.get(), 0);
+        const sqlite3_int64 v = sqlite3_column_int64(all.get(), 1);
+        if (text(all.get(), 3) != "integer" || v < INT_MIN || v > INT_MAX) {
+            // A value edited to something that is no 32-bit integer: that key reads as
+            // absent (its caller's default) and keeps its row until it is saved again;
+            // the rest of the file is sound.
+            engine::log("store: the value of \"%s\" is not a 32-bit integer; it reads as absent", key.c_str());
+            continue;
+        }
+        values_[key] = static_cast<int>(v);
     }
     return rc == SQLITE_DONE ? Load::Ok : Load::Corrupt;
 }

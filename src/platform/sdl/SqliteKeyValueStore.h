@@ -5,8 +5,12 @@
 // memory, and flush writes every changed value in one transaction (synchronous=FULL), so
 // a crash at any moment leaves the file with either the old or the new values.
 //
+// A value that is not a 32-bit integer (edited outside the game: a larger number, a
+// fraction, a text, a blob) reads as absent, so its caller takes the default, while
+// every other value keeps its own; the row stays until the key is saved again.
+//
 // A file that cannot be read as our store (not a database, damaged, another layout of
-// our table, values that are not integers) is renamed with a time-stamp suffix, never
+// our table, a key that is not a text) is renamed with a time-stamp suffix, never
 // deleted, and a fresh store starts. So is a file that reads well but takes no writes
 // (write-protected, or marked read-only in its header); the fresh store then starts with
 // the values it held. When the data directory cannot be written the store

@@ -5,13 +5,21 @@ namespace {
 
 bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
 
+// Closing punctuation: never starts a line, and does not count as a character of its own
+// when a line is judged too short.
+bool isClosingPunctuation(char32_t c) {
+    static const std::u32string chars =
+        U")]},.!?:;%"
+        U"、。，．：；！？）］｝」』】〉》〕〗〙〛’”・…‥";
+    return chars.find(c) != std::u32string::npos;
+}
+
 // Closing punctuation, small kana and the prolonged sound mark never start a line.
 bool noBreakBefore(char32_t c) {
     static const std::u32string chars =
-        U")]},.!?:;%"
-        U"、。，．：；！？）］｝」』】〉》〕〗〙〛’”・ー…‥々ゝゞヽヾ"
+        U"ーゝゞヽヾ々"
         U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ";
-    return chars.find(c) != std::u32string::npos;
+    return isClosingPunctuation(c) || chars.find(c) != std::u32string::npos;
 }
 
 // Opening brackets and quotes never end a line.
@@ -100,20 +108,72 @@ std::vector<LineRange> breakLines(const std::u32string& text, const std::functio
     while (paragraph <= text.size()) {
         size_t stop = paragraph;
         while (stop < text.size() && text[stop] != '\n' && text[stop] != '\r') ++stop;
+        // Whether a line that began at p (after the spaces skipped there) would start with
+        // a character that may not start one.
+        auto opensBadly = [&](size_t p) {
+            while (p < stop && text[p] == ' ') ++p;
+            return p < stop && noBreakBefore(text[p]);
+        };
+        // Characters of [p, stop) other than spaces and closing punctuation: 1 and a CJK
+        // one means that the rest would make a line of a single character.
+        auto isLoneCjkRest = [&](size_t p) {
+            int letters = 0;
+            bool cjk = false;
+            for (; p < stop; ++p) {
+                if (isSpace(text[p]) || isClosingPunctuation(text[p])) continue;
+                ++letters;
+                cjk = isCjk(text[p]);
+            }
+            return letters == 1 && cjk;
+        };
+        auto lettersIn = [&](size_t b, size_t e) {
+            int n = 0;
+            for (; b < e; ++b) n += !isSpace(text[b]) && !isClosingPunctuation(text[b]);
+            return n;
+        };
         // Lines of [paragraph, stop).
         size_t start = paragraph;
+        std::vector<size_t> breaks;  // where the current line may end (before that character)
         do {
             int pen = 0;
-            size_t lastBreak = start;  // the line may end before this character (start = none yet)
+            breaks.clear();
             size_t end = stop;
             for (size_t i = start; i < stop; ++i) {
-                if (i > start && !isSpace(text[i]) && (isSpace(text[i - 1]) || canBreakBetween(text[i - 1], text[i]))) {
-                    lastBreak = i;
+                if (i > start && !isSpace(text[i]) && !noBreakBefore(text[i]) &&
+                    (isSpace(text[i - 1]) || canBreakBetween(text[i - 1], text[i]))) {
+                    breaks.push_back(i);
                 }
                 const int w = advance(i, pen);
                 // Spaces may hang past the edge; they are trimmed from the line's end.
                 if (wrapWidth > 0 && !isSpace(text[i]) && i > start && pen + w > wrapWidth) {
-                    end = lastBreak > start ? lastBreak : i;
+                    if (!breaks.empty()) {
+                        end = breaks.back();
+                        // Leave no CJK character alone on the paragraph's last line: end
+                        // this one at an earlier break, keeping two characters on it.
+                        if (isLoneCjkRest(end)) {
+                            for (auto b = breaks.rbegin() + 1; b != breaks.rend(); ++b) {
+                                if (lettersIn(start, *b) >= 2) {
+                                    end = *b;
+                                    break;
+                                }
+                            }
+                        }
+                    } else {
+                        // A word longer than the line: cut it where it overflows, but never
+                        // just before closing punctuation. Step back, or when the whole line
+                        // is such punctuation let it run on past the edge.
+                        end = i;
+                        size_t back = end;
+                        while (back > start + 1 && opensBadly(back)) --back;
+                        if (!opensBadly(back)) {
+                            end = back;
+                        } else {
+                            while (end < stop && opensBadly(end)) {
+                                while (end < stop && text[end] == ' ') ++end;
+                                while (end < stop && noBreakBefore(text[end])) ++end;
+                            }
+                        }
+                    }
                     break;
                 }
                 pen += w;

@@ -24,7 +24,10 @@ struct LineRange {
 // Lines of the text: one per '\n' ("\r\n" and a lone '\r' count as one), and with
 // wrapWidth > 0 more wherever the next character would go past wrapWidth: at the last
 // space or CJK break point of the line, or, in a word longer than the line, right
-// there. advance(i, penX) is the width of character i when the pen is at penX.
+// there. No line starts with closing punctuation, a small kana or the prolonged sound
+// mark, and a paragraph's last line holds more than one CJK character (its closing
+// punctuation aside) whenever the line before it can give one up.
+// advance(i, penX) is the width of character i when the pen is at penX.
 std::vector<LineRange> breakLines(const std::u32string& text, const std::function<int(size_t, int)>& advance,
                                   int wrapWidth);
 

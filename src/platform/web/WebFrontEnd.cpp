@@ -219,6 +219,20 @@ void WebFrontEnd::pageHide() {
     if (store_) store_->flush();
 }
 
+void WebFrontEnd::glContext(bool available) {
+    if (!renderer_) return;
+    if (!available) {
+        engine::log("render: the browser took the GL context away; drawing waits for it");
+        renderer_->contextLost();
+        return;
+    }
+    if (renderer_->restore()) {
+        renderer_->setPixelSize(frameWidth_, frameHeight_);
+        renderer_->setView(engine::Director::getInstance()->getVisibleSize());
+        install();  // a new generation: every texture is made again from its source
+    }
+}
+
 bool WebFrontEnd::back() {
     if (hidden_ || !application_) return false;
     return engine::requestBack();
@@ -249,6 +263,10 @@ EMSCRIPTEN_KEEPALIVE void corvanta_web_pagehide() {
 EMSCRIPTEN_KEEPALIVE int corvanta_web_back() {
     auto* f = WebFrontEnd::instance();
     return f && f->back() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void corvanta_web_gl_context(int available) {
+    if (auto* f = WebFrontEnd::instance()) f->glContext(available != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void corvanta_web_pack_arrived(const char* bytes, int length) {

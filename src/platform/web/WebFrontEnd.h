@@ -67,6 +67,7 @@ public:
     void visibility(bool hidden);
     void pageHide();
     bool back();
+    void glContext(bool available);
     void packArrived(const std::string& bytes, bool ok);
 
     StorageArea& storage() { return *storage_; }

@@ -522,8 +522,19 @@ mergeInto(LibraryManager.library, {
       canvas.addEventListener(t, function (ev) { CV.unlock(); if (ev.cancelable) ev.preventDefault(); }, {passive: false});
     });
     canvas.addEventListener('contextmenu', function (ev) { ev.preventDefault(); });
+    // A lost GL context (phones take it in the background) comes back only if asked for.
+    canvas.addEventListener('webglcontextlost', call(function (ev) {
+      ev.preventDefault();
+      Module._corvanta_web_gl_context(0);
+    }), false);
+    canvas.addEventListener('webglcontextrestored', call(function () {
+      Module._corvanta_web_gl_context(1);
+    }), false);
     document.addEventListener('gesturestart', function (ev) { ev.preventDefault(); });
-    window.addEventListener('keydown', function () { CV.unlock(); });
+    // Browsers differ in which event of a touch may start sound (iOS wants its end).
+    ['touchend', 'pointerup', 'click', 'keydown'].forEach(function (t) {
+      window.addEventListener(t, function () { CV.unlock(); }, true);
+    });
 
     // Resizes and turns: the game lays itself out again before its next frame.
     var resized = call(function () { Module._corvanta_web_resized(); });
@@ -577,7 +588,15 @@ mergeInto(LibraryManager.library, {
       try { return s ? s.getItem('corvanta.kit') : null; } catch (e) { return null; }
     };
     page.save = function () { Module._corvanta_web_pagehide(); };
+    // 'none' (never asked for), 'waiting' (asked for, not yet allowed or loaded),
+    // 'playing' or 'paused'.
+    page.musicState = function () {
+      if (!st.musicWanted) return 'none';
+      if (st.musicPaused || (st.music && st.music.element.paused && st.page.hidden)) return 'paused';
+      return st.music && !st.music.element.paused && CV.running() ? 'playing' : 'waiting';
+    };
     page.language = st.language;
+    if (document.hidden) visibility();
   },
 
   // The rest of the images, fetched once the first frame is on screen.

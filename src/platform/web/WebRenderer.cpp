@@ -57,7 +57,11 @@ GLuint compile(GLenum type, const char* source) {
 
 }  // namespace
 
-WebRenderer::WebRenderer(const std::string& canvasSelector) {
+WebRenderer::WebRenderer(const std::string& canvasSelector) : selector_(canvasSelector) {
+    if (makeContext()) makeResources();
+}
+
+bool WebRenderer::makeContext() {
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.alpha = false;
@@ -69,17 +73,22 @@ WebRenderer::WebRenderer(const std::string& canvasSelector) {
     attrs.majorVersion = 1;
     attrs.minorVersion = 0;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
-    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(canvasSelector.c_str(), &attrs);
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(selector_.c_str(), &attrs);
     if (ctx <= 0) {
         engine::log("render: this browser gives no WebGL (error %d); the game cannot be drawn", static_cast<int>(ctx));
-        return;
+        return false;
     }
     emscripten_webgl_make_context_current(ctx);
     context_ = static_cast<int>(ctx);
     if (!makeProgram()) {
+        emscripten_webgl_destroy_context(ctx);
         context_ = 0;
-        return;
+        return false;
     }
+    return true;
+}
+
+void WebRenderer::makeResources() {
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
     std::vector<uint16_t> indices(kMaxQuadsPerCall * 6);
@@ -104,8 +113,26 @@ WebRenderer::WebRenderer(const std::string& canvasSelector) {
     glEnable(GL_BLEND);
 }
 
+void WebRenderer::contextLost() {
+    lost_ = true;
+    batchOpen_ = false;
+    vertices_.clear();
+}
+
+bool WebRenderer::restore() {
+    if (context_ > 0) emscripten_webgl_destroy_context(context_);
+    context_ = 0;
+    textures_.clear();
+    program_ = vertexBuffer_ = indexBuffer_ = white_ = 0;
+    lost_ = false;
+    if (!makeContext()) return false;
+    makeResources();
+    engine::log("render: the GL context is back; images are made again");
+    return true;
+}
+
 WebRenderer::~WebRenderer() {
-    if (context_ <= 0) return;
+    if (context_ <= 0 || lost_) return;
     for (auto& [id, tex] : textures_) glDeleteTextures(1, &tex);
     glDeleteTextures(1, &white_);
     glDeleteBuffers(1, &vertexBuffer_);
@@ -149,7 +176,7 @@ void WebRenderer::setView(const engine::Size& designVisibleSize) {
 }
 
 engine::TextureId WebRenderer::createTexture(const engine::Image& image) {
-    if (context_ <= 0 || image.empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
+    if (context_ <= 0 || lost_ || image.empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
         return 0;
     }
     flush();
@@ -177,12 +204,12 @@ void WebRenderer::destroyTexture(engine::TextureId id) {
     auto it = textures_.find(id);
     if (it == textures_.end()) return;
     if (batchOpen_ && batchTexture_ == id) flush();
-    glDeleteTextures(1, &it->second);
+    if (!lost_) glDeleteTextures(1, &it->second);
     textures_.erase(it);
 }
 
 void WebRenderer::beginFrame(const engine::Color3B& clearColor) {
-    if (context_ <= 0) return;
+    if (context_ <= 0 || lost_) return;
     emscripten_webgl_make_context_current(context_);
     batchOpen_ = false;
     vertices_.clear();
@@ -193,7 +220,7 @@ void WebRenderer::beginFrame(const engine::Color3B& clearColor) {
 }
 
 void WebRenderer::drawQuad(engine::TextureId texture, const engine::BlendFunc& blend, const engine::Quad& quad) {
-    if (context_ <= 0) return;
+    if (context_ <= 0 || lost_) return;
     if (batchOpen_ && (texture != batchTexture_ || !(blend == batchBlend_) ||
                        vertices_.size() / 4 >= kMaxQuadsPerCall)) {
         flush();
@@ -249,13 +276,13 @@ void WebRenderer::flush() {
 }
 
 void WebRenderer::endFrame() {
-    if (context_ <= 0) return;
+    if (context_ <= 0 || lost_) return;
     flush();
     callsLastFrame_ = callsThisFrame_;
 }
 
 engine::Image WebRenderer::readPixels() {
-    if (context_ <= 0) return {};
+    if (context_ <= 0 || lost_) return {};
     engine::Image image;
     image.width = width_;
     image.height = height_;

@@ -24,6 +24,11 @@ public:
     WebRenderer& operator=(const WebRenderer&) = delete;
 
     bool ok() const { return context_ > 0; }
+    // The browser took the GL context away (phones do, in the background): nothing is
+    // drawn until restore() makes everything again. Textures made before are gone; the
+    // engine makes them again once the services are installed anew.
+    void contextLost();
+    bool restore();
     // The drawable changed size (pixels).
     void setPixelSize(int width, int height);
 
@@ -45,6 +50,10 @@ private:
     };
     void flush();
     bool makeProgram();
+    bool makeContext();
+    void makeResources();
+    std::string selector_;
+    bool lost_ = false;
 
     int context_ = 0;
     int width_ = 1, height_ = 1;

@@ -18,6 +18,8 @@ using namespace engine;
 namespace {
 
 constexpr int kBaseLayers = 3;
+// The Back button's tile: a cell frame whose lower edge leaves room for the word on it.
+constexpr const char* kLabelledTile = "btn-labelled-tile.png";
 constexpr float kParkedRise = 500;  // what the entrance brings in waits this far above
 constexpr Color3B kButtonColor{233, 233, 233};
 constexpr uint8_t kHudOpacity = 175;
@@ -112,7 +114,7 @@ bool Game::init() {
     menu->setPosition(origin);
     mainLayer->addChild(menu, 3);
 
-    btnBack = MenuItemImage::create("border-3.png", "border-3.png", [this](Ref*) { goStageSelect(); });
+    btnBack = MenuItemImage::create(kLabelledTile, kLabelledTile, [this](Ref*) { goStageSelect(); });
     btnBack->setColor(kButtonColor);
     btnBack->setOpacity(kHudOpacity);
     btnBack->setPosition(0.425f * W, 0.45f * H);

@@ -130,8 +130,19 @@ private:
     void shrinkStars();
     void shootFirework(engine::Node* container, const engine::Vec2& position, const engine::Color3B& colour,
                        bool large);
-    // Touches are accepted again; a swipe begun before the pause is forgotten.
+    // Touches are accepted again; a swipe begun before the pause is forgotten. A solve
+    // that landed while the scene was busy is handled now.
     void resumePlay();
+    // The end of a solved puzzle and, in the memory modes, the whole solution shown.
+    void handleSolve(int row, int col);
+    // A solve that lands while the scene is busy (Back, retry, the skip question): the
+    // cleared stage is recorded at once, since the scene is leaving; the rest waits until
+    // the scene is free again.
+    void keepSolve(int row, int col);
+
+    bool solveHandled_ = false;  // the board's present solve has had its handling
+    bool solvePending_ = false;  // a solve landed while busy and waits for resumePlay
+    int pendingRow_ = -1, pendingCol_ = -1;
 
     // The visible size the heads-up display was last laid out for.
     engine::Size layoutSize_;

@@ -71,6 +71,8 @@ void Game::onEnterTransitionDidFinish() {
 }
 
 void Game::onBoardSolved(int row, int col) {
+    solveHandled_ = true;
+    solvePending_ = false;
     if (tutorialStep > 0) animateTutorialClear();
     busy = true;
     animateRightSpotBurst(row, col);

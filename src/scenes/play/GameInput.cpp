@@ -61,6 +61,7 @@ void Game::onTouchEnded(const Vec2& point) {
         }
     }
     if (result >= 0) {
+        solveHandled_ = false;  // whatever this move leads to is a new solve
         animateMovePieceFromTo(gameLogic->startRow, gameLogic->startCol, gameLogic->endRow, gameLogic->endCol, result,
                                false);
         if (tutorialStep == 11) animateTutorial12();
@@ -73,6 +74,26 @@ void Game::resumePlay() {
     busy = false;
     gameLogic->resetSpotsTracking();
     touchStart = Vec2(-1, -1);
+    if (solvePending_) {
+        solvePending_ = false;
+        if (gameLogic->isStageCleared()) handleSolve(pendingRow_, pendingCol_);
+    }
+}
+
+void Game::handleSolve(int row, int col) {
+    onBoardSolved(row, col);
+    if (memoryMode()) checkBlindState();  // the whole solution shows
+}
+
+void Game::keepSolve(int row, int col) {
+    solvePending_ = true;
+    pendingRow_ = row;
+    pendingCol_ = col;
+    DataManager* data = DataManager::getInstance();
+    if (data->mode == GameMode::Stage) {
+        data->clearStage(data->curStage - 1);
+        data->saveData();
+    }
 }
 
 void Game::animateMovePieceFromTo(int fromRow, int fromCol, int toRow, int toCol, int /*direction*/, bool initial) {
@@ -102,10 +123,14 @@ void Game::animateMovePieceFromTo(int fromRow, int fromCol, int toRow, int toCol
 void Game::checkLanding(int row, int col, bool initial, Sprite* sprite) {
     if (gameLogic->isStageCleared() && !initial) {
         // The end of the puzzle is handled once: a second landing that finds the board
-        // solved while the first one's handling runs (the scene is busy) does nothing.
-        if (busy) return;
-        onBoardSolved(row, col);
-        if (memoryMode()) checkBlindState();  // the whole solution shows
+        // solved after the first one's handling does nothing. A solve that lands while
+        // the scene is busy for another reason is kept, not lost.
+        if (solveHandled_ || solvePending_) return;
+        if (busy) {
+            keepSolve(row, col);
+        } else {
+            handleSolve(row, col);
+        }
         return;
     }
     // Feedback only for the sprite that made this trip and still stands here.

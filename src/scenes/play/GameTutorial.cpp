@@ -3,6 +3,7 @@
 #include "locale/LocalString.h"
 #include "scenes/play/Game.h"
 #include "scenes/play/GameActions.h"
+#include "ui/TextBacking.h"
 
 using namespace engine;
 
@@ -11,6 +12,9 @@ void Game::addHintLabel(const std::string& text, float heightFraction) {
     label->setAlignment(TextAlign::Center);
     label->setPosition(0, heightFraction * play::visibleSize().height);
     label->setOpacity(0);
+    // Hint marks bob under the text (the first stage's tick): a plate of the background's
+    // colour dims them there, so the words stay readable and the mark still shows.
+    textbacking::add(label, bgColor, 178, Size(12, 0));
     mainLayer->addChild(label, 0);
     label->runAction(Sequence::create(FadeIn::create(1.65f), DelayTime::create(8.25f), FadeOut::create(2.0f)));
 }

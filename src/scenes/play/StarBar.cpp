@@ -6,6 +6,7 @@
 #include "data/DataManager.h"
 #include "locale/LocalString.h"
 #include "services/SDKBoxBridge.h"
+#include "ui/TextBacking.h"
 
 using namespace engine;
 
@@ -59,6 +60,9 @@ bool StarBar::init() {
 
     lblCount = Label::createWithTTF("000/000", "fonts/arial.ttf", 24);
     addChild(lblCount, 6);
+    // The count stands on the markers' lower edges as it moves along: a plate of the
+    // background's colour keeps their strokes out of its digits.
+    textbacking::add(lblCount, data->bgColor, 255, Size(4, 0));
 
     given20 = data->achievementFlags[1] != 0;
     given50 = data->achievementFlags[2] != 0;
@@ -104,6 +108,7 @@ void StarBar::updateMeter() {
     }
     lblCount->setPosition(length - kLength / 2, -25);
     lblCount->setString(text);
+    textbacking::fit(lblCount);
 
     // A ring spreads from the end of the fill.
     auto* ring = Sprite::create("border-3.png");
