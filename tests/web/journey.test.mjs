@@ -4,7 +4,7 @@ import { after, before, test } from 'node:test';
 import { launchChromium } from './support/chromium.mjs';
 import { downscale, difference, readPng } from './support/images.mjs';
 import { desktopRender } from './support/desktop.mjs';
-import { Game, PLAY, solveStageOne, waitUntil } from './support/game.mjs';
+import { Game, PLAY, leaveTitleWith, solveStageOne, waitUntil } from './support/game.mjs';
 import { startSite } from './support/site.mjs';
 
 let site;
@@ -34,13 +34,9 @@ test('a new player taps Play and solves stage 1 with two swipes; stage 2 starts'
 
 test('after a reload Play opens the stage select', async () => {
   await game.reload();
-  await game.waitForLog('CURRENT LANG');
   const start = game.lines.length;
-  await game.pressUntil('a screen other than the title', ...PLAY, async () => {
-    const shot = await game.screenshot();
-    return looksLikeStageSelect(shot);
-  });
-  await new Promise((ok) => setTimeout(ok, 1500));
+  await leaveTitleWith(game, ...PLAY);
+  await waitUntil('the stage select', async () => looksLikeStageSelect(await game.screenshot()));
   const lines = game.lines.slice(start);
   assert.ok(!lines.some((l) => l.includes('currently playing stage')), `a stage started: ${lines.join('\n')}`);
 });
@@ -56,7 +52,8 @@ test('with the network off a reload still starts the game from the service worke
     const errors = game.since().filter((l) => /pageerror|cannot fetch/.test(l));
     assert.deepEqual(errors, []);
     // And it plays: Play still opens the stage select.
-    await game.pressUntil('the stage select offline', ...PLAY, async () => looksLikeStageSelect(await game.screenshot()));
+    await leaveTitleWith(game, ...PLAY);
+    await waitUntil('the stage select', async () => looksLikeStageSelect(await game.screenshot()));
   } finally {
     await game.page.setOfflineMode(false);
   }

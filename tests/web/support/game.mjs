@@ -1,6 +1,6 @@
 // The game in a phone page: its console lines, the state the page shows on
 // window.corvanta, and a finger working in the game's design units.
-import { decodePng } from './images.mjs';
+import { decodePng, difference, downscale } from './images.mjs';
 import { phonePage } from './chromium.mjs';
 
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
@@ -99,18 +99,26 @@ export class Game {
     return decodePng(await this.page.screenshot({ type: 'png' }));
   }
 
-  // The colour at a design point, from a screenshot (in device pixels).
-  async colourAt(dx, dy) {
-    const p = await this.point(dx, dy);
+  // The colours at design points, from one screenshot (in device pixels).
+  async coloursAt(points) {
     const img = await this.screenshot();
     const ratio = img.width / (await this.page.evaluate(() => innerWidth));
-    const i = (Math.round(p.y * ratio) * img.width + Math.round(p.x * ratio)) * 4;
-    return [img.data[i], img.data[i + 1], img.data[i + 2]];
+    const out = [];
+    for (const [dx, dy] of points) {
+      const p = await this.point(dx, dy);
+      const i = (Math.round(p.y * ratio) * img.width + Math.round(p.x * ratio)) * 4;
+      out.push([img.data[i], img.data[i + 1], img.data[i + 2]]);
+    }
+    return out;
   }
 
+  // The stage's red piece (255, 81, 80) covers this design point: three of the four points
+  // 35 units off it diagonally are red (the hint arrow may cross its middle).
   async redAt(dx, dy) {
-    const [r, g, b] = await this.colourAt(dx, dy);
-    return r > 230 && g > 50 && g < 120 && b > 50 && b < 120;
+    const d = 35;
+    const colours = await this.coloursAt([[dx - d, dy - d], [dx + d, dy - d], [dx - d, dy + d], [dx + d, dy + d]]);
+    const red = ([r, g, b]) => r > 230 && g > 50 && g < 120 && b > 50 && b < 120;
+    return colours.filter(red).length >= 3;
   }
 
   // Play answers once the title's intro is over: pressed until the expected result comes.
@@ -125,6 +133,26 @@ export class Game {
     }
     throw new Error(`pressing (${dx}, ${dy}) never gave ${what}`);
   }
+}
+
+// Taps a button of the title once its intro is over (1.15 s, busy until then), again only
+// while the title is still on screen (a second tap would land on the next screen);
+// resolves once the screen has changed.
+export async function leaveTitleWith(game, dx, dy, tries = 5) {
+  const small = async () => downscale(await game.screenshot(), 39, 84);
+  await game.waitForLog('CURRENT LANG');
+  await sleep(2000);
+  for (let i = 0; i < tries; i++) {
+    const title = await small();
+    await game.tap(dx, dy);
+    try {
+      return await waitUntil('another screen', async () =>
+        difference(await small(), title, 40).overShare > 0.08, { timeout: 3000 });
+    } catch {
+      // the tap came too early: still the title
+    }
+  }
+  throw new Error(`tapping (${dx}, ${dy}) never left the title`);
 }
 
 export const PLAY = [0, -432];   // the title's Play button

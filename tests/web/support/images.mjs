@@ -70,3 +70,44 @@ export function difference(a, b, threshold = 48) {
   const pixels = a.width * a.height;
   return { mean: total / (pixels * 3), overShare: over / pixels, map: { width: a.width, height: a.height, data: map } };
 }
+
+// The near-white pixels (text and icons on the game's dark backgrounds), as 0/1.
+export function whiteMask(img, floor = 200) {
+  const mask = new Uint8Array(img.width * img.height);
+  for (let p = 0; p < mask.length; p++) {
+    const i = p * 4;
+    mask[p] = img.data[i] > floor && img.data[i + 1] > floor && img.data[i + 2] > floor ? 1 : 0;
+  }
+  return mask;
+}
+
+// How much two masks overlap: shared pixels over the pixels of either (1 the same).
+export function overlap(a, b) {
+  let both = 0;
+  let either = 0;
+  for (let i = 0; i < a.length; i++) {
+    both += a[i] & b[i];
+    either += a[i] | b[i];
+  }
+  return either ? both / either : 1;
+}
+
+// The rows y0..y1 (inclusive) where any two of the masks (of one size) differ.
+export function rowsWhereMasksDiffer(width, ...masks) {
+  let y0 = -1;
+  let y1 = -1;
+  const rows = masks[0].length / width;
+  for (let y = 0; y < rows; y++) {
+    for (let x = 0; x < width; x++) {
+      const v = masks[0][y * width + x];
+      if (masks.some((m) => m[y * width + x] !== v)) {
+        if (y0 < 0) y0 = y;
+        y1 = y;
+        break;
+      }
+    }
+  }
+  return [y0, y1];
+}
+
+export const maskRows = (mask, width, [y0, y1]) => mask.subarray(y0 * width, (y1 + 1) * width);

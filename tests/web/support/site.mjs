@@ -36,7 +36,7 @@ export async function startSite({ lifetime = 600 } = {}) {
   const port = await freePort();
   const child = spawn('timeout', [String(lifetime), process.execPath, SERVER,
     '--root', SITE, '--host', '127.0.0.1', '--port', String(port)],
-  { stdio: ['ignore', 'pipe', 'pipe'] });
+  { stdio: ['ignore', 'pipe', 'pipe'], detached: true });  // a process group of its own
   let output = '';
   child.stdout.on('data', (d) => { output += d; });
   child.stderr.on('data', (d) => { output += d; });
@@ -46,15 +46,22 @@ export async function startSite({ lifetime = 600 } = {}) {
     await new Promise((ok) => setTimeout(ok, 100));
   }
   if (!(await accepts(port))) {
-    child.kill();
+    process.kill(-child.pid, 'SIGKILL');
     throw new Error(`the static server did not listen on ${port}: ${output}`);
   }
   return {
     port,
     url: `http://127.0.0.1:${port}/`,
     log: () => output,
+    // Ends the server now: its process group (timeout and node), then waits for it.
     async stop() {
-      if (child.exitCode === null) child.kill('SIGTERM');
+      if (child.exitCode === null && child.signalCode === null) {
+        try {
+          process.kill(-child.pid, 'SIGKILL');
+        } catch {
+          // already gone
+        }
+      }
       await ended;
     },
   };
