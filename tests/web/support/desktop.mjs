@@ -11,8 +11,10 @@ export const DESKTOP = process.env.CORVANTA_DESKTOP || join(ROOT, 'build/corvant
 const cache = new Map();
 
 // { scene } or { mode, stage }, run for `frames` frames of 1/60 s; resolves to a PNG path.
-export async function desktopRender({ scene, mode, stage, frames = 1, lang = 'en', size = '390x844' }) {
-  const key = JSON.stringify({ scene, mode, stage, frames, lang, size });
+// `attempt` makes another run of the same render (the game draws its background colour
+// from a clock-seeded generator, so runs may differ in it).
+export async function desktopRender({ scene, mode, stage, frames = 1, lang = 'en', size = '390x844', attempt = 0 }) {
+  const key = JSON.stringify({ scene, mode, stage, frames, lang, size, attempt });
   if (cache.has(key)) return cache.get(key);
   if (!existsSync(DESKTOP)) throw new Error(`no desktop build at ${DESKTOP} (cmake --build build)`);
   const dir = mkdtempSync(join(tmpdir(), 'corvanta-desktop-'));
