@@ -30,12 +30,13 @@ function accepts(port) {
   });
 }
 
-export async function startSite({ lifetime = 600 } = {}) {
-  if (!existsSync(join(SITE, 'index.html')))
-    throw new Error(`no site in ${SITE}: build it with ./play.sh --web --no-serve`);
+// root: the folder to serve (the built site by default).
+export async function startSite({ lifetime = 600, root = SITE } = {}) {
+  if (!existsSync(join(root, 'index.html')))
+    throw new Error(`no site in ${root}: build it with ./play.sh --web --no-serve`);
   const port = await freePort();
   const child = spawn('timeout', [String(lifetime), process.execPath, SERVER,
-    '--root', SITE, '--host', '127.0.0.1', '--port', String(port)],
+    '--root', root, '--host', '127.0.0.1', '--port', String(port)],
   { stdio: ['ignore', 'pipe', 'pipe'], detached: true });  // a process group of its own
   let output = '';
   child.stdout.on('data', (d) => { output += d; });
