@@ -15,7 +15,7 @@ import { difference, downscale, encodePng, pixel, readPng } from './support/imag
 import { ROOT, startSite } from './support/site.mjs';
 
 const OUT = join(ROOT, 'build-web/test-output');
-const MEAN = 4;        // mean channel difference, of 255
+const MEAN = 5;        // mean channel difference, of 255 (text edges, and a frame's drift)
 const SHARE = 0.04;    // pixels more than 48 apart in a channel
 
 let site;
@@ -84,7 +84,8 @@ test('the title matches the desktop frame for frame', async (t) => {
 
 test('stage 1 matches the desktop frame for frame', async (t) => {
   await game.pressUntil('stage 1', ...PLAY, () => game.logged('currently playing stage 1'));
-  // Play leads in through the title's exit: the stage's frames are matched within a few.
+  // Play leads in through the title's exit (the desktop starts the stage directly): the
+  // stage's frames are matched within a few.
   for (const frames of [30, 60]) {
     const d = await compare(`stage-${frames}`, 'currently playing stage 1', frames, { mode: 'stage', stage: 1 },
       [0, 1, 2, 3, 4]);
