@@ -1,3 +1,5 @@
+// The game's sound: the background track and its ducking ramps, the sound effects, and the
+// two switches that silence them.
 #include "audio/SoundManager.h"
 
 #include <cstdio>

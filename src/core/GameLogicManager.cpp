@@ -1,3 +1,5 @@
+// The board in play: where it comes from (the stage in DataManager or a generator), the
+// swipe being tracked, the move rule and the solved test.
 #include "core/GameLogicManager.h"
 
 #include <cstdio>

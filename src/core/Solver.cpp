@@ -1,3 +1,5 @@
+// The A* search for a board's shortest solution, with its lower bound (each colour's
+// pieces matched to their targets) and the quick test that a board's shape can be solved.
 #include "core/Solver.h"
 
 #include <algorithm>

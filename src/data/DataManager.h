@@ -2,7 +2,8 @@
 // The game's state that outlives a scene: the current mode and stage, the grids of the
 // stage about to be played, how the next scene is entered, the saved progress (each
 // value with its check value) and the sound switches. Also the stage-file reader, the
-// palette and the difficulty labels.
+// palette and the difficulty labels. One source for each: DataManagerStages.cpp,
+// DataManagerProgress.cpp, DataManagerPalette.cpp.
 #include <array>
 #include <cstdint>
 #include <string>

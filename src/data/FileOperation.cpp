@@ -1,3 +1,4 @@
+// Stage-file text read from the packaged resources.
 #include "data/FileOperation.h"
 
 #include "engine/platform/Platform.h"

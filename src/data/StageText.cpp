@@ -1,3 +1,4 @@
+// The text of a stage file: splitting it, reading its two grids and writing them back.
 #include "data/StageText.h"
 
 #include <limits>

@@ -1,3 +1,4 @@
+// The game's texts in Chinese and Japanese, looked up by their English words.
 #include "locale/LocalString.h"
 
 #include "engine/platform/Platform.h"

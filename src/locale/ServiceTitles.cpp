@@ -1,7 +1,10 @@
+// The texts of the achievements and leaderboards screens: each leaderboard's and achievement's
+// name and the screens' own headings, in the device language.
 #include "locale/ServiceTitles.h"
 
 #include "engine/platform/Platform.h"
 #include "locale/LocalString.h"
+#include "services/ServiceIds.h"
 
 namespace {
 
@@ -35,17 +38,17 @@ constexpr ScreenText kEndless200{"200 Endless Stars", "无尽模式200颗星", "
 ServiceTitles serviceTitles() {
     ServiceTitles t;
     t.leaderboards = {
-        {"taeasy", LocalString::fromEn("EASY")},
-        {"tamedium", LocalString::fromEn("MEDIUM")},
-        {"tahard", LocalString::fromEn("HARD")},
-        {"tavhard", LocalString::fromEn("V.HARD")},
+        {service_ids::kTimeAttackBoards[0], LocalString::fromEn("EASY")},
+        {service_ids::kTimeAttackBoards[1], LocalString::fromEn("MEDIUM")},
+        {service_ids::kTimeAttackBoards[2], LocalString::fromEn("HARD")},
+        {service_ids::kTimeAttackBoards[3], LocalString::fromEn("V.HARD")},
     };
     t.achievements = {
-        {"stagemodeclear", inDeviceLanguage(kStagesCleared)},
-        {"endless20", inDeviceLanguage(kEndless20)},
-        {"endless50", inDeviceLanguage(kEndless50)},
-        {"endless100", inDeviceLanguage(kEndless100)},
-        {"endless200", inDeviceLanguage(kEndless200)},
+        {service_ids::kStageModeClear, inDeviceLanguage(kStagesCleared)},
+        {service_ids::kEndless20, inDeviceLanguage(kEndless20)},
+        {service_ids::kEndless50, inDeviceLanguage(kEndless50)},
+        {service_ids::kEndless100, inDeviceLanguage(kEndless100)},
+        {service_ids::kEndless200, inDeviceLanguage(kEndless200)},
     };
     t.achievementsTitle = inDeviceLanguage(kAchievements);
     t.unlockedHeading = LocalString::fromEn("Achievement Unlocked");

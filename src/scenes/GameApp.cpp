@@ -1,3 +1,6 @@
+// The game's start (design size, random seed, the run's background colour, the services kit,
+// the first screen), its pause in the background and a turn of the device handed to the
+// screen on show.
 #include "scenes/GameApp.h"
 
 #include <cstdlib>
@@ -5,6 +8,7 @@
 
 #include "audio/SoundManager.h"
 #include "data/DataManager.h"
+#include "scenes/RotationCover.h"
 #include "scenes/Splash.h"
 #include "scenes/StageSelect.h"
 #include "scenes/TimeAttackSelect.h"
@@ -16,8 +20,21 @@ using namespace engine;
 
 namespace {
 
+// The design height is shown whole wherever the screen is at least as wide as 9:16; a
+// taller screen would show less than the narrowest width the screens are laid out for
+// (a six-column board would lose its outer columns), so there the width is held at that
+// and the visible height grows instead.
 void applyDesignResolution(GLView* view) {
-    if (view) view->setDesignResolutionSize(GameApp::kDesignWidth, GameApp::kDesignHeight, ResolutionPolicy::FIXED_HEIGHT);
+    if (!view) return;
+    const Size frame = view->getFrameSize();
+    const bool narrowerThanMinimum =
+        frame.width > 0 && frame.height > 0 &&
+        double(frame.width) * GameApp::kDesignHeight < double(frame.height) * GameApp::kMinVisibleWidth;
+    if (narrowerThanMinimum) {
+        view->setDesignResolutionSize(GameApp::kMinVisibleWidth, GameApp::kDesignHeight, ResolutionPolicy::FIXED_WIDTH);
+    } else {
+        view->setDesignResolutionSize(GameApp::kDesignWidth, GameApp::kDesignHeight, ResolutionPolicy::FIXED_HEIGHT);
+    }
 }
 
 Layer* sceneLayerOf(Scene* scene) {
@@ -102,5 +119,8 @@ void GameApp::applicationScreenSizeWillChange() {
 
 void GameApp::applicationScreenSizeDidChange(int width, int height) {
     applyDesignResolution(Director::getInstance()->getOpenGLView());
-    if (Layer* layer = currentSceneLayer()) layer->onScreenRotate(width, height);
+    if (Layer* layer = currentSceneLayer()) {
+        fitRotationCovers(layer);
+        layer->onScreenRotate(width, height);
+    }
 }

@@ -12,6 +12,8 @@ class GameApp : public engine::Application {
 public:
     static constexpr float kDesignWidth = 1280;
     static constexpr float kDesignHeight = 1920;
+    // The least visible width: 1080 x 1920 is the 9:16 screen.
+    static constexpr float kMinVisibleWidth = 1080;
 
     // Where the run starts after the launch sequence: the splash (the game as players
     // know it), or straight on a screen for the command line and tools.

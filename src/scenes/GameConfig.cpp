@@ -1,3 +1,5 @@
+// The pages behind the settings panel's more-games, social and privacy buttons, and the
+// credits text.
 #include "scenes/GameConfig.h"
 
 #include <cctype>

@@ -7,3 +7,7 @@ class Layer;
 }
 
 void showRotationCover(engine::Layer* layer);
+
+// Stretches the covers on the layer over the visible area as it is now: made for the old
+// shape, a cover would leave part of a much wider or taller new screen bare.
+void fitRotationCovers(engine::Layer* layer);

@@ -1,3 +1,5 @@
+// The splash: the studio logo while the progress loads and the player signs in, then the
+// title.
 #include "scenes/Splash.h"
 
 #include "audio/SoundManager.h"
@@ -9,6 +11,30 @@
 #include "services/SDKBoxBridge.h"
 
 using namespace engine;
+
+namespace {
+
+// Moves its node to the left by the visible width as it is at each step, so that a turn
+// during the splash still takes the logo out of sight: a distance fixed at the start
+// would leave it on a wider screen.
+class LeaveByScreenWidth : public MoveBy {
+public:
+    static LeaveByScreenWidth* create(float duration) {
+        auto* action = new LeaveByScreenWidth();
+        action->initWithDuration(duration);
+        action->autorelease();
+        return action;
+    }
+    void update(float t) override {
+        delta_ = Vec2(-layout::visibleSize().width, 0);
+        MoveBy::update(t);
+    }
+
+private:
+    LeaveByScreenWidth() = default;
+};
+
+}  // namespace
 
 Scene* Splash::createScene() {
     Scene* scene = Scene::create();
@@ -51,10 +77,9 @@ bool Splash::init() {
 }
 
 void Splash::animateIn() {
-    const float W = layout::visibleSize().width;
     background->runAction(TintTo::create(kTintTime, DataManager::getInstance()->bgColor));
     logo->runAction(Sequence::create(FadeIn::create(kLogoFadeTime), DelayTime::create(kLogoHoldTime),
-                                     EaseBackIn::create(MoveBy::create(kLogoLeaveTime, Vec2(-W, 0))),
+                                     EaseBackIn::create(LeaveByScreenWidth::create(kLogoLeaveTime)),
                                      CallFunc::create([] { Director::getInstance()->replaceScene(Title::createScene()); })));
 }
 

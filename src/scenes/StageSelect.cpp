@@ -1,3 +1,5 @@
+// Stage select: the stage tiles in their groups flying in, the pulse on the first uncleared
+// stage, the More button that opens the next group, and the way into a stage.
 #include "scenes/StageSelect.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include "scenes/Title.h"
 #include "scenes/play/Game.h"
 #include "services/SDKBoxBridge.h"
+#include "services/ServiceIds.h"
 
 using namespace engine;
 
@@ -139,9 +142,13 @@ Vec2 StageSelect::getStartPosition(int group, int row) const {
     return Vec2(W - kStartPitch * c / 2 + kStartPitch * group, kStartPitch * 4.5f - kStartPitch * row);
 }
 
+Vec2 StageSelect::getLabelStartPosition(int group, int row) const {
+    const float W = layout::visibleSize().width;
+    return getStartPosition(group, row) + Vec2(W - 35, -35);
+}
+
 void StageSelect::initStageButtons2() {
     const DataManager* data = DataManager::getInstance();
-    const float W = layout::visibleSize().width;
     for (int g = 0; g < kGroups; ++g) {
         for (int r = 0; r < kRows; ++r) {
             const int k = kRows * g + r;
@@ -154,7 +161,7 @@ void StageSelect::initStageButtons2() {
 
             auto* label = Label::createWithTTF(std::to_string(k + 1), "fonts/arial.ttf", 32);
             label->setColor(Color3B::WHITE);
-            label->setPosition(button->getPosition() + Vec2(W - 35, -35));
+            label->setPosition(getLabelStartPosition(g, r));
             mainLayer->addChild(label, 99);
             stageLabels.push_back(label);
             label->setVisible((k + 1) % 10 == 0);
@@ -222,7 +229,7 @@ void StageSelect::checkIfShowUnlockButton() {
     btnUnlock->setVisible(show);
 
     if (cleared >= 50 && data->achievementFlags[0] == 0) {
-        SDKBoxBridge::unlockAchievement("stagemodeclear");
+        SDKBoxBridge::unlockAchievement(service_ids::kStageModeClear);
         data->achievementFlags[0] = 1;
         data->saveData();
     }
@@ -234,9 +241,11 @@ void StageSelect::animatePingUnlock() {
     ping->setOpacity(kPingOpacity);
     ping->setPosition(btnUnlock->getPosition());
     mainLayer->addChild(ping, 99);
+    unlockPing = ping;
     // One call removes the ping and starts the next: a removal with cleanup would stop the
     // sequence before a later step of it could run.
     ping->runAction(Sequence::create(pingGrowth(), CallFunc::create([this, ping] {
+        if (unlockPing == ping) unlockPing = nullptr;
         ping->removeFromParent();
         animatePingUnlock();
     })));
@@ -289,8 +298,13 @@ void StageSelect::onScreenRotate(int, int) {
             stageButtons[k]->stopAllActions();
             stageLabels[k]->stopAllActions();
             stageButtons[k]->setPosition(getStartPosition(g, r));
+            // The labels wait with their tiles: left where they were, those of unopened
+            // groups would show beside no tile on a screen more than twice as wide.
+            stageLabels[k]->setPosition(getLabelStartPosition(g, r));
         }
     }
+    // A ping on its way keeps growing where the unlock button is now.
+    if (unlockPing) unlockPing->setPosition(btnUnlock->getPosition());
     // While leaving the tiles stay off screen: the next scene is on its way. Before the
     // entrance they wait for it.
     if (entered_ && !leaving_) animateIn();

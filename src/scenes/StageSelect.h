@@ -32,6 +32,8 @@ public:
     engine::Vec2 getFinalPosition(int group, int row) const;
     // Where a tile waits before it slides in: off the right edge of the screen.
     engine::Vec2 getStartPosition(int group, int row) const;
+    // Where a tile's number label waits: one more screen width to the right of its tile.
+    engine::Vec2 getLabelStartPosition(int group, int row) const;
 
     void animateIn();
     void animateOut(std::function<void()> then);
@@ -57,6 +59,8 @@ public:
     engine::Label* lblBack = nullptr;
     int earliestUncleared = -1;
     engine::MenuItemImage* btnUnlock = nullptr;
+    // The ping running on the unlock button, if any (owned by mainLayer).
+    engine::Sprite* unlockPing = nullptr;
 
 protected:
     StageSelect() = default;

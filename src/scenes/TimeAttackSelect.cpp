@@ -1,3 +1,5 @@
+// Time-attack select: the four difficulty rows with their best move counts, their
+// leaderboards, and the way into a time-attack puzzle.
 #include "scenes/TimeAttackSelect.h"
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "scenes/Title.h"
 #include "scenes/play/Game.h"
 #include "services/SDKBoxBridge.h"
+#include "services/ServiceIds.h"
 
 using namespace engine;
 
@@ -49,13 +52,7 @@ TimeAttackSelect* TimeAttackSelect::create() { return createAutoreleased<TimeAtt
 TimeAttackSelect::~TimeAttackSelect() = default;
 
 std::string TimeAttackSelect::leaderboardName(int difficulty) {
-    switch (difficulty) {
-        case 0: return "taeasy";
-        case 1: return "tamedium";
-        case 2: return "tahard";
-        case 3: return "tavhard";
-        default: return "";
-    }
+    return service_ids::timeAttackBoard(difficulty);
 }
 
 std::string TimeAttackSelect::bestText(int difficulty, int best) {

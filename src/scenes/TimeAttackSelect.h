@@ -33,7 +33,7 @@ public:
 
     bool isLeaving() const { return leaving_; }
 
-    // The leaderboard of a difficulty: "taeasy" ... "tavhard", "" for any other.
+    // The leaderboard of a difficulty: one of service_ids::kTimeAttackBoards, "" for any other.
     static std::string leaderboardName(int difficulty);
     // "EASY   Best: 07" (translated).
     static std::string bestText(int difficulty, int best);

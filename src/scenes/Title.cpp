@@ -1,3 +1,5 @@
+// The title screen: the title card over Play, Extra Modes and Settings, the slide in and
+// out, the modes fan and the launch of each mode.
 #include "scenes/Title.h"
 
 #include <cstdio>
@@ -5,16 +7,15 @@
 #include "audio/SoundManager.h"
 #include "data/DataManager.h"
 #include "locale/LocalString.h"
-#include "scenes/GameConfig.h"
 #include "scenes/RotationCover.h"
 #include "scenes/SceneLayout.h"
 #include "scenes/StageSelect.h"
 #include "scenes/TimeAttackSelect.h"
+#include "scenes/TitleButtons.h"
 #include "scenes/play/Game.h"
-#include "services/SDKBoxBridge.h"
-#include "ui/GenericMessageBox.h"
 
 using namespace engine;
+using namespace title_buttons;
 
 namespace {
 
@@ -27,29 +28,11 @@ constexpr float kBobTime = 2.15f;
 constexpr float kCardSlideTime = 0.65f;
 constexpr float kButtonSlideTime = 0.55f;
 
-// An image button with one image for both states; pressed, the selected image is tinted.
-MenuItemImage* imageButton(const std::string& image, std::function<void()> action) {
-    auto* item = MenuItemImage::create(image, image, [action](Ref*) { action(); });
-    if (Sprite* selected = item->getSelectedImage()) selected->setColor(Title::kPressedTint);
-    return item;
-}
-
-// A fan item: made at (0, 0), scale 0 and hidden.
-MenuItemImage* fanButton(const std::string& image, std::function<void()> action) {
-    MenuItemImage* item = imageButton(image, std::move(action));
-    item->setPosition(0, 0);
-    item->setScale(0);
-    item->setVisible(false);
-    return item;
-}
-
 FiniteTimeAction* slide(float delay, float dx, FiniteTimeAction* then = nullptr) {
     auto* move = EaseBackOut::create(MoveBy::create(kButtonSlideTime, Vec2(dx, 0)));
     if (then) return Sequence::create(DelayTime::create(delay), move, then);
     return Sequence::create(DelayTime::create(delay), move);
 }
-
-void playButtonSound() { SoundManager::getInstance()->playSFXFor(SFX::Button, 0); }
 
 }  // namespace
 
@@ -77,6 +60,7 @@ bool Title::init() {
     const Size size = layout::visibleSize();
     W_ = size.width;
     H_ = size.height;
+    layoutH_ = H_;
 
     background = Sprite::create("whitepixel.png");
     background->setColor(DataManager::getInstance()->bgColor);
@@ -144,10 +128,11 @@ void Title::animateOut(std::function<void()> callback) {
     if (settingsOpen) toggleSettings(true);
     if (modesOpen) toggleModes(true);
 
-    // The buttons leave by the width of the screen as it is now: after a turn to
-    // landscape the width of creation would leave them in sight.
+    // The card and the buttons leave by the size of the screen as it is now: after a
+    // turn the size of creation could leave them in sight.
     const float W = layout::visibleSize().width;
-    titleCard->runAction(EaseBackIn::create(MoveBy::create(kCardSlideTime, Vec2(0, H_))));
+    const float H = layout::visibleSize().height;
+    titleCard->runAction(EaseBackIn::create(MoveBy::create(kCardSlideTime, Vec2(0, H))));
     btnPlay->runAction(slide(0.1f, -W));
     btnExtraModes->runAction(slide(0.2f, -W, CallFunc::create([callback] {
         if (callback) callback();
@@ -281,113 +266,20 @@ void Title::goBlindMode() { launch(generatedMode(GameMode::Blind)); }
 void Title::goReBlindMode() { launch(generatedMode(GameMode::ReBlind)); }
 
 // ---------------------------------------------------------------------------------------
-// Settings panel
-
-void Title::showSwitch(MenuItemImage* item, const std::string& stem, int value) {
-    const std::string image = stem + "-" + std::to_string(value ? 1 : 0) + ".png";
-    item->setNormalImage(image);
-    item->setSelectedImage(image);
-    if (Sprite* selected = item->getSelectedImage()) selected->setColor(kPressedTint);
-}
-
-void Title::initSettingsLayer() {
-    settingsLayer = Layer::create();
-    settingsLayer->setPosition(0, 0);
-    btnSettings->addChild(settingsLayer, -1);
-    settingsMenu = Menu::create();
-    settingsMenu->setPosition(0, 0);
-    settingsLayer->addChild(settingsMenu);
-
-    btnCredit = fanButton("btn-credit.png", [this] { showCredit(); });
-    btnMusic = fanButton("btn-music-1.png", [this] { toggleMusic(); });
-    btnMore = fanButton("btn-more.png", [this] { openMore(); });
-    btnSound = fanButton("btn-sound-1.png", [this] { toggleSound(); });
-    btnFB = fanButton("btn-fb.png", [this] { openFB(); });
-    btnTrophy = fanButton("btn-trophy.png", [this] { openTrophy(); });
-    btnPrivacy = fanButton("btn-privacy.png", [this] { openPrivacy(); });
-    settingsMenu->addChild(btnCredit, 6);
-    settingsMenu->addChild(btnMusic, 5);
-    settingsMenu->addChild(btnMore, 3);
-    settingsMenu->addChild(btnSound, 5);
-    settingsMenu->addChild(btnFB, 2);
-    settingsMenu->addChild(btnTrophy, 4);
-    settingsMenu->addChild(btnPrivacy, 1);
-
-    const DataManager* data = DataManager::getInstance();
-    showSwitch(btnSound, "btn-sound", data->soundOn);
-    showSwitch(btnMusic, "btn-music", data->musicOn);
-}
-
-void Title::toggleSettings(bool force) {
-    if (busy && !force) return;
-    playButtonSound();
-    if (modesOpen) toggleModes(true);
-
-    const FanItem items[] = {
-        {btnCredit, Vec2(350, 420), 0.0f, 0.0f},    {btnMusic, Vec2(520, 335), 0.05f, 0.05f},
-        {btnMore, Vec2(350, 250), 0.1f, 0.1f},      {btnSound, Vec2(520, 165), 0.15f, 0.15f},
-        {btnFB, Vec2(350, 80), 0.2f, 0.2f},         {btnTrophy, Vec2(520, -5), 0.25f, 0.25f},
-        {btnPrivacy, Vec2(350, -90), 0.3f, 0.3f},
-    };
-    if (!settingsOpen) {
-        settingsOpen = true;
-        mainMenu->runAction(EaseSineOut::create(MoveTo::create(kOpenTime, Vec2(-kPanelShift, 0))));
-        openFan(items, 7);
-    } else {
-        settingsOpen = false;
-        if (!force) mainMenu->runAction(EaseSineOut::create(MoveTo::create(kCloseTime, Vec2(0, 0))));
-        closeFan(items, 7, btnSettings, &Title::settingsOpen);
-    }
-}
-
-void Title::toggleSound() {
-    if (busy || !settingsOpen) return;
-    SoundManager::getInstance()->toggleSFXVol();
-    playButtonSound();
-    showSwitch(btnSound, "btn-sound", DataManager::getInstance()->soundOn);
-}
-
-void Title::toggleMusic() {
-    if (busy || !settingsOpen) return;
-    SoundManager::getInstance()->toggleBGMVol();
-    playButtonSound();
-    showSwitch(btnMusic, "btn-music", DataManager::getInstance()->musicOn);
-}
-
-void Title::openTrophy() { Platform::kit().showAchievements(); }
-
-void Title::openPage(const std::string& setting) {
-    if (busy || !settingsOpen) return;
-    playButtonSound();
-    const std::string address = game_config::pageAddress(setting);
-    if (address.empty()) return;
-    log("settings: opening %s\n", address.c_str());
-    if (!Platform::app().openURL(address)) log("settings: could not open %s\n", address.c_str());
-}
-
-void Title::openMore() { openPage(game_config::moreGamesPage()); }
-void Title::openFB() { openPage(game_config::socialPage()); }
-void Title::openPrivacy() { openPage(game_config::privacyPage()); }
-
-void Title::showCredit() {
-    if (busy || !settingsOpen) return;
-    GenericMessageBox* box = GenericMessageBox::create();
-    if (!box) {
-        log("Title: the credits box could not be built\n");
-        return;
-    }
-    busy = true;
-    box->fullInit(game_config::creditsText(), [this] { busy = false; }, nullptr, true, false);
-    addChild(box, 99999);
-    box->show();
-}
-
-// ---------------------------------------------------------------------------------------
 // Orientation
 
 void Title::onScreenRotate(int, int) {
     layout::fillScreen(background, gradient);
     mainLayer->setPosition(layout::visibleCentre());
+    // The card and the buttons stand at fractions of the screen height, which changes
+    // with the shape of the screen: they keep to them, also while sliding in.
+    const float H = layout::visibleSize().height;
+    const float taller = H - layoutH_;
+    titleCard->setPositionY(titleCard->getPositionY() + kCardY * taller);
+    for (MenuItemImage* button : {btnPlay, btnExtraModes, btnSettings}) {
+        button->setPositionY(button->getPositionY() + kButtonsY * taller);
+    }
+    layoutH_ = H;
 }
 
 void Title::onScreenWillRotate() { showRotationCover(this); }

@@ -2,7 +2,7 @@
 // The title: the localised title card over Play, Extra Modes (a fan of four mode buttons)
 // and Settings (a fan of seven settings buttons). Picking a mode writes the mode and the
 // scene-entry code into DataManager and replaces the title with the stage select, the
-// time-attack select or the play scene.
+// time-attack select or the play scene. The settings panel is in TitleSettings.cpp.
 #include <functional>
 #include <string>
 
@@ -97,4 +97,5 @@ private:
     void showSwitch(engine::MenuItemImage* item, const std::string& stem, int value);
 
     float W_ = 0, H_ = 0;  // the visible size when the layer was made
+    float layoutH_ = 0;    // the visible height the card and the buttons stand for
 };

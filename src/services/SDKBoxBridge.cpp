@@ -1,3 +1,4 @@
+// Sign-in, scores and achievements passed on to the services kit.
 #include "services/SDKBoxBridge.h"
 
 #include <cstdlib>

@@ -3,8 +3,7 @@
 // rating prompt). Every operation is one non-blocking call into engine::Platform::kit()
 // with its arguments unchanged; nothing is reported back.
 //
-// Leaderboards: "taeasy", "tamedium", "tahard", "tavhard". Achievements: "stagemodeclear",
-// "endless20", "endless50", "endless100", "endless200".
+// The names of the leaderboards and achievements are in ServiceIds.h.
 #include <string>
 
 class SDKBoxMyPlayListener;

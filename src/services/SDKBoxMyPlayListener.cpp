@@ -1,3 +1,4 @@
+// The services kit's answers, written to the log.
 #include "services/SDKBoxMyPlayListener.h"
 
 #include "engine/platform/Platform.h"

@@ -1,63 +1,14 @@
 #pragma once
-// The small modal box (panel "pop-bg-small.png"): a text and up to two buttons, OK and Cancel,
-// each running the caller's callback and then closing the box.
-//
-//   owner->busy = true;
-//   auto* box = GenericMessageBoxSmall::create();
-//   box->fullInit(text, [=] { owner->busy = false; }, nullptr, true, false);
-//   owner->addChild(box, 99999);
-//   box->show();
-//
-// The box handles no touches itself: its buttons live in an engine menu, and the owner
-// keeps its own input quiet while the box is open. It is placed at the centre of the
-// visible area when created. Texts are shown as given (callers translate them).
-#include <functional>
-#include <string>
-
+// The small modal message box (panel "pop-bg-small.png"); its text, buttons and callbacks
+// are the message-box body shared with the other box (MessageBoxBody.h).
 #include "engine/Node.h"
+#include "ui/MessageBoxBody.h"
 
-namespace engine {
-class Label;
-class Menu;
-class MenuItemImage;
-class Sprite;
-}  // namespace engine
-
-class GenericMessageBoxSmall : public engine::Node {
+class GenericMessageBoxSmall : public engine::Node, public message_box::Body {
 public:
-    // Null when building fails.
-    static GenericMessageBoxSmall* create();
+    ENGINE_CREATE_FUNC(GenericMessageBoxSmall)  // null when building fails
     bool init() override;
-
-    // setMessage, assignNoCallback, assignYesCallback, initButtons, in that order.
-    void fullInit(std::string message, std::function<void()> yesCallback, std::function<void()> noCallback,
-                  bool showYes, bool showNo);
-    // Sets the text, wrapped at 0.85 x the panel width (also between characters without
-    // spaces, for Chinese and Japanese).
-    void setMessage(std::string text);
-    // OK is shown iff showYes, Cancel iff showNo; a hidden button cannot be pressed.
-    void initButtons(bool showYes, bool showNo);
-    void assignYesCallback(std::function<void()> callback);
-    void assignNoCallback(std::function<void()> callback);
-    // Pops the box open from its centre (0.35 s).
-    void show();
-    // Ignores the buttons from now on, shrinks the box (0.35 s) and removes it.
-    void kill();
-    // The OK / Cancel handlers: unless the box is closing, run the callback (then the
-    // button sound, when there was one) and close the box.
-    void btnYesCallback(engine::Ref* sender);
-    void btnNoCallback(engine::Ref* sender);
-
-    bool killed = false;
-    engine::Sprite* bg = nullptr;
-    engine::Label* lblMessage = nullptr;
-    engine::Menu* menu = nullptr;
-    engine::MenuItemImage* btnYes = nullptr;
-    engine::MenuItemImage* btnNo = nullptr;
-    std::function<void()> yesCallback;
-    std::function<void()> noCallback;
 
 protected:
     GenericMessageBoxSmall() = default;
-    friend GenericMessageBoxSmall* engine::createAutoreleased<GenericMessageBoxSmall>();
 };

@@ -60,23 +60,4 @@ protected:
     float duration_ = 0;
 };
 
-// Wraps an interval action and repeats it for ever, carrying the time left over at the end
-// of one pass into the next pass. Never done.
-class ActionInterval;
-class RepeatForever : public Action {
-public:
-    static RepeatForever* create(ActionInterval* action);
-    RepeatForever* clone() const override;
-    bool isDone() const override { return false; }
-    void startWithTarget(Node* target) override;
-    void stop() override;
-    void step(float dt) override;
-    ActionInterval* getInnerAction() const { return inner_; }
-    ~RepeatForever() override;
-
-protected:
-    RepeatForever() = default;
-    ActionInterval* inner_ = nullptr;
-};
-
 }  // namespace engine

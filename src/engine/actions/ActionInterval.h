@@ -1,21 +1,13 @@
 #pragma once
 // Actions that last a given time. Each maps elapsed time to t in [0, 1].
 //
-// Semantics the game relies on:
-//  - Sequence gives each child its exact share of time; when a child ends inside a frame
-//    the next begins in the same frame with the time left over, and an instant child
-//    fires in the frame in which its moment is crossed. Under an easing that leaves 0..1
-//    (back easing) an instant still fires once: the first child with a duration takes
-//    the wind-up below 0, the last one the overshoot past 1, and the instants after it
-//    fire at the very end.
+// Rules the users of these actions rely on (the composites that run other actions are in
+// ActionComposite.h):
 //  - MoveBy and MoveTo stack: each applies only its own change per step, so two moves
 //    running at once on one node add up.
 //  - ScaleTo, RotateTo, FadeTo/FadeIn/FadeOut and TintTo start from the node's value at the
 //    moment they start and land exactly on their end value.
 #include <cstdint>
-#include <initializer_list>
-#include <type_traits>
-#include <vector>
 
 #include "engine/actions/Action.h"
 #include "engine/platform/Types.h"
@@ -40,95 +32,17 @@ protected:
     double elapsed_ = 0;
 };
 
-// Helper for the variadic create functions: accepts pointers of any action type and
-// nullptr (ignored, as a list terminator).
 namespace detail {
+// Seconds: absorbs float rounding of frame steps when an action's end is tested.
+inline constexpr double kTimeEpsilon = 1e-6;
+
+// Hands a newly made action to the autorelease pool and returns it.
 template <typename T>
-inline void collectActions(std::vector<T*>&) {}
-template <typename T, typename First, typename... Rest>
-inline void collectActions(std::vector<T*>& out, First first, Rest... rest) {
-    if constexpr (!std::is_same_v<First, std::nullptr_t>) {
-        if (first) out.push_back(first);
-    }
-    collectActions<T>(out, rest...);
+T* finish(T* action) {
+    action->autorelease();
+    return action;
 }
 }  // namespace detail
-
-// Runs its children one after another.
-class Sequence : public ActionInterval {
-public:
-    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
-    // Sequence::create(a, b, c) or with a trailing nullptr; null arguments are skipped.
-    template <typename... Actions>
-    static Sequence* create(FiniteTimeAction* first, Actions... rest) {
-        std::vector<FiniteTimeAction*> v;
-        detail::collectActions<FiniteTimeAction>(v, first, rest...);
-        return create(v);
-    }
-    static Sequence* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
-    Sequence* clone() const override;
-    void startWithTarget(Node* target) override;
-    void stop() override;
-    void step(float dt) override;
-    void update(float t) override;
-    ~Sequence() override;
-    size_t getActionCount() const { return actions_.size(); }
-
-protected:
-    Sequence() = default;
-    void updateAtTime(double time, bool atEnd);
-    std::vector<FiniteTimeAction*> actions_;
-    std::vector<double> starts_;  // start time of each child
-    size_t current_ = 0;          // first child not yet finished
-    bool currentStarted_ = false;
-    size_t lastTimed_ = 0;        // the last child with a duration: it takes an overshoot
-};
-
-// Runs its children at the same time; lasts as long as the longest.
-class Spawn : public ActionInterval {
-public:
-    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
-    template <typename... Actions>
-    static Spawn* create(FiniteTimeAction* first, Actions... rest) {
-        std::vector<FiniteTimeAction*> v;
-        detail::collectActions<FiniteTimeAction>(v, first, rest...);
-        return create(v);
-    }
-    static Spawn* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
-    Spawn* clone() const override;
-    void startWithTarget(Node* target) override;
-    void stop() override;
-    void step(float dt) override;
-    void update(float t) override;
-    ~Spawn() override;
-
-protected:
-    Spawn() = default;
-    void updateAtTime(double time, bool atEnd);
-    std::vector<FiniteTimeAction*> actions_;
-    std::vector<bool> finished_;
-};
-
-// Repeats an action `times` times (carrying over time like RepeatForever).
-class Repeat : public ActionInterval {
-public:
-    static Repeat* create(FiniteTimeAction* action, unsigned int times);
-    Repeat* clone() const override;
-    void startWithTarget(Node* target) override;
-    void stop() override;
-    void step(float dt) override;
-    void update(float t) override;
-    bool isDone() const override;
-    ~Repeat() override;
-
-protected:
-    Repeat() = default;
-    void updateAtTime(double time, bool atEnd);
-    FiniteTimeAction* inner_ = nullptr;
-    unsigned int times_ = 1;
-    unsigned int passesDone_ = 0;
-    bool innerStarted_ = false;
-};
 
 // Does nothing for `duration` seconds.
 class DelayTime : public ActionInterval {

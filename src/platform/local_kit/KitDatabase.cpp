@@ -3,33 +3,12 @@
 #include <sqlite3.h>
 
 #include "engine/platform/Platform.h"
+#include "platform/sqlite/SqliteStatement.h"
 
 namespace local_kit {
 
-namespace {
-
-// A prepared statement that finalises itself.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    sqlite3_stmt* get() const { return stmt_; }
-    explicit operator bool() const { return stmt_ != nullptr; }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
-std::string columnText(sqlite3_stmt* stmt, int column) {
-    const unsigned char* text = sqlite3_column_text(stmt, column);
-    return text ? reinterpret_cast<const char*>(text) : std::string();
-}
-
-}  // namespace
+using sqlite::columnText;
+using sqlite::Statement;
 
 KitDatabase::KitDatabase(sqlite3* db) : db_(db) {
     if (!db_) openPrivateMemory();

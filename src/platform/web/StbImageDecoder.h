@@ -6,8 +6,9 @@ namespace corvanta::web {
 
 class StbImageDecoder : public engine::ImageDecoder {
 public:
-    // The largest side accepted; bigger images are refused before any memory is taken.
-    static constexpr int kMaxSide = 8192;
+    // The largest side accepted (the game's images are far smaller); bigger images are
+    // refused before any memory is taken.
+    static constexpr int kMaxSide = 4096;
     engine::Image decode(const std::string& bytes) override;
 };
 

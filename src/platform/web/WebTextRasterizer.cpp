@@ -80,7 +80,8 @@ engine::Image WebTextRasterizer::rasterize(const engine::TextRequest& request) {
     const int width = *std::max_element(lineWidth.begin(), lineWidth.end());
     const int height = lineHeight * static_cast<int>(lines.size());
     if (width <= 0 || height <= 0 || runX.empty()) return {};
-    if (width > kMaxImageSide || height > kMaxImageSide) {
+    if (width > kMaxImageSide || height > kMaxImageSide ||
+        static_cast<long long>(width) * height > static_cast<long long>(kMaxImageSide) * kMaxImageSide / 4) {
         engine::log("text: a text of %dx%d pixels is too large to show", width, height);
         return {};
     }

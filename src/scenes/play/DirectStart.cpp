@@ -1,3 +1,4 @@
+// A puzzle started straight from the command line, as if its select screen had opened it.
 #include "scenes/play/DirectStart.h"
 
 #include "audio/SoundManager.h"

@@ -63,10 +63,23 @@ bool Game::init() {
 
     const Vec2 origin = play::visibleOrigin();
     const Size size = play::visibleSize();
+    layoutSize_ = size;
+
+    addBackground(origin, size);
+    if (!addHud(size)) return false;
+    addBoard(size);
+    addButtons(origin, size);
+    parkForEntrance();
+    addStarsOfPuzzle(size);
+    listenForTouches();
+    return true;
+}
+
+// The background colour, the gradient over it and the main layer at the centre of the screen.
+void Game::addBackground(const Vec2& origin, const Size& size) {
     const float W = size.width;
     const float H = size.height;
     const Vec2 centre = origin + Vec2(W / 2, H / 2);
-    layoutSize_ = size;
 
     background = Sprite::create("whitepixel.png");
     background->setPosition(centre);
@@ -83,6 +96,12 @@ bool Game::init() {
     mainLayer = Layer::create();
     addChild(mainLayer);
     mainLayer->setPosition(centre);
+}
+
+// The star bar (shown in endless) and the moves label (shown in time attack).
+bool Game::addHud(const Size& size) {
+    const DataManager* data = DataManager::getInstance();
+    const float H = size.height;
 
     starBar = StarBar::create();
     if (!starBar) return false;
@@ -98,6 +117,12 @@ bool Game::init() {
     lblMoves->setOpacity(kHudOpacity);
     moves = -1;
     updateMoves();
+    return true;
+}
+
+// The board layer, waiting one screen width to the right, with its borders, pieces and base.
+void Game::addBoard(const Size& size) {
+    const float W = size.width;
 
     boardLayer = Layer::create();
     mainLayer->addChild(boardLayer);
@@ -109,12 +134,20 @@ bool Game::init() {
     populatePieces();
     populateBase();
     centralizeBoard();
+}
+
+// Back, the stage label and retry (skip in the generated modes).
+void Game::addButtons(const Vec2& origin, const Size& size) {
+    const DataManager* data = DataManager::getInstance();
+    const float W = size.width;
+    const float H = size.height;
 
     menu = Menu::create();
     menu->setPosition(origin);
     mainLayer->addChild(menu, 3);
 
     btnBack = MenuItemImage::create(kLabelledTile, kLabelledTile, [this](Ref*) { goStageSelect(); });
+    btnBack->setBackButton(true);  // the phone's back gesture presses it
     btnBack->setColor(kButtonColor);
     btnBack->setOpacity(kHudOpacity);
     btnBack->setPosition(0.425f * W, 0.45f * H);
@@ -149,8 +182,11 @@ bool Game::init() {
             EaseSineIn::create(RotateBy::create(0.35f, 90)), EaseBackOut::create(RotateTo::create(0.5f, 0)))));
     }
     menu->addChild(btnRetry);
+}
 
-    // Park above the screen what the entrance brings in.
+// Park above the screen what the entrance brings in.
+void Game::parkForEntrance() {
+    const DataManager* data = DataManager::getInstance();
     auto park = [](Node* node) { node->setPosition(node->getPosition() + Vec2(0, kParkedRise)); };
     const int entry = data->sceneEntry;
     const bool enteredFromMenu = entry == SceneEntry::StageSelectToPlay ||
@@ -162,6 +198,13 @@ bool Game::init() {
     if (entry == SceneEntry::TimeAttackSelectToPlay) park(lblMoves);
     if (enteredFromMenu) park(btnRetry);
     if (enteredFromMenu || data->mode != GameMode::Stage) park(lblStage);
+}
+
+// In endless, the stars this puzzle is worth, waiting beside the board.
+void Game::addStarsOfPuzzle(const Size& size) {
+    const DataManager* data = DataManager::getInstance();
+    const float W = size.width;
+    const float H = size.height;
 
     if (data->mode == GameMode::Endless) {
         const int n = gameLogic->starWorth;
@@ -172,7 +215,10 @@ bool Game::init() {
             star->setPosition(W + 100.0f * i - 50.0f * (n - 1), -0.35f * H);
         }
     }
+}
 
+// Touches in board coordinates go to onTouchBegan and onTouchEnded.
+void Game::listenForTouches() {
     auto* listener = EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [this](Touch* touch, Event*) {
         onTouchBegan(boardLayer->convertTouchToNodeSpace(touch));
@@ -180,7 +226,6 @@ bool Game::init() {
     };
     listener->onTouchEnded = [this](Touch* touch, Event*) { onTouchEnded(boardLayer->convertTouchToNodeSpace(touch)); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-    return true;
 }
 
 void Game::populateBorders() {
@@ -297,5 +342,22 @@ void Game::onScreenRotate(int /*width*/, int /*height*/) {
     replace(btnBack, 0.425f);
     replace(btnRetry, -0.425f);
     menu->setPosition(origin);
+    // Before the entrance the board and the stars wait one screen width to the right of
+    // their places, and the entrance moves them by the width it finds: they go on
+    // waiting one new screen width away.
+    if (!entered_) {
+        const Vec2 wider(size.width - layoutSize_.width, 0);
+        boardLayer->setPosition(boardLayer->getPosition() + wider);
+        for (Sprite* star : starSprites) star->setPosition(star->getPosition() + wider);
+    }
+    // What stands at a fraction of the screen height keeps to it (the height changes
+    // with the shape of the screen), also while parked above the screen or sliding in.
+    const float taller = size.height - layoutSize_.height;
+    auto lift = [taller](Node* node, float fraction) { node->setPositionY(node->getPositionY() + fraction * taller); };
+    lift(starBar, 0.35f);
+    lift(lblMoves, 0.45f);
+    lift(lblStage, 0.45f);
+    for (Sprite* star : starSprites) lift(star, -0.35f);
+    for (const auto& [label, fraction] : hintLabels_) lift(label, fraction);
     layoutSize_ = size;
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Board.h"
@@ -144,6 +145,18 @@ private:
     bool solvePending_ = false;  // a solve landed while busy and waits for resumePlay
     int pendingRow_ = -1, pendingCol_ = -1;
 
+    // The steps of init, in the order they run (later steps use what earlier ones made).
+    void addBackground(const engine::Vec2& origin, const engine::Size& size);
+    bool addHud(const engine::Size& size);
+    void addBoard(const engine::Size& size);
+    void addButtons(const engine::Vec2& origin, const engine::Size& size);
+    void parkForEntrance();
+    void addStarsOfPuzzle(const engine::Size& size);
+    void listenForTouches();
+
     // The visible size the heads-up display was last laid out for.
     engine::Size layoutSize_;
+    bool entered_ = false;  // the entrance has started
+    // The hint labels and the fraction of the screen height they stand at.
+    std::vector<std::pair<engine::Label*, float>> hintLabels_;
 };

@@ -30,6 +30,7 @@ long drawBelow(long n) { return lrand48() % (n > 0 ? n : 1); }
 void Game::onEnterTransitionDidFinish() {
     if (Node* ramp = SoundManager::getInstance()->softenBGM()) addChild(ramp);
     Layer::onEnterTransitionDidFinish();
+    entered_ = true;
 
     DataManager* data = DataManager::getInstance();
     const float W = play::visibleSize().width;

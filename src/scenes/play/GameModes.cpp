@@ -12,6 +12,7 @@
 #include "scenes/play/GameActions.h"
 #include "scenes/play/StarBar.h"
 #include "services/SDKBoxBridge.h"
+#include "services/ServiceIds.h"
 #include "ui/GenericMessageBoxSmall.h"
 
 using namespace engine;
@@ -29,13 +30,7 @@ int timeAttackDifficulty() {
 }
 
 std::string leaderboardOf(int difficulty) {
-    switch (difficulty) {
-        case 0: return "taeasy";
-        case 1: return "tamedium";
-        case 2: return "tahard";
-        case 3: return "tavhard";
-        default: return "";
-    }
+    return service_ids::timeAttackBoard(difficulty);
 }
 
 // Shows a notice with only its OK button; without a box the OK action runs at once.

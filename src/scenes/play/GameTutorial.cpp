@@ -16,6 +16,7 @@ void Game::addHintLabel(const std::string& text, float heightFraction) {
     // colour dims them there, so the words stay readable and the mark still shows.
     textbacking::add(label, bgColor, 178, Size(12, 0));
     mainLayer->addChild(label, 0);
+    hintLabels_.emplace_back(label, heightFraction);
     label->runAction(Sequence::create(FadeIn::create(1.65f), DelayTime::create(8.25f), FadeOut::create(2.0f)));
 }
 

@@ -1,3 +1,4 @@
+// The screens the play scene returns to.
 #include "scenes/play/SceneRoutes.h"
 
 #include "scenes/StageSelect.h"

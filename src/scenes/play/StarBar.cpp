@@ -1,3 +1,5 @@
+// The endless star meter: the bar that fills with the stars earned, and the achievements
+// at 20, 50, 100 and 200 stars.
 #include "scenes/play/StarBar.h"
 
 #include <algorithm>
@@ -6,6 +8,7 @@
 #include "data/DataManager.h"
 #include "locale/LocalString.h"
 #include "services/SDKBoxBridge.h"
+#include "services/ServiceIds.h"
 #include "ui/TextBacking.h"
 
 using namespace engine;
@@ -128,13 +131,13 @@ void StarBar::increaseMeterByOne() {
     bool* given = nullptr;
     int flag = 0;
     if (count >= 200 && !given200) {
-        name = "endless200", given = &given200, flag = 4;
+        name = service_ids::kEndless200, given = &given200, flag = 4;
     } else if (count >= 100 && !given100) {
-        name = "endless100", given = &given100, flag = 3;
+        name = service_ids::kEndless100, given = &given100, flag = 3;
     } else if (count >= 50 && !given50) {
-        name = "endless50", given = &given50, flag = 2;
+        name = service_ids::kEndless50, given = &given50, flag = 2;
     } else if (count >= 20 && !given20) {
-        name = "endless20", given = &given20, flag = 1;
+        name = service_ids::kEndless20, given = &given20, flag = 1;
     } else {
         return;
     }
