@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launchChromium } from './support/chromium.mjs';
-import { Game, PLAY, STAGE1_PIECE, waitUntil } from './support/game.mjs';
+import { Game, PLAY, waitUntil } from './support/game.mjs';
 import { startSite } from './support/site.mjs';
 
 let site;
@@ -61,7 +61,7 @@ test('a hidden page draws no frames and its audio is suspended; both come back',
 
 test('turning the phone lays the game out again on the whole new screen', async () => {
   await game.pressUntil('stage 1', ...PLAY, () => game.logged('currently playing stage 1'));
-  await waitUntil('the board of stage 1', () => game.redAt(...STAGE1_PIECE));
+  await waitUntil('the board of stage 1', () => game.redPiece());
 
   for (const [width, height] of [[844, 390], [390, 844]]) {
     await game.page.setViewport({ width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
@@ -72,9 +72,12 @@ test('turning the phone lays the game out again on the whole new screen', async 
       const r = window.corvanta.pixelRatio || 1;
       return Math.abs(c.width - w * r) <= 1 && Math.abs(c.height - h * r) <= 1;
     }, width, height));
-    // Laid out again: the stage's piece stands left of the centre of the new screen.
-    await waitUntil(`the board in the middle of ${width}x${height}`, () => game.redAt(...STAGE1_PIECE),
-      { timeout: 8000 });
+    // Laid out again: the stage's piece stands left of the middle of the new screen, at its
+    // half height (the board in the middle row is centred).
+    await waitUntil(`the board in the middle of ${width}x${height}`, async () => {
+      const p = await game.redPiece();
+      return p && p.width === width && p.x < width / 2 && p.x > width / 4 && Math.abs(p.y - height / 2) < height * 0.05;
+    }, { timeout: 8000 });
     const shot = await game.screenshot();
     assert.equal(shot.width, width * 3);
     assert.equal(shot.height, height * 3);

@@ -112,13 +112,37 @@ export class Game {
     return out;
   }
 
-  // The stage's red piece (255, 81, 80) covers this design point: three of the four points
-  // 35 units off it diagonally are red (the hint arrow may cross its middle).
-  async redAt(dx, dy) {
-    const d = 35;
-    const colours = await this.coloursAt([[dx - d, dy - d], [dx + d, dy - d], [dx - d, dy + d], [dx + d, dy + d]]);
-    const red = ([r, g, b]) => r > 230 && g > 50 && g < 120 && b > 50 && b < 120;
-    return colours.filter(red).length >= 3;
+  // The filled red piece on screen, wherever the layout put it: the centre (CSS pixels) of
+  // the red area that is solid over 9 x 9 CSS pixels (the target's red outline is not), or
+  // null.
+  async redPiece() {
+    const { width, height } = await this.page.evaluate(() => ({ width: innerWidth, height: innerHeight }));
+    const img = downscale(await this.screenshot(), width, height);
+    const red = new Uint8Array(width * height);
+    for (let p = 0; p < red.length; p++) red[p] = isRed([img.data[p * 4], img.data[p * 4 + 1], img.data[p * 4 + 2]]) ? 1 : 0;
+    const r = 4;
+    let sx = 0;
+    let sy = 0;
+    let n = 0;
+    for (let y = r; y < height - r; y += 2)
+      for (let x = r; x < width - r; x += 2) {
+        let solid = red[y * width + x] === 1;
+        for (let yy = y - r; solid && yy <= y + r; yy += 2)
+          for (let xx = x - r; solid && xx <= x + r; xx += 2) solid = red[yy * width + xx] === 1;
+        if (solid) { sx += x; sy += y; n++; }
+      }
+    return n >= 4 ? { x: sx / n, y: sy / n, width, height } : null;
+  }
+
+  // One finger from (x, y) `dx` CSS pixels to the side, in a few moves.
+  async swipeAt(x, y, dx) {
+    const t = this.page.touchscreen;
+    await t.touchStart(x, y);
+    for (let i = 1; i <= 4; i++) {
+      await t.touchMove(x + (dx * i) / 4, y);
+      await sleep(16);
+    }
+    await t.touchEnd();
   }
 
   // Play answers once the title's intro is over: pressed until the expected result comes.
@@ -156,21 +180,36 @@ export async function leaveTitleWith(game, dx, dy, tries = 5) {
 }
 
 export const PLAY = [0, -432];   // the title's Play button
-export const STAGE1_PIECE = [-162, 0];
 
-// Stage 1 with two swipes, as a new player solves it; resolves when stage 2 starts.
+const isRed = ([r, g, b]) => r > 230 && g > 50 && g < 120 && b > 50 && b < 120;
+
+// Stage 1 with two swipes to the right, as a new player solves it; resolves when stage 2
+// starts. The piece is found on screen, so the board's size and place do not matter.
 export async function solveStageOne(game) {
-  await waitUntil('the board of stage 1', () => game.redAt(...STAGE1_PIECE), { timeout: 15_000 });
-  for (let i = 0; i < 20; i++) {
-    await game.swipe(-162, 0, -62);
+  // The board slides in: the piece is taken where it comes to rest.
+  let last = null;
+  const start = await waitUntil('the board of stage 1 at rest', async () => {
+    const p = await game.redPiece();
+    const still = p && last && Math.abs(p.x - last.x) < 2 && Math.abs(p.y - last.y) < 2;
+    last = p;
+    return still && p;
+  }, { timeout: 15_000, every: 200 });
+  let moved = null;
+  for (let i = 0; i < 20 && !moved; i++) {
+    await game.swipeAt(start.x, start.y, 40);
     try {
-      await waitUntil('the piece in the middle', () => game.redAt(0, 0), { timeout: 1000 });
-      break;
-    } catch {
       // input opens once the board has slid in
+      moved = await waitUntil('the piece one place on', async () => {
+        const p = await game.redPiece();
+        return p && p.x > start.x + 20 && p;
+      }, { timeout: 1500 });
+    } catch {
+      // not yet
     }
   }
-  if (!(await game.redAt(0, 0))) throw new Error('the first swipe did not move the piece');
-  await game.swipe(0, 0, 100);
+  if (!moved) throw new Error('the first swipe did not move the piece');
+  await sleep(400);
+  const now = (await game.redPiece()) || moved;
+  await game.swipeAt(now.x, now.y, 40);
   await game.waitForLog('currently playing stage 2', 15_000);
 }
