@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian packages that building, playing and testing
 # Corvanta need. Asks dpkg first and does nothing when everything is there.
-#   scripts/install-deps.sh          the desktop game
-#   scripts/install-deps.sh --web    the desktop game and the browser version
+#   scripts/install-deps.sh              the desktop game
+#   scripts/install-deps.sh --web        the desktop game and the browser version
+#   scripts/install-deps.sh --web-tests  both, and what the browser version's tests need
 set -euo pipefail
 
 packages=(
@@ -19,9 +20,21 @@ packages=(
 web_packages=(
   emscripten nodejs libstb-dev nlohmann-json3-dev
 )
-if [ "${1:-}" = "--web" ]; then
-  packages+=("${web_packages[@]}")
-fi
+# Its tests: GoogleTest's sources for the WebAssembly unit tests, Chromium and npm (for
+# the pinned test drivers) for the browser tests.
+web_test_packages=(
+  googletest chromium fonts-noto-cjk
+)
+for arg in "$@"; do
+  case "$arg" in
+    --web) packages+=("${web_packages[@]}") ;;
+    --web-tests)
+      packages+=("${web_packages[@]}" "${web_test_packages[@]}")
+      # npm may come with a node of another origin; Debian's is asked for only when missing.
+      command -v npm >/dev/null 2>&1 || packages+=(npm)
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,200 @@
+// The browser figures, side by side in one run, under the mobile profile browsers' own
+// audits use (CPU slowed 4x, 150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up) in
+// headless Chromium on a phone screen:
+//   - bytes sent (compressed) before the first frame, and in all;
+//   - time to the first frame and until the title takes a touch, against a plain WebGL page
+//     that fetches and draws the first frame's images; a repeat visit from the service worker;
+//   - frame times at the heavy moments (title intro, stage clear, stage select entrance),
+//     against plain WebGL drawing quads;
+//   - wasm heap and page memory along a journey.
+// Run from the repository root after ./play.sh --web --no-serve (and a desktop build for
+// the reference page's images):  node bench/web/figures.mjs
+import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { cpus, tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launchChromium, phonePage } from '../../tests/web/support/chromium.mjs';
+import { Game, PLAY, leaveTitleWith, solveStageOne, waitUntil } from '../../tests/web/support/game.mjs';
+import { ROOT, startSite } from '../../tests/web/support/site.mjs';
+
+const RESOURCES = process.env.CORVANTA_RESOURCES || join(ROOT, 'build/resources');
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+// The mobile profile on a page; returns a counter of the bytes the network delivered.
+async function mobileProfile(page) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  await cdp.send('Network.setCacheDisabled', { cacheDisabled: false });
+  await cdp.send('Network.emulateNetworkConditions', {
+    offline: false, latency: 150, downloadThroughput: (1.6e6 / 8), uploadThroughput: (750e3 / 8),
+  });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  const bytes = { total: 0, fromWorker: 0, files: [] };
+  const fromWorker = new Set();
+  cdp.on('Network.responseReceived', (e) => {
+    if (e.response.fromServiceWorker) fromWorker.add(e.requestId);
+  });
+  cdp.on('Network.loadingFinished', (e) => {
+    if (fromWorker.has(e.requestId)) { bytes.fromWorker++; return; }
+    bytes.total += e.encodedDataLength;
+  });
+  return { cdp, bytes };
+}
+
+// Notes, in the page's own clock, when the front end sets its first-frame and ready flags.
+function watchFlags() {
+  const page = (window.corvanta = {});
+  const at = (window.__flagsAt = {});
+  for (const flag of ['firstFrameDrawn', 'ready']) {
+    let value = false;
+    Object.defineProperty(page, flag, {
+      get: () => value,
+      set: (v) => {
+        if (v && !value && !(flag in at)) at[flag] = performance.now();
+        value = v;
+      },
+      configurable: true,
+      enumerable: true,
+    });
+  }
+}
+
+// Frame intervals (ms) of the page over `ms`, from its animation frames.
+async function frameTimes(page, ms) {
+  return page.evaluate((ms) => new Promise((ok) => {
+    const times = [];
+    const start = performance.now();
+    let last = start;
+    const tick = (t) => {
+      times.push(t - last);
+      last = t;
+      if (t - start < ms) requestAnimationFrame(tick);
+      else ok(times.slice(1));
+    };
+    requestAnimationFrame(tick);
+  }), ms);
+}
+
+const pct = (xs, p) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length ? s[Math.min(s.length - 1, Math.floor((p / 100) * s.length))] : NaN;
+};
+const frameFigure = (xs) => ({ frames: xs.length, median: pct(xs, 50), p95: pct(xs, 95) });
+const kb = (b) => `${(b / 1024).toFixed(0)} KB`;
+const s = (ms) => `${(ms / 1000).toFixed(2)} s`;
+
+async function memory(game) {
+  const m = await game.page.metrics();
+  const wasm = await game.page.evaluate(() => (window.Module && Module.HEAPU8 ? Module.HEAPU8.length : 0));
+  return { wasmHeap: wasm, jsHeapUsed: m.JSHeapUsedSize };
+}
+
+async function main() {
+  const site = await startSite({ lifetime: 900 });
+  const reference = mkdtempSync(join(tmpdir(), 'corvanta-plain-'));
+  copyFileSync(join(ROOT, 'bench/web/plain.html'), join(reference, 'index.html'));
+  for (const n of ['gradient.png', 'whitepixel.png', 'bmr-logo.png']) copyFileSync(join(RESOURCES, n), join(reference, n));
+  const plainSite = await startSite({ lifetime: 900, root: reference });
+  const out = { machine: `${cpus()[0].model}, ${cpus().length} threads; ${await chromiumVersion()}, SwiftShader WebGL` };
+  try {
+    // The plain page, cold.
+    {
+      const browser = await launchChromium();
+      const page = await phonePage(browser);
+      const { bytes } = await mobileProfile(page);
+      await page.goto(plainSite.url, { waitUntil: 'load' });
+      const t = await (await page.waitForFunction(() => window.plainFirstFrame, { timeout: 60_000 })).jsonValue();
+      out.plain = { firstFrame: t, bytes: bytes.total };
+      await page.goto(`${plainSite.url}?quads=400`);
+      await sleep(1000);
+      out.plain.frames400 = frameFigure(await frameTimes(page, 3000));
+      await browser.close();
+    }
+    // The game: a new player's cold visit, then the journey, then a repeat visit.
+    const browser = await launchChromium();
+    const page = await phonePage(browser);
+    await page.evaluateOnNewDocument(watchFlags);
+    const { bytes } = await mobileProfile(page);
+    const game = new Game(page);
+    await game.goto(site.url, { waitForReady: false });
+    await waitUntil('the first frame', () => page.evaluate(() => window.__flagsAt.firstFrameDrawn), { timeout: 120_000 });
+    const bytesAtFirstFrame = bytes.total;
+    const flags = await page.evaluate(() => window.__flagsAt);
+    // Until the title takes a touch: Play is tapped every 100 ms until stage 1 starts.
+    await game.waitForLog('CURRENT LANG', 60_000);
+    out.titleFrames = frameFigure(await frameTimes(page, 2000));
+    let touchAt;
+    for (let i = 0; i < 200 && !touchAt; i++) {
+      const when = await page.evaluate(() => performance.now());
+      await game.tap(...PLAY);
+      await sleep(100);
+      if (game.logged('currently playing stage 1')) touchAt = when;
+    }
+    await sleep(3000);
+    flags.ready = (await page.evaluate(() => window.__flagsAt)).ready;
+    out.cold = { firstFrame: flags.firstFrameDrawn, ready: flags.ready, titleTakesTouch: touchAt,
+      bytesBeforeFirstFrame: bytesAtFirstFrame };
+    out.memory = { title: undefined, stage1: await memory(game) };
+    // Stage clear: the two swipes, then the frames of the clear.
+    const clear = frameTimes(page, 2500);
+    await solveStageOne(game).catch(() => {});
+    out.clearFrames = frameFigure(await clear);
+    out.memory.stage2 = await memory(game);
+    out.bytesAll = bytes.total;
+    // Back on the title, then the stage select's entrance.
+    await game.reload();
+    out.memory.title = await memory(game);
+    await leaveTitleWith(game, ...PLAY);
+    out.selectFrames = frameFigure(await frameTimes(page, 2000));
+    out.memory.stageSelect = await memory(game);
+    // A repeat visit: the service worker serves the build.
+    await waitUntil('the service worker', () => page.evaluate(() => !!navigator.serviceWorker.controller), { timeout: 60_000 });
+    const before = bytes.total;
+    await game.goto(site.url, { waitForReady: false });
+    await waitUntil('the first frame', () => page.evaluate(() => window.__flagsAt.firstFrameDrawn), { timeout: 60_000 });
+    out.repeat = { firstFrame: await page.evaluate(() => window.__flagsAt.firstFrameDrawn), bytes: bytes.total - before };
+    await browser.close();
+  } finally {
+    await site.stop();
+    await plainSite.stop();
+    rmSync(reference, { recursive: true, force: true });
+  }
+  report(out);
+}
+
+async function chromiumVersion() {
+  const b = await launchChromium();
+  const v = await b.version();
+  await b.close();
+  return v;
+}
+
+function report(o) {
+  const c = o.cold;
+  const rows = [
+    ['Bytes before the first frame (compressed)', kb(c.bytesBeforeFirstFrame), '<= 400 KB', c.bytesBeforeFirstFrame <= 400 * 1024],
+    ['Bytes in all (cold visit and a first journey)', kb(o.bytesAll), '', null],
+    ['First frame', s(c.firstFrame), '<= 1.8 s', c.firstFrame <= 1800],
+    ['First frame of the plain WebGL page', s(o.plain.firstFrame), '', null],
+    ['First frame against the plain page', `${(c.firstFrame / o.plain.firstFrame).toFixed(2)} x`, '<= 1.3 x', c.firstFrame / o.plain.firstFrame <= 1.3],
+    ['All images in (ready)', s(c.ready), '', null],
+    ['Title takes a touch (after the splash)', s(c.titleTakesTouch), '', null],
+    ['Repeat visit, first frame (service worker)', s(o.repeat.firstFrame), '<= 0.5 s', o.repeat.firstFrame <= 500],
+    ['Repeat visit, bytes from the network', kb(o.repeat.bytes), '', null],
+  ];
+  const frames = [
+    ['Title intro', o.titleFrames], ['Stage clear', o.clearFrames], ['Stage select entrance', o.selectFrames],
+    ['Plain WebGL, 400 quads', o.plain.frames400],
+  ];
+  console.log(`Machine: ${o.machine}`);
+  console.log('\n| Figure | Measured | Goal | Met |\n|---|---|---|---|');
+  for (const [name, value, goal, met] of rows) console.log(`| ${name} | ${value} | ${goal} | ${met === null ? '' : met ? 'yes' : 'no'} |`);
+  console.log('\n| Frame times | Frames | Median | 95th percentile |\n|---|---|---|---|');
+  for (const [name, f] of frames) console.log(`| ${name} | ${f.frames} | ${f.median.toFixed(1)} ms | ${f.p95.toFixed(1)} ms |`);
+  console.log('\n| Memory | wasm heap | JS heap used |\n|---|---|---|');
+  for (const [name, m] of Object.entries(o.memory)) console.log(`| ${name} | ${kb(m.wasmHeap)} | ${kb(m.jsHeapUsed)} |`);
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The browser version's tests: the engine and core unit tests compiled to WebAssembly under
+# node, then the built site in headless Chromium on a phone screen. Run by ./test.sh after
+# the desktop tests; on its own from the repository root: tests/web/run.sh (the comparisons
+# with the desktop's offscreen render need its build in build/, which ./test.sh makes).
+#   CORVANTA_WEB_TESTS=stage   only the browser test files whose name contains "stage"
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+./scripts/install-deps.sh --web-tests
+jobs=$(nproc)
+# Debian's emscripten needs its own node modules for optimised links.
+export NODE_PATH=/usr/share/nodejs
+
+echo "== WebAssembly unit tests"
+emcmake cmake -S tests/wasm -B build-wasm-tests -G Ninja >/dev/null
+cmake --build build-wasm-tests --parallel "$jobs"
+(cd build-wasm-tests && ctest --output-on-failure --parallel "$jobs")
+
+echo "== The browser version"
+./play.sh --web --no-serve
+
+echo "== Browser tests (headless Chromium, phone screen)"
+cd tests/web
+npm ci --no-audit --no-fund --loglevel=error
+status=0
+for f in *.test.mjs; do
+  case "$f" in *"${CORVANTA_WEB_TESTS:-}"*) ;; *) continue ;; esac
+  node --test "$f" || status=1
+done
+exit $status
