@@ -73,8 +73,7 @@ test('a damaged save is kept aside whole; the game starts fresh and saves again'
   const damaged = [
     ['cut short', '{"values": {"datd500": 1'],
     ['not JSON', 'not a save at all'],
-    ['control characters', '\u0000\u0001\uFFFD',
-      'the front end reads the stored text as a C string, so a NUL cuts the copy kept aside'],
+    ['control characters', '\u0000\u0001\uFFFD'],
     ['JSON of another shape', '[1, 2, 3]'],
   ];
   for (const [name, text, todo] of damaged) {

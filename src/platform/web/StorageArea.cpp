@@ -11,21 +11,23 @@ namespace corvanta::web {
 #ifdef __EMSCRIPTEN__
 bool LocalStorageArea::available() {
     char* value = nullptr;
-    const int found = cvw_storage_get("corvanta.probe", &value);
+    int length = 0;
+    const int found = cvw_storage_get("corvanta.probe", &value, &length);
     std::free(value);
     return found >= 0;
 }
 
 std::optional<std::string> LocalStorageArea::get(const std::string& key) {
     char* value = nullptr;
-    if (cvw_storage_get(key.c_str(), &value) != 1 || !value) return std::nullopt;
-    std::string out(value);
+    int length = 0;
+    if (cvw_storage_get(key.c_str(), &value, &length) != 1 || !value) return std::nullopt;
+    std::string out(value, length > 0 ? size_t(length) : 0);
     std::free(value);
     return out;
 }
 
 StorageResult LocalStorageArea::set(const std::string& key, const std::string& value) {
-    switch (cvw_storage_set(key.c_str(), value.c_str())) {
+    switch (cvw_storage_set(key.c_str(), value.data(), int(value.size()))) {
         case 0: return StorageResult::Ok;
         case 1: return StorageResult::Full;
         default: return StorageResult::Unavailable;

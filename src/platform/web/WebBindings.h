@@ -9,8 +9,11 @@ char* cvw_language();
 int cvw_open_url(const char* url);
 double cvw_now_seconds();
 
-int cvw_storage_get(const char* key, char** value);  // 1 found, 0 absent, -1 unavailable
-int cvw_storage_set(const char* key, const char* value);  // 0 written, 1 full, 2 unavailable
+// 1 found (a malloc'd copy of its UTF-8 bytes and their count, NUL characters included),
+// 0 absent, -1 unavailable
+int cvw_storage_get(const char* key, char** value, int* length);
+// `length` bytes of UTF-8 (NUL characters included): 0 written, 1 full, 2 unavailable
+int cvw_storage_set(const char* key, const char* value, int length);
 int cvw_storage_remove(const char* key);
 
 void cvw_text_language(const char* language);

@@ -246,7 +246,7 @@ mergeInto(LibraryManager.library, {
   // ---- storage (localStorage): 1 found, 0 absent, -1 storage unavailable
 
   cvw_storage_get__deps: ['$CV'],
-  cvw_storage_get: function (key, out) {
+  cvw_storage_get: function (key, out, lengthOut) {
     var s = CV.storage();
     if (!s) return -1;
     var v;
@@ -257,16 +257,19 @@ mergeInto(LibraryManager.library, {
     }
     if (v === null) return 0;
     HEAPU32[out >> 2] = CV.newString(v);
+    HEAP32[lengthOut >> 2] = lengthBytesUTF8(v);
     return 1;
   },
 
   // 0 written, 1 storage full, 2 storage unavailable
   cvw_storage_set__deps: ['$CV'],
-  cvw_storage_set: function (key, value) {
+  cvw_storage_set: function (key, value, length) {
     var s = CV.storage();
     if (!s) return 2;
     try {
-      s.setItem(UTF8ToString(key), UTF8ToString(value));
+      // Decoded by length, not up to the first zero byte: a damaged value kept aside may
+      // hold NUL characters.
+      s.setItem(UTF8ToString(key), new TextDecoder().decode(HEAPU8.subarray(value, value + length)));
       return 0;
     } catch (e) {
       return CV.isQuotaError(e) ? 1 : 2;
