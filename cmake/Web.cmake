@@ -44,6 +44,8 @@ target_link_options(corvanta PRIVATE
   -sTOTAL_STACK=1048576
   -sFILESYSTEM=0
   -sDISABLE_EXCEPTION_CATCHING=1
+  -sASSERTIONS=0
+  $<$<CONFIG:Release>:-Oz -flto>
   -lGL)
 set_target_properties(corvanta PROPERTIES LINK_DEPENDS ${CORVANTA_WEB_LIBRARY} SUFFIX ".js")
 

@@ -128,7 +128,16 @@ const config = {
   assets,
 };
 let page = fs.readFileSync(path.join(args.web, 'index.html'), 'utf8');
-page = page.replace('/*@CONFIG@*/{}', JSON.stringify(config)).replace(/@THEME@/g, THEME);
+// The first frame needs the code and the first pack: the browser fetches all three at once,
+// from the head, instead of the wasm only once the JavaScript has run. The wasm and the pack
+// are fetched with fetch() (CORS mode, same-origin credentials), which `crossorigin` matches.
+const preload = [
+  `<link rel="preload" href="${wasmName}" as="fetch" crossorigin>`,
+  `<link rel="preload" href="${jsName}" as="script">`,
+  `<link rel="preload" href="${firstName}" as="fetch" crossorigin>`,
+].join('\n');
+page = page.replace('/*@CONFIG@*/{}', JSON.stringify(config)).replace(/@THEME@/g, THEME)
+           .replace('<!--@PRELOAD@-->', preload);
 write('index.html', Buffer.from(page));
 
 // The service worker: its cache is named after the content of every file, so a new

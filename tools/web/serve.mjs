@@ -1,5 +1,5 @@
 // A small static server for the browser game's site: the right MIME types (wasm among
-// them), gzip for what compresses, long caching for files named by their content.
+// them), Brotli (or gzip, for browsers without it) for what compresses, long caching for files named by their content.
 // Listens on 127.0.0.1 unless told otherwise.
 //   node tools/web/serve.mjs [--root build-web/site] [--port 8080] [--host 127.0.0.1]
 import fs from 'node:fs';
@@ -41,7 +41,21 @@ const TYPES = {
   '.txt': 'text/plain; charset=utf-8',
 };
 const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.wasm', '.json', '.webmanifest', '.svg', '.pack', '.txt']);
-const gzipped = new Map();  // path -> {mtime, bytes}
+// Each file is compressed once per encoding and kept while it is unchanged.
+const compressed = new Map();  // encoding + path -> {mtime, bytes}
+const ENCODERS = {
+  br: (bytes) => zlib.brotliCompressSync(bytes, {params: {
+    [zlib.constants.BROTLI_PARAM_QUALITY]: zlib.constants.BROTLI_MAX_QUALITY,
+    [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length,
+  }}),
+  gzip: (bytes) => zlib.gzipSync(bytes, {level: 9}),
+};
+
+// The encoding the browser accepts that compresses best, or null.
+function encodingFor(acceptEncoding) {
+  const accepted = (acceptEncoding || '').split(',').map((e) => e.trim().split(';')[0].toLowerCase());
+  return Object.keys(ENCODERS).find((e) => accepted.includes(e)) || null;
+}
 
 function send(res, status, headers, body) {
   res.writeHead(status, headers);
@@ -71,14 +85,15 @@ const server = http.createServer((req, res) => {
       'Cache-Control': /\.[0-9a-f]{12}\./.test(name) ? 'public, max-age=31536000, immutable' : 'no-cache',
       'X-Content-Type-Options': 'nosniff',
     };
-    const wantsGzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '');
-    if (COMPRESSIBLE.has(ext) && wantsGzip) {
-      let entry = gzipped.get(file);
+    const encoding = COMPRESSIBLE.has(ext) ? encodingFor(req.headers['accept-encoding']) : null;
+    if (encoding) {
+      const key = `${encoding} ${file}`;
+      let entry = compressed.get(key);
       if (!entry || entry.mtime !== stat.mtimeMs) {
-        entry = {mtime: stat.mtimeMs, bytes: zlib.gzipSync(fs.readFileSync(file), {level: 9})};
-        gzipped.set(file, entry);
+        entry = {mtime: stat.mtimeMs, bytes: ENCODERS[encoding](fs.readFileSync(file))};
+        compressed.set(key, entry);
       }
-      headers['Content-Encoding'] = 'gzip';
+      headers['Content-Encoding'] = encoding;
       headers['Vary'] = 'Accept-Encoding';
       headers['Content-Length'] = entry.bytes.length;
       return send(res, 200, headers, req.method === 'HEAD' ? '' : entry.bytes);
@@ -93,6 +108,22 @@ server.on('error', (e) => {
   console.error(`serve: cannot listen on ${options.host}:${port}: ${e.message}`);
   process.exit(1);
 });
+// The site's files are compressed before the first request, as a host would at deployment:
+// the slowest Brotli setting would otherwise hold up the first visit.
+function compressAll(dir) {
+  for (const entry of fs.readdirSync(dir, {withFileTypes: true})) {
+    const file = path.join(dir, entry.name);
+    if (entry.isDirectory()) compressAll(file);
+    else if (entry.isFile() && COMPRESSIBLE.has(path.extname(file))) {
+      const stat = fs.statSync(file);
+      for (const [encoding, encode] of Object.entries(ENCODERS)) {
+        compressed.set(`${encoding} ${file}`, {mtime: stat.mtimeMs, bytes: encode(fs.readFileSync(file))});
+      }
+    }
+  }
+}
+compressAll(root);
+
 server.listen(port, options.host, () => {
   const shown = options.host.includes(':') ? `[${options.host}]` : options.host;
   console.log(`serve: Corvanta on http://${shown}:${port}/ (from ${root}); Ctrl-C stops`);
