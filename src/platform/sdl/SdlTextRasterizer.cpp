@@ -18,6 +18,7 @@ using text::breakLines;
 using text::decodeUtf8;
 using text::encodeUtf8;
 using text::LineRange;
+using text::nextTabStop;
 
 namespace {
 
@@ -269,7 +270,7 @@ engine::Image SdlTextRasterizer::rasterize(const engine::TextRequest& request) {
 
     const std::vector<LineRange> lines =
         breakLines(text, [&](size_t i, int penX) {
-            if (text[i] == '\t') return (penX / tabWidth + 1) * tabWidth - penX;
+            if (text[i] == '\t') return nextTabStop(penX, tabWidth) - penX;
             return advance[i];
         }, request.wrapWidthPixels);
 
@@ -287,7 +288,7 @@ engine::Image SdlTextRasterizer::rasterize(const engine::TextRequest& request) {
         size_t i = lines[l].begin;
         while (i < lines[l].end) {
             if (text[i] == '\t') {
-                pen = (pen / tabWidth + 1) * tabWidth;
+                pen = nextTabStop(pen, tabWidth);
                 ++i;
                 continue;
             }

@@ -17,6 +17,9 @@ bool isCjk(char32_t c);
 // Whether a line may end between a and b (spaces aside; they are always break points).
 bool canBreakBetween(char32_t a, char32_t b);
 
+// The pen position after a tab at `pen`: the next multiple of tabWidth (> 0).
+inline int nextTabStop(int pen, int tabWidth) { return (pen / tabWidth + 1) * tabWidth; }
+
 struct LineRange {
     size_t begin = 0, end = 0;  // characters [begin, end) of the text, trailing spaces left out
 };

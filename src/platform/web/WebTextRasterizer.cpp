@@ -15,6 +15,7 @@ using corvanta::text::decodeUtf8;
 using corvanta::text::encodeUtf8;
 using corvanta::text::isCjk;
 using corvanta::text::LineRange;
+using corvanta::text::nextTabStop;
 
 WebTextRasterizer::WebTextRasterizer(const std::string& language) { cvw_text_language(language.c_str()); }
 
@@ -34,7 +35,7 @@ engine::Image WebTextRasterizer::rasterize(const engine::TextRequest& request) {
     const std::vector<LineRange> lines = breakLines(
         text,
         [&](size_t i, int penX) {
-            if (text[i] == '\t') return (penX / tabWidth + 1) * tabWidth - penX;
+            if (text[i] == '\t') return nextTabStop(penX, tabWidth) - penX;
             return static_cast<int>(std::lround(advances[i]));
         },
         request.wrapWidthPixels);
@@ -50,7 +51,7 @@ engine::Image WebTextRasterizer::rasterize(const engine::TextRequest& request) {
         size_t i = lines[l].begin;
         while (i < lines[l].end) {
             if (text[i] == '\t') {
-                pen = (pen / tabWidth + 1) * tabWidth;
+                pen = nextTabStop(pen, tabWidth);
                 ++i;
                 continue;
             }
