@@ -13,6 +13,9 @@
 #include "scenes/Title.h"
 #include "scenes/play/Game.h"
 #include "scenes/play/StarBar.h"
+#include "support/ScreenBox.h"
+
+using enginetest::screenBox;
 
 namespace scenetest {
 namespace {
@@ -44,20 +47,6 @@ protected:
     }
     static void expectCentred(engine::Node* layer, const Size& visible) {
         EXPECT_EQ(layer->getPosition(), Vec2(visible.width / 2, visible.height / 2));
-    }
-
-    // A node's content rectangle on the screen (the axis-aligned box of its corners).
-    static engine::Rect screenBox(const engine::Node* node) {
-        const Size s = node->getContentSize();
-        float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
-        for (Vec2 corner : {Vec2(0, 0), Vec2(s.width, 0), Vec2(0, s.height), Vec2(s.width, s.height)}) {
-            const Vec2 p = node->convertToWorldSpace(corner);
-            left = std::min(left, p.x);
-            right = std::max(right, p.x);
-            bottom = std::min(bottom, p.y);
-            top = std::max(top, p.y);
-        }
-        return engine::Rect(left, bottom, right - left, top - bottom);
     }
 
     GameApp app;

@@ -21,7 +21,6 @@
 #include <tuple>
 #include <vector>
 
-#include "programs/KitTexts.h"
 #include "data/DataManager.h"
 #include "engine/Engine.h"
 #include "platform/local_kit/LocalServicesKit.h"
@@ -30,6 +29,7 @@
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlSurface.h"
 #include "platform/sdl/SqliteKeyValueStore.h"
+#include "programs/KitTexts.h"
 #include "scenes/GameApp.h"
 #include "scenes/Splash.h"
 #include "scenes/StageSelect.h"
@@ -37,6 +37,7 @@
 #include "scenes/Title.h"
 #include "scenes/play/DirectStart.h"
 #include "scenes/play/Game.h"
+#include "support/ScreenBox.h"
 #include "ui/GenericMessageBox.h"
 
 namespace {
@@ -79,18 +80,7 @@ struct Element {
     bool covers = true;  // what is drawn in its box belongs to the screen
 };
 
-Rect screenBox(const Node* node) {
-    const engine::Size s = node->getContentSize();
-    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
-    for (Vec2 corner : {Vec2(0, 0), Vec2(s.width, 0), Vec2(0, s.height), Vec2(s.width, s.height)}) {
-        const Vec2 p = node->convertToWorldSpace(corner);
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        bottom = std::min(bottom, p.y);
-        top = std::max(top, p.y);
-    }
-    return Rect(left, bottom, right - left, top - bottom);
-}
+using enginetest::screenBox;
 
 Rect unite(const Rect& a, const Rect& b) {
     const float left = std::min(a.getMinX(), b.getMinX()), bottom = std::min(a.getMinY(), b.getMinY());
