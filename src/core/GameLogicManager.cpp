@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+GameLogicManager::GameLogicManager(const Grid& targetGrid, const Grid& pieceGrid)
+    : borders(targetGrid), pieces(pieceGrid) {}
+
 void GameLogicManager::setStartSpot(int row, int col) {
     startRow = row;
     startCol = col;

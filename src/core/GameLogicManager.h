@@ -11,6 +11,9 @@ public:
     // blind and re-blind modes, a copy of DataManager's stage grids otherwise. Seeds the
     // shared lrand48 generator first (the clock, or the fixed seed: core/RandomSeed.h).
     GameLogicManager();
+    // A board with the given grids and nothing else: no draw from the random generator,
+    // no swipe in progress (replaying a recorded solve).
+    GameLogicManager(const Grid& borders, const Grid& pieces);
 
     // --- construction ---
     void loadPieces();   // copies DataManager::pieces and counts the pieces

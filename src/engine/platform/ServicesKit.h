@@ -29,6 +29,14 @@ public:
     virtual void setListener(PlayServicesListener* listener) = 0;  // not owned
     virtual void signIn() = 0;
     virtual void submitScore(const std::string& board, int score) = 0;
+    // A score with the record of how it was reached, which a service can check it by (the
+    // moves of a solve, say). A kit that has no use for the record keeps the score alone.
+    virtual void submitScoreWithRecord(const std::string& board, int score, const std::string& /*record*/) {
+        submitScore(board, score);
+    }
+    // Adds `steps` to the player's counter `name` (stars earned, say); kits without
+    // counters ignore it.
+    virtual void incrementEvent(const std::string& /*name*/, int /*steps*/) {}
     virtual void unlockAchievement(const std::string& name) = 0;
     virtual void showLeaderboard(const std::string& board) = 0;
     virtual void showAchievements() = 0;

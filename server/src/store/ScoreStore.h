@@ -1,0 +1,104 @@
+#pragma once
+// Where the score service keeps everything: players (by the hash of their token), verified
+// time-attack results with each player's best per board, endless stars, achievement
+// unlocks and the rate-limit counters. The service holds no state of its own beside it,
+// so that several instances can share one database.
+//
+// Every call is one transaction and may be made from many threads at once. A database
+// failure throws StoreError (the handlers answer 503 and nothing is recorded); nothing
+// else throws.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace corvanta::scores {
+
+struct StoreError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct PlayerRecord {
+    long long id = 0;
+    std::optional<std::string> name;
+    long long stars = 0;
+};
+
+// A result that the replay has verified.
+struct ResultRecord {
+    long long playerId = 0;
+    std::string board;   // "taeasy", "tamedium", "tahard", "tavhard"
+    int score = 0;       // the number of moves
+    std::string moves;   // the move list as submitted
+    std::string key;     // the idempotency key, unique per player
+    long long at = 0;    // seconds since the epoch
+};
+
+struct BoardEntry {
+    long long rank = 0;  // 1 + the number of players with a strictly smaller best
+    long long playerId = 0;
+    std::optional<std::string> name;
+    int score = 0;
+};
+
+struct ResultOutcome {
+    bool duplicate = false;  // the key was seen before: nothing was recorded now
+    int score = 0;           // the score of the result the key names
+    BoardEntry best;         // the player's best on the board, after this result
+    long long players = 0;   // players with a result on the board
+};
+
+struct BoardView {
+    std::vector<BoardEntry> top;     // by score, then by the time the best was reached
+    std::optional<BoardEntry> mine;  // when a player was asked for and has a result
+    long long players = 0;
+};
+
+struct StarsOutcome {
+    bool duplicate = false;
+    long long total = 0;  // the player's recorded stars after this grant
+};
+
+struct UnlockOutcome {
+    bool duplicate = false;
+    bool newly = false;  // false when the player had it unlocked already
+};
+
+struct AchievementRecord {
+    std::string name;
+    long long unlockedAt = 0;
+};
+
+class ScoreStore {
+public:
+    virtual ~ScoreStore() = default;
+
+    // The schema version the store has migrated to (its tables are made or upgraded when
+    // it opens).
+    virtual int schemaVersion() = 0;
+
+    // Returns the new player's id. `tokenHash` is unique.
+    virtual long long createPlayer(const std::string& tokenHash, const std::optional<std::string>& name,
+                                   long long now) = 0;
+    virtual std::optional<PlayerRecord> findPlayer(const std::string& tokenHash) = 0;
+    virtual void setName(long long playerId, const std::optional<std::string>& name) = 0;
+
+    virtual ResultOutcome recordResult(const ResultRecord& result) = 0;
+    virtual BoardView board(const std::string& board, int top, std::optional<long long> playerId) = 0;
+    // Whether a result with this key is recorded for the player (the load run's check).
+    virtual bool hasResult(long long playerId, const std::string& key) = 0;
+
+    virtual StarsOutcome addStars(long long playerId, int stars, const std::string& key, long long now) = 0;
+    // Unlocks `name` for the player; an endless achievement is checked against the recorded
+    // stars by the caller, before this call.
+    virtual UnlockOutcome unlock(long long playerId, const std::string& name, const std::string& key,
+                                 long long now) = 0;
+    virtual std::vector<AchievementRecord> achievements(long long playerId) = 0;  // in order of unlocking
+
+    // Counts one request against `bucket` ("t:<player id>", "a:<address>", ...) in the
+    // one-minute window that starts at `windowStart`; returns the count including this
+    // one. Windows older than a few minutes may be removed at any time.
+    virtual long long countRequest(const std::string& bucket, long long windowStart) = 0;
+};
+
+}  // namespace corvanta::scores
