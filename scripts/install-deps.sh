@@ -14,6 +14,8 @@ packages=(
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin lame sox libsox-fmt-mp3 imagemagick
   xvfb xdotool xauth
+  libcurl4-openssl-dev
+  libcpp-httplib-dev nlohmann-json3-dev libssl-dev libpqxx-dev postgresql
 )
 # The browser version: the compiler, node for its tools and the site's server, the
 # headers it builds with (the desktop's resources and fonts come from the list above).
