@@ -14,6 +14,7 @@ packages=(
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin lame sox libsox-fmt-mp3 imagemagick
   xvfb xdotool xauth
+  # the network kit's HTTP client; the score service (server/) and its PostgreSQL tests
   libcurl4-openssl-dev
   libcpp-httplib-dev nlohmann-json3-dev libssl-dev libpqxx-dev postgresql
 )
