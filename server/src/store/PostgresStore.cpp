@@ -1,0 +1,295 @@
+// The score store in PostgreSQL. Every call takes a connection of its own from the pool and
+// is one transaction: a single statement runs on its own (autocommit), several run in one
+// BEGIN ... COMMIT. Every statement is prepared once per connection and takes its values
+// as bound parameters.
+#include "store/PostgresStore.h"
+
+#include <atomic>
+#include <exception>
+#include <utility>
+
+#include <pqxx/pqxx>
+
+#include "store/postgres/ConnectionPool.h"
+#include "store/postgres/Schema.h"
+
+namespace corvanta::scores {
+namespace {
+
+using postgres::ConnectionPool;
+
+struct Statement {
+    const char* name;
+    const char* sql;
+};
+
+const Statement kStatements[] = {
+    {"create_player",
+     "INSERT INTO players (token_hash, name, created_at) VALUES ($1, $2, $3) RETURNING id"},
+    {"find_player", "SELECT id, name, stars FROM players WHERE token_hash = $1"},
+    {"set_name", "UPDATE players SET name = $2 WHERE id = $1"},
+
+    {"insert_result",
+     "INSERT INTO results (player_id, board, score, moves, idem_key, created_at)"
+     " VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (player_id, idem_key) DO NOTHING"},
+    {"result_by_key", "SELECT board, score FROM results WHERE player_id = $1 AND idem_key = $2"},
+    // A best is replaced only by a strictly smaller score: an equal one keeps its time.
+    {"lower_best",
+     "INSERT INTO bests (board, player_id, score, reached_at) VALUES ($1, $2, $3, $4)"
+     " ON CONFLICT (board, player_id) DO UPDATE SET score = EXCLUDED.score, reached_at = EXCLUDED.reached_at"
+     " WHERE bests.score > EXCLUDED.score"},
+    {"best_of",
+     "SELECT b.score, p.name,"
+     " 1 + (SELECT count(*) FROM bests s WHERE s.board = b.board AND s.score < b.score)"
+     " FROM bests b JOIN players p ON p.id = b.player_id WHERE b.board = $1 AND b.player_id = $2"},
+    {"board_players", "SELECT count(*) FROM bests WHERE board = $1"},
+    {"board_top",
+     "SELECT rank() OVER (ORDER BY b.score), b.player_id, p.name, b.score"
+     " FROM bests b JOIN players p ON p.id = b.player_id WHERE b.board = $1"
+     " ORDER BY b.score, b.reached_at, b.player_id LIMIT $2"},
+    {"has_result", "SELECT 1 FROM results WHERE player_id = $1 AND idem_key = $2"},
+
+    {"insert_grant",
+     "INSERT INTO star_grants (player_id, idem_key, stars, created_at) VALUES ($1, $2, $3, $4)"
+     " ON CONFLICT (player_id, idem_key) DO NOTHING"},
+    {"add_stars", "UPDATE players SET stars = stars + $2 WHERE id = $1 RETURNING stars"},
+    {"player_stars", "SELECT stars FROM players WHERE id = $1"},
+
+    {"insert_unlock",
+     "INSERT INTO achievements (player_id, name, unlocked_at, idem_key) VALUES ($1, $2, $3, $4)"
+     " ON CONFLICT (player_id, name) DO NOTHING"},
+    {"unlock_key", "SELECT idem_key FROM achievements WHERE player_id = $1 AND name = $2"},
+    {"achievements",
+     "SELECT name, unlocked_at FROM achievements WHERE player_id = $1 ORDER BY unlocked_at, name"},
+
+    // A rate counter need not survive a crash: its transaction does not wait for the disk
+    // (set_config's local setting holds for this statement's own transaction), so that the
+    // row of a busy address is not locked for the length of a flush.
+    {"count_request",
+     "INSERT INTO rate_windows (bucket, window_start, count)"
+     " SELECT $1, $2, 1 FROM (SELECT set_config('synchronous_commit', 'off', true)) AS no_flush"
+     " ON CONFLICT (bucket, window_start) DO UPDATE SET count = rate_windows.count + 1"
+     " RETURNING count"},
+    {"forget_windows", "DELETE FROM rate_windows WHERE window_start < $1"},
+};
+
+// Windows older than this are removed, now and then, by countRequest.
+constexpr long long kWindowKeptSeconds = 600;
+constexpr unsigned kForgetEvery = 4096;
+
+void prepareAll(pqxx::connection& connection) {
+    for (const Statement& s : kStatements) connection.prepare(s.name, s.sql);
+}
+
+// PostgreSQL receives text as C strings: a NUL byte would cut it short, so such text is
+// refused instead of being stored truncated.
+const std::string& text(const std::string& value) {
+    if (value.find('\0') != std::string::npos) throw StoreError("text with a NUL byte cannot be stored");
+    return value;
+}
+
+const char* orNull(const std::optional<std::string>& value) {
+    return value ? text(*value).c_str() : nullptr;
+}
+
+std::optional<std::string> optionalText(const pqxx::field& field) {
+    if (field.is_null()) return std::nullopt;
+    return field.as<std::string>();
+}
+
+class PostgresStore final : public ScoreStore {
+    // Runs `body` on a leased connection; turns every failure into StoreError, and drops
+    // a connection that broke so that the next caller gets a new one.
+    template <typename Body>
+    auto run(Body&& body) {
+        try {
+            ConnectionPool::Lease lease = pool_.acquire();
+            try {
+                return body(*lease);
+            } catch (const pqxx::broken_connection&) {
+                lease.discard();
+                throw;
+            } catch (const pqxx::in_doubt_error&) {
+                lease.discard();
+                throw;
+            }
+        } catch (const pqxx::broken_connection& e) {
+            throw StoreError(std::string("the database cannot be reached: ") + e.what());
+        } catch (const StoreError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw StoreError(std::string("database error: ") + e.what());
+        }
+    }
+
+    // One statement, its own transaction.
+    template <typename Body>
+    auto single(Body&& body) {
+        return run([&](pqxx::connection& c) {
+            pqxx::nontransaction t(c);
+            return body(t);
+        });
+    }
+
+    // Several statements in one transaction; `body` commits.
+    template <typename Body>
+    auto transaction(Body&& body) {
+        return run([&](pqxx::connection& c) {
+            pqxx::work t(c);
+            return body(t);
+        });
+    }
+
+public:
+    PostgresStore(const std::string& url, int connections) : pool_(url, connections, prepareAll) {
+        run([&](pqxx::connection& c) {
+            version_ = postgres::migrate(c);
+            return 0;
+        });
+    }
+
+    int schemaVersion() override { return version_; }
+
+    long long createPlayer(const std::string& tokenHash, const std::optional<std::string>& name,
+                           long long now) override {
+        return single([&](pqxx::nontransaction& t) {
+            return t.exec_prepared1("create_player", text(tokenHash), orNull(name), now)[0].as<long long>();
+        });
+    }
+
+    std::optional<PlayerRecord> findPlayer(const std::string& tokenHash) override {
+        return single([&](pqxx::nontransaction& t) -> std::optional<PlayerRecord> {
+            const pqxx::result r = t.exec_prepared("find_player", text(tokenHash));
+            if (r.empty()) return std::nullopt;
+            return PlayerRecord{r[0][0].as<long long>(), optionalText(r[0][1]), r[0][2].as<long long>()};
+        });
+    }
+
+    void setName(long long playerId, const std::optional<std::string>& name) override {
+        single([&](pqxx::nontransaction& t) {
+            t.exec_prepared("set_name", playerId, orNull(name));
+            return 0;
+        });
+    }
+
+    ResultOutcome recordResult(const ResultRecord& result) override {
+        return transaction([&](pqxx::work& t) {
+            ResultOutcome out;
+            std::string board = result.board;
+            const pqxx::result inserted = t.exec_prepared("insert_result", result.playerId, text(result.board),
+                                                          result.score, text(result.moves), text(result.key), result.at);
+            if (inserted.affected_rows() == 1) {
+                out.score = result.score;
+                t.exec_prepared("lower_best", result.board, result.playerId, result.score, result.at);
+            } else {
+                // The key was used before (perhaps by a request that committed a moment
+                // ago): answer with what that request recorded.
+                const pqxx::row first = t.exec_prepared1("result_by_key", result.playerId, result.key);
+                out.duplicate = true;
+                board = first[0].as<std::string>();
+                out.score = first[1].as<int>();
+            }
+            const pqxx::row best = t.exec_prepared1("best_of", board, result.playerId);
+            out.best = BoardEntry{best[2].as<long long>(), result.playerId, optionalText(best[1]), best[0].as<int>()};
+            out.players = t.exec_prepared1("board_players", board)[0].as<long long>();
+            t.commit();
+            return out;
+        });
+    }
+
+    BoardView board(const std::string& board, int top, std::optional<long long> playerId) override {
+        return transaction([&](pqxx::work& t) {
+            BoardView view;
+            for (const pqxx::row& row : t.exec_prepared("board_top", text(board), top < 0 ? 0 : top)) {
+                view.top.push_back(BoardEntry{row[0].as<long long>(), row[1].as<long long>(), optionalText(row[2]),
+                                              row[3].as<int>()});
+            }
+            if (playerId) {
+                const pqxx::result mine = t.exec_prepared("best_of", board, *playerId);
+                if (!mine.empty()) {
+                    view.mine = BoardEntry{mine[0][2].as<long long>(), *playerId, optionalText(mine[0][1]),
+                                           mine[0][0].as<int>()};
+                }
+            }
+            view.players = t.exec_prepared1("board_players", board)[0].as<long long>();
+            t.commit();
+            return view;
+        });
+    }
+
+    bool hasResult(long long playerId, const std::string& key) override {
+        return single([&](pqxx::nontransaction& t) { return !t.exec_prepared("has_result", playerId, text(key)).empty(); });
+    }
+
+    StarsOutcome addStars(long long playerId, int stars, const std::string& key, long long now) override {
+        return transaction([&](pqxx::work& t) {
+            StarsOutcome out;
+            const pqxx::result granted = t.exec_prepared("insert_grant", playerId, text(key), stars, now);
+            if (granted.affected_rows() == 1) {
+                out.total = t.exec_prepared1("add_stars", playerId, stars)[0].as<long long>();
+            } else {
+                out.duplicate = true;
+                out.total = t.exec_prepared1("player_stars", playerId)[0].as<long long>();
+            }
+            t.commit();
+            return out;
+        });
+    }
+
+    UnlockOutcome unlock(long long playerId, const std::string& name, const std::string& key,
+                         long long now) override {
+        return transaction([&](pqxx::work& t) {
+            UnlockOutcome out;
+            if (t.exec_prepared("insert_unlock", playerId, text(name), now, text(key)).affected_rows() == 1) {
+                out.newly = true;
+            } else {
+                // Unlocked before: by this very request (a retry, which answers as the
+                // first time did) or by another one.
+                const bool sameKey = t.exec_prepared1("unlock_key", playerId, name)[0].as<std::string>() == key;
+                out.duplicate = sameKey;
+                out.newly = sameKey;
+            }
+            t.commit();
+            return out;
+        });
+    }
+
+    std::vector<AchievementRecord> achievements(long long playerId) override {
+        return single([&](pqxx::nontransaction& t) {
+            std::vector<AchievementRecord> list;
+            for (const pqxx::row& row : t.exec_prepared("achievements", playerId)) {
+                list.push_back(AchievementRecord{row[0].as<std::string>(), row[1].as<long long>()});
+            }
+            return list;
+        });
+    }
+
+    long long countRequest(const std::string& bucket, long long windowStart) override {
+        return single([&](pqxx::nontransaction& t) {
+            const long long count = t.exec_prepared1("count_request", text(bucket), windowStart)[0].as<long long>();
+            if (counted_.fetch_add(1, std::memory_order_relaxed) % kForgetEvery == kForgetEvery - 1) {
+                t.exec_prepared("forget_windows", windowStart - kWindowKeptSeconds);
+            }
+            return count;
+        });
+    }
+
+private:
+    ConnectionPool pool_;
+    int version_ = 0;
+    std::atomic<unsigned> counted_{0};
+};
+
+}  // namespace
+
+std::unique_ptr<ScoreStore> openPostgresStore(const std::string& url, int connections) {
+    try {
+        return std::make_unique<PostgresStore>(url, connections);
+    } catch (const StoreError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw StoreError(std::string("cannot open the PostgreSQL store: ") + e.what());
+    }
+}
+
+}  // namespace corvanta::scores

@@ -1,0 +1,98 @@
+#include "store/postgres/Schema.h"
+
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include <pqxx/transaction>
+
+namespace corvanta::scores::postgres {
+namespace {
+
+// The key of the advisory lock held while migrating ("corvanta" in ASCII).
+constexpr long long kMigrationLock = 0x636f7276616e7461LL;
+
+// Step N takes the schema from version N-1 to N.
+const char* const kSteps[] = {
+    // 1: players, verified results with each player's best per board, endless stars,
+    // achievements (with the key of the request that unlocked each, so that its retry is
+    // told from a later unlock) and the rate-limit windows. Times are seconds since the
+    // epoch.
+    R"sql(
+CREATE TABLE players (
+    id BIGSERIAL PRIMARY KEY,
+    token_hash TEXT NOT NULL UNIQUE,
+    name TEXT,
+    stars BIGINT NOT NULL DEFAULT 0,
+    created_at BIGINT NOT NULL
+);
+CREATE TABLE results (
+    player_id BIGINT NOT NULL REFERENCES players(id),
+    board TEXT NOT NULL,
+    score INTEGER NOT NULL,
+    moves TEXT NOT NULL,
+    idem_key TEXT NOT NULL,
+    created_at BIGINT NOT NULL,
+    UNIQUE (player_id, idem_key)
+);
+CREATE TABLE bests (
+    board TEXT NOT NULL,
+    player_id BIGINT NOT NULL REFERENCES players(id),
+    score INTEGER NOT NULL,
+    reached_at BIGINT NOT NULL,
+    PRIMARY KEY (board, player_id)
+);
+CREATE INDEX bests_by_score ON bests (board, score, reached_at);
+CREATE TABLE star_grants (
+    player_id BIGINT NOT NULL REFERENCES players(id),
+    idem_key TEXT NOT NULL,
+    stars INTEGER NOT NULL,
+    created_at BIGINT NOT NULL,
+    UNIQUE (player_id, idem_key)
+);
+CREATE TABLE achievements (
+    player_id BIGINT NOT NULL REFERENCES players(id),
+    name TEXT NOT NULL,
+    unlocked_at BIGINT NOT NULL,
+    idem_key TEXT NOT NULL,
+    PRIMARY KEY (player_id, name)
+);
+CREATE TABLE rate_windows (
+    bucket TEXT NOT NULL,
+    window_start BIGINT NOT NULL,
+    count BIGINT NOT NULL,
+    PRIMARY KEY (bucket, window_start)
+);
+CREATE INDEX rate_windows_by_start ON rate_windows (window_start);
+)sql",
+};
+
+static_assert(std::size(kSteps) == kSchemaVersion);
+
+}  // namespace
+
+int migrate(pqxx::connection& connection) {
+    pqxx::work txn(connection);
+    txn.exec_params("SELECT pg_advisory_xact_lock($1)", kMigrationLock);
+    txn.exec(
+        "CREATE TABLE IF NOT EXISTS schema_version ("
+        " version INTEGER PRIMARY KEY, migrated_at BIGINT NOT NULL)");
+    const pqxx::row row = txn.exec1("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+    const int current = row[0].as<int>();
+    constexpr int known = static_cast<int>(std::size(kSteps));
+    if (current > known) {
+        throw std::runtime_error("the database has schema version " + std::to_string(current) +
+                                 ", newer than this service (" + std::to_string(known) + ")");
+    }
+    for (int version = current + 1; version <= known; ++version) {
+        txn.exec(kSteps[version - 1]);
+        txn.exec_params(
+            "INSERT INTO schema_version (version, migrated_at)"
+            " VALUES ($1, EXTRACT(EPOCH FROM now())::BIGINT)",
+            version);
+    }
+    txn.commit();
+    return known;
+}
+
+}  // namespace corvanta::scores::postgres

@@ -1,0 +1,70 @@
+// What only the PostgreSQL store has: a server that is not there, and connections that
+// break under it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <pqxx/pqxx>
+
+#include "store/PostgresStore.h"
+
+namespace corvanta::scores {
+namespace {
+
+std::string url() {
+    const char* u = std::getenv("CORVANTA_TEST_POSTGRES_URL");
+    if (!u) throw std::runtime_error("CORVANTA_TEST_POSTGRES_URL is not set: run under with-postgres.sh");
+    return u;
+}
+
+TEST(PostgresStore, ADatabaseThatCannotBeReachedIsAStoreError) {
+    // Port 1 on the loopback: nothing listens there.
+    EXPECT_THROW(openPostgresStore("postgresql://corvanta:x@127.0.0.1:1/corvanta_test?connect_timeout=5", 2),
+                 StoreError);
+    // A wrong password is refused by the real server.
+    std::string wrong = url();
+    const auto at = wrong.find('@');
+    const auto colon = wrong.rfind(':', at);
+    wrong.replace(colon + 1, at - colon - 1, "not-the-password");
+    EXPECT_THROW(openPostgresStore(wrong, 2), StoreError);
+}
+
+TEST(PostgresStore, BadTextIsAStoreErrorAndTheStoreGoesOn) {
+    auto store = openPostgresStore(url(), 1);
+    // PostgreSQL text holds no NUL and only valid UTF-8.
+    EXPECT_THROW(store->createPlayer(std::string("hash-\0nul", 9), std::nullopt, 1), StoreError);
+    EXPECT_THROW(store->createPlayer("hash-bad-utf8", std::string("\xff\xfe"), 1), StoreError);
+    const long long id = store->createPlayer("hash-after-errors", std::nullopt, 1);
+    EXPECT_EQ(store->findPlayer("hash-after-errors")->id, id);
+    EXPECT_FALSE(store->findPlayer("hash-bad-utf8"));
+}
+
+TEST(PostgresStore, ABrokenConnectionIsReplaced) {
+    auto store = openPostgresStore(url(), 2);
+    const long long id = store->createPlayer("hash-survivor", std::nullopt, 1);
+
+    // The server ends every session of the store (as a restart or a network cut would).
+    {
+        pqxx::connection admin(url());
+        pqxx::nontransaction t(admin);
+        const auto ended = t.exec(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+            " WHERE datname = current_database() AND pid <> pg_backend_pid() AND backend_type = 'client backend'");
+        ASSERT_GE(ended.size(), 1u);
+    }
+    // A call on a dead connection may fail (nothing recorded, the caller retries); after
+    // at most one failure per pooled connection every call succeeds again.
+    int failures = 0;
+    for (int i = 0; i < 6; ++i) {
+        try {
+            EXPECT_EQ(store->findPlayer("hash-survivor")->id, id);
+        } catch (const StoreError&) {
+            ++failures;
+        }
+    }
+    EXPECT_LE(failures, 2);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(store->findPlayer("hash-survivor")->id, id);
+}
+
+}  // namespace
+}  // namespace corvanta::scores
