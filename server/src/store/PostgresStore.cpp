@@ -29,24 +29,58 @@ const Statement kStatements[] = {
     {"find_player", "SELECT id, name, stars FROM players WHERE token_hash = $1"},
     {"set_name", "UPDATE players SET name = $2 WHERE id = $1"},
 
-    {"insert_result",
-     "INSERT INTO results (player_id, board, score, moves, idem_key, created_at)"
-     " VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (player_id, idem_key) DO NOTHING"},
+    // A new result in one statement (one round trip, one commit): record it, lower the
+    // best if it is smaller, and answer the best with its rank and the board's player
+    // count. The best and the counts are read in the statement's snapshot, which does not
+    // hold its own changes: a new best is taken from what `lowered` returns, and a first
+    // best of the player adds one to the count. When the key was used before, or the
+    // best cannot be read (the player's own concurrent first result), the answer comes
+    // from "result_by_key" and "best_of" instead.
+    {"submit",
+     "WITH added AS ("
+     "  INSERT INTO results (player_id, board, score, moves, idem_key, created_at)"
+     "  VALUES ($1::bigint, $2::text, $3::integer, $4::text, $5::text, $6::bigint)"
+     "  ON CONFLICT (player_id, idem_key) DO NOTHING RETURNING board, score"
+     "), lowered AS ("
+     "  INSERT INTO bests (board, player_id, score, reached_at)"
+     "  SELECT board, $1::bigint, score, $6::bigint FROM added"
+     "  ON CONFLICT (board, player_id) DO UPDATE SET score = EXCLUDED.score, reached_at = EXCLUDED.reached_at"
+     "  WHERE bests.score > EXCLUDED.score"
+     "  RETURNING score, (xmax = 0) AS first"
+     "), best AS ("
+     "  SELECT COALESCE((SELECT score FROM lowered),"
+     "                  (SELECT score FROM bests WHERE board = $2::text AND player_id = $1::bigint)) AS score"
+     ")"
+     " SELECT EXISTS (SELECT 1 FROM added), best.score,"
+     "  1 + (SELECT count(*) FROM bests s WHERE s.board = $2::text AND s.score < best.score),"
+     "  (SELECT count(*) FROM bests c WHERE c.board = $2::text) + (SELECT count(*) FROM lowered WHERE first),"
+     "  (SELECT name FROM players WHERE id = $1::bigint)"
+     " FROM best"},
     {"result_by_key", "SELECT board, score FROM results WHERE player_id = $1 AND idem_key = $2"},
-    // A best is replaced only by a strictly smaller score: an equal one keeps its time.
-    {"lower_best",
-     "INSERT INTO bests (board, player_id, score, reached_at) VALUES ($1, $2, $3, $4)"
-     " ON CONFLICT (board, player_id) DO UPDATE SET score = EXCLUDED.score, reached_at = EXCLUDED.reached_at"
-     " WHERE bests.score > EXCLUDED.score"},
     {"best_of",
      "SELECT b.score, p.name,"
-     " 1 + (SELECT count(*) FROM bests s WHERE s.board = b.board AND s.score < b.score)"
+     " 1 + (SELECT count(*) FROM bests s WHERE s.board = b.board AND s.score < b.score),"
+     " (SELECT count(*) FROM bests c WHERE c.board = b.board)"
      " FROM bests b JOIN players p ON p.id = b.player_id WHERE b.board = $1 AND b.player_id = $2"},
-    {"board_players", "SELECT count(*) FROM bests WHERE board = $1"},
-    {"board_top",
-     "SELECT rank() OVER (ORDER BY b.score), b.player_id, p.name, b.score"
-     " FROM bests b JOIN players p ON p.id = b.player_id WHERE b.board = $1"
-     " ORDER BY b.score, b.reached_at, b.player_id LIMIT $2"},
+    // A board in one statement: part 0 the top rows in order, part 1 the asking player's
+    // entry (none when $3 is null or has no best here), part 2 the player count. Each rank
+    // is counted through the (board, score) index, which for rows at the top is short.
+    {"board",
+     "WITH top AS ("
+     "  SELECT b.player_id, p.name, b.score, b.reached_at"
+     "  FROM bests b JOIN players p ON p.id = b.player_id WHERE b.board = $1::text"
+     "  ORDER BY b.score, b.reached_at, b.player_id LIMIT $2::integer"
+     ")"
+     " SELECT 0 AS part, row_number() OVER (ORDER BY score, reached_at, player_id) AS place,"
+     "  1 + (SELECT count(*) FROM bests s WHERE s.board = $1::text AND s.score < top.score),"
+     "  player_id, name, score FROM top"
+     " UNION ALL"
+     " SELECT 1, 0, 1 + (SELECT count(*) FROM bests s WHERE s.board = b.board AND s.score < b.score),"
+     "  b.player_id, p.name, b.score"
+     "  FROM bests b JOIN players p ON p.id = b.player_id WHERE b.board = $1::text AND b.player_id = $3::bigint"
+     " UNION ALL"
+     " SELECT 2, 0, count(*), NULL, NULL, NULL FROM bests WHERE board = $1::text"
+     " ORDER BY 1, 2"},
     {"has_result", "SELECT 1 FROM results WHERE player_id = $1 AND idem_key = $2"},
 
     {"insert_grant",
@@ -173,46 +207,58 @@ public:
     }
 
     ResultOutcome recordResult(const ResultRecord& result) override {
+        bool inserted = false;
+        std::optional<ResultOutcome> fast = single([&](pqxx::nontransaction& t) -> std::optional<ResultOutcome> {
+            const pqxx::row r = t.exec_prepared1("submit", result.playerId, text(result.board), result.score,
+                                                 text(result.moves), text(result.key), result.at);
+            inserted = r[0].as<bool>();
+            if (!inserted || r[1].is_null()) return std::nullopt;
+            ResultOutcome out;
+            out.score = result.score;
+            out.best = BoardEntry{r[2].as<long long>(), result.playerId, optionalText(r[4]), r[1].as<int>()};
+            out.players = r[3].as<long long>();
+            return out;
+        });
+        if (fast) return *fast;
         return transaction([&](pqxx::work& t) {
             ResultOutcome out;
             std::string board = result.board;
-            const pqxx::result inserted = t.exec_prepared("insert_result", result.playerId, text(result.board),
-                                                          result.score, text(result.moves), text(result.key), result.at);
-            if (inserted.affected_rows() == 1) {
-                out.score = result.score;
-                t.exec_prepared("lower_best", result.board, result.playerId, result.score, result.at);
-            } else {
-                // The key was used before (perhaps by a request that committed a moment
-                // ago): answer with what that request recorded.
-                const pqxx::row first = t.exec_prepared1("result_by_key", result.playerId, result.key);
+            out.score = result.score;
+            if (!inserted) {
+                // The key names a result recorded before (perhaps a moment ago, by a
+                // request that ran alongside): answer with what that one recorded.
+                const pqxx::row first = t.exec_prepared1("result_by_key", result.playerId, text(result.key));
                 out.duplicate = true;
                 board = first[0].as<std::string>();
                 out.score = first[1].as<int>();
             }
             const pqxx::row best = t.exec_prepared1("best_of", board, result.playerId);
             out.best = BoardEntry{best[2].as<long long>(), result.playerId, optionalText(best[1]), best[0].as<int>()};
-            out.players = t.exec_prepared1("board_players", board)[0].as<long long>();
+            out.players = best[3].as<long long>();
             t.commit();
             return out;
         });
     }
 
     BoardView board(const std::string& board, int top, std::optional<long long> playerId) override {
-        return transaction([&](pqxx::work& t) {
+        return single([&](pqxx::nontransaction& t) {
             BoardView view;
-            for (const pqxx::row& row : t.exec_prepared("board_top", text(board), top < 0 ? 0 : top)) {
-                view.top.push_back(BoardEntry{row[0].as<long long>(), row[1].as<long long>(), optionalText(row[2]),
-                                              row[3].as<int>()});
-            }
-            if (playerId) {
-                const pqxx::result mine = t.exec_prepared("best_of", board, *playerId);
-                if (!mine.empty()) {
-                    view.mine = BoardEntry{mine[0][2].as<long long>(), *playerId, optionalText(mine[0][1]),
-                                           mine[0][0].as<int>()};
+            const std::string asking = playerId ? std::to_string(*playerId) : std::string();
+            const pqxx::result rows = t.exec_prepared("board", text(board), top < 0 ? 0 : top,
+                                                      playerId ? asking.c_str() : nullptr);
+            for (const pqxx::row& row : rows) {
+                const int part = row[0].as<int>();
+                if (part == 2) {
+                    view.players = row[2].as<long long>();
+                    continue;
+                }
+                BoardEntry entry{row[2].as<long long>(), row[3].as<long long>(), optionalText(row[4]), row[5].as<int>()};
+                if (part == 0) {
+                    view.top.push_back(std::move(entry));
+                } else {
+                    view.mine = std::move(entry);
                 }
             }
-            view.players = t.exec_prepared1("board_players", board)[0].as<long long>();
-            t.commit();
             return view;
         });
     }

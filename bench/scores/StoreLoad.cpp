@@ -1,0 +1,67 @@
+// The PostgreSQL store alone under load, without HTTP: N threads, each its own player,
+// make the store calls of one submission (the token's player, the two rate counters, the
+// result) for D seconds. Its rate is what the store can give the service at most.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "store/PostgresStore.h"
+
+int main(int argc, char** argv) {
+    std::string url;
+    int threads = 32;
+    int connections = 0;
+    double seconds = 10;
+    CLI::App app{"The PostgreSQL score store under the store calls of submissions"};
+    app.add_option("--database", url, "postgresql://...")->required();
+    app.add_option("--threads", threads, "Calling threads")->check(CLI::Range(1, 1024));
+    app.add_option("--connections", connections, "Pooled connections (default: --threads)");
+    app.add_option("--seconds", seconds, "Length of the run")->check(CLI::Range(1.0, 3600.0));
+    CLI11_PARSE(app, argc, argv);
+    using Clock = std::chrono::steady_clock;
+    try {
+        auto store = corvanta::scores::openPostgresStore(url, connections > 0 ? connections : threads);
+        const long long runId = std::chrono::system_clock::now().time_since_epoch().count();
+        std::vector<std::vector<double>> ms(threads);
+        std::atomic<long long> failures{0};
+        const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        std::vector<std::thread> pool;
+        for (int i = 0; i < threads; ++i) {
+            pool.emplace_back([&, i] {
+                const std::string hash = "store-load-" + std::to_string(runId) + "-" + std::to_string(i);
+                const long long id = store->createPlayer(hash, std::nullopt, 1);
+                static const char* const boards[] = {"taeasy", "tamedium", "tahard", "tavhard"};
+                for (long long n = 0; Clock::now() < end; ++n) {
+                    const auto started = Clock::now();
+                    try {
+                        store->findPlayer(hash);
+                        store->countRequest("a:127.0.0.1", 60);
+                        store->countRequest("t:" + std::to_string(id), 60);
+                        const int score = 8 + static_cast<int>(n % 40);
+                        store->recordResult({id, boards[n % 4], score, std::string(3 * score, '0'),
+                                             "k" + std::to_string(n), 1000 + n});
+                        ms[i].push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+                    } catch (const corvanta::scores::StoreError&) {
+                        ++failures;
+                    }
+                }
+            });
+        }
+        for (auto& t : pool) t.join();
+        std::vector<double> all;
+        for (auto& v : ms) all.insert(all.end(), v.begin(), v.end());
+        std::sort(all.begin(), all.end());
+        const auto at = [&](double p) { return all.empty() ? 0.0 : all[std::min(all.size() - 1, size_t(p * all.size()))]; };
+        std::printf("store: %d threads, %zu submissions, %.0f/s, p50 %.2f ms, p99 %.2f ms, %lld failures\n", threads,
+                    all.size(), all.size() / seconds, at(0.5), at(0.99), failures.load());
+        return failures ? 1 : 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "store load: %s\n", e.what());
+        return 1;
+    }
+}

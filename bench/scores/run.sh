@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The score service's load figures: the load run with SQLite and with a throwaway
+# PostgreSQL, each once straight and once with a SIGKILL of the service half way, and
+# pgbench's simple-update rate on the same cluster for the same clients and time.
+#   bench/scores/run.sh [BUILD_DIR]      (default: build)
+# LOAD_SECONDS (default 60) and LOAD_CLIENTS (default 32) set the length and the clients.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+seconds=${LOAD_SECONDS:-60}
+clients=${LOAD_CLIENTS:-32}
+half=$((seconds / 2))
+service="$build/server/corvanta-scores"
+load="$build/bench/scores/scores_load_run"
+for program in "$service" "$load"; do
+    [[ -x "$program" ]] || { echo "run.sh: build $program first (cmake --build $build)" >&2; exit 1; }
+done
+
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
+echo "load: $clients clients for $seconds s"
+echo
+echo "== SQLite"
+"$load" --service "$service" --clients "$clients" --seconds "$seconds"
+echo
+echo "== SQLite, SIGKILL after $half s"
+"$load" --service "$service" --clients "$clients" --seconds "$seconds" --kill-after "$half"
+
+export service load clients seconds half
+CORVANTA_POSTGRES_OPTIONS="-c max_connections=300" "$root/tests/server/postgres/with-postgres.sh" bash -c '
+set -euo pipefail
+echo
+echo "== PostgreSQL"
+"$load" --service "$service" --clients "$clients" --seconds "$seconds" --database "$CORVANTA_TEST_POSTGRES_URL"
+echo
+echo "== PostgreSQL, SIGKILL after $half s"
+"$load" --service "$service" --clients "$clients" --seconds "$seconds" --database "$CORVANTA_TEST_POSTGRES_URL" \
+    --kill-after "$half"
+echo
+echo "== pgbench -N (simple update), same cluster"
+pgbench -i -q -s 10 >/dev/null 2>&1
+pgbench -N -M prepared -n -c "$clients" -j 4 -T "$seconds" 2>&1 | grep -E "^(number of clients|number of transactions|latency|tps)"
+'
