@@ -2,7 +2,10 @@
 // break under it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include <pqxx/pqxx>
 
@@ -64,6 +67,35 @@ TEST(PostgresStore, ABrokenConnectionIsReplaced) {
     }
     EXPECT_LE(failures, 2);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(store->findPlayer("hash-survivor")->id, id);
+}
+
+TEST(PostgresStore, ManyCallersShareAtMostTheGivenConnections) {
+    // The store's sessions are told apart from the others by their application name.
+    const std::string tagged = url() + (url().find('?') == std::string::npos ? "?" : "&") + "application_name=pooltest";
+    auto store = openPostgresStore(tagged, 3);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> callers;
+    for (int i = 0; i < 12; ++i) {
+        callers.emplace_back([&] {
+            for (int n = 0; n < 40; ++n) {
+                try {
+                    store->countRequest("a:pool", 60);
+                } catch (const StoreError&) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (auto& t : callers) t.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(store->countRequest("a:pool", 60), 12 * 40 + 1);
+
+    pqxx::connection admin(url());
+    pqxx::nontransaction t(admin);
+    const long long sessions =
+        t.exec1("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'pooltest'")[0].as<long long>();
+    EXPECT_GE(sessions, 1);
+    EXPECT_LE(sessions, 3);
 }
 
 }  // namespace
