@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -82,6 +83,7 @@ void runClient(int index, const Options& options, int port, const std::vector<st
                Clock::time_point end, ClientTally& tally) {
     httplib::Client client("127.0.0.1", port);
     client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
     client.set_connection_timeout(2);
     client.set_read_timeout(10);
     const httplib::Headers auth = {{"Authorization", "Bearer " + player.token}};
@@ -200,19 +202,27 @@ int main(int argc, char** argv) {
             clients.emplace_back(runClient, i, std::cref(o), port, std::cref(texts), std::cref(puzzles),
                                  std::string(nonce), std::cref(players[i]), end, std::ref(tallies[i]));
         }
-        double downSeconds = 0;
+        const loadrun::MachineTime machineBefore = loadrun::machineTime();
+        rusage selfBefore{};
+        getrusage(RUSAGE_SELF, &selfBefore);
+        double serviceCpu = 0;
         if (o.killAfter > 0 && o.killAfter < o.seconds) {
             std::this_thread::sleep_until(begin + std::chrono::duration_cast<Clock::duration>(
                                                       std::chrono::duration<double>(o.killAfter)));
             const auto killed = Clock::now();
+            serviceCpu += service.cpuSeconds();
             service.kill9();
             std::printf("killed the service with SIGKILL after %.1f s\n", o.killAfter);
             service.start();
-            downSeconds = std::chrono::duration<double>(Clock::now() - killed).count();
-            std::printf("started again on the same data after %.2f s\n", downSeconds);
+            std::printf("started again on the same data after %.2f s\n",
+                        std::chrono::duration<double>(Clock::now() - killed).count());
         }
         for (auto& t : clients) t.join();
         const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+        serviceCpu += service.cpuSeconds();
+        const loadrun::MachineTime machineAfter = loadrun::machineTime();
+        rusage selfAfter{};
+        getrusage(RUSAGE_SELF, &selfAfter);
         const int stopped = service.stop();
 
         ClientTally all;
@@ -238,6 +248,16 @@ int main(int argc, char** argv) {
                         s == 0 ? "no answer" : ("status " + std::to_string(s)).c_str());
             failed += n;
         }
+        // Where the machine's time went, in cores busy on average: the database is most of
+        // the rest (on a machine that nothing else uses).
+        const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+        const double clientsCpu = seconds(selfAfter.ru_utime) - seconds(selfBefore.ru_utime) +
+                                  seconds(selfAfter.ru_stime) - seconds(selfBefore.ru_stime);
+        const double machineBusy = machineAfter.busy - machineBefore.busy;
+        const double machineAll = machineAfter.total - machineBefore.total;
+        std::printf("cpu (cores busy): service %.1f, clients %.1f, everything else %.1f; machine %.0f%% busy of %u cores\n",
+                    serviceCpu / elapsed, clientsCpu / elapsed, (machineBusy - serviceCpu - clientsCpu) / elapsed,
+                    machineAll > 0 ? 100.0 * machineBusy / machineAll : 0.0, std::thread::hardware_concurrency());
         if (all.duplicates) std::printf("  fresh keys answered as duplicates: %lld\n", all.duplicates);
         std::printf("service stopped with status %d\n", stopped);
 
@@ -253,7 +273,6 @@ int main(int argc, char** argv) {
         // Without a kill every request must succeed; with one, only those made while the
         // service was down may fail.
         status = (missing == 0 && all.duplicates == 0 && (killedRun || failed == 0) && !all.submitMs.empty()) ? 0 : 1;
-        (void)downSeconds;
     } catch (const std::exception& e) {
         std::cerr << "load run: " << e.what() << "\n";
         status = 1;
