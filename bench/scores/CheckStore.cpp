@@ -2,20 +2,21 @@
 
 #include <atomic>
 #include <memory>
-#include <stdexcept>
 #include <thread>
 #include <vector>
 
-#include "store/PostgresStore.h"
+#include "store/OpenStore.h"
 
 namespace loadrun {
 
 long long countMissing(const std::string& database, const std::string& dataDir, size_t count,
                        const std::function<std::pair<long long, const std::string&>(size_t)>& at) {
     constexpr int kThreads = 8;
-    (void)dataDir;
-    if (database.empty()) throw std::runtime_error("this build has no SQLite store to check");
-    std::unique_ptr<corvanta::scores::ScoreStore> store = corvanta::scores::openPostgresStore(database, kThreads);
+    corvanta::scores::StoreChoice choice;
+    choice.database = database;
+    choice.dataDir = dataDir;
+    choice.connections = kThreads;
+    const std::unique_ptr<corvanta::scores::ScoreStore> store = corvanta::scores::openStore(choice);
     std::atomic<long long> missing{0};
     std::atomic<size_t> next{0};
     std::vector<std::thread> threads;

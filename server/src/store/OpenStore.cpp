@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "store/PostgresStore.h"
 #include "store/SqliteStore.h"
 
 namespace corvanta::scores {
@@ -12,7 +13,7 @@ bool isPostgresUrl(const std::string& database) {
 
 std::unique_ptr<ScoreStore> openStore(const StoreChoice& choice) {
     if (choice.database.empty()) return openSqliteStore(choice.dataDir);
-    if (isPostgresUrl(choice.database)) throw std::invalid_argument("this build has no PostgreSQL store");
+    if (isPostgresUrl(choice.database)) return openPostgresStore(choice.database, choice.connections);
     throw std::invalid_argument("--database takes a postgresql:// URL");
 }
 

@@ -1,11 +1,14 @@
 #include "StoreKinds.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include <pqxx/pqxx>
+#include <sqlite3.h>
 
 #include "store/PostgresStore.h"
+#include "store/SqliteStore.h"
 
 namespace corvanta::scores::testing {
 namespace {
@@ -38,10 +41,47 @@ StoreKind postgresKind() {
     };
 }
 
+// One folder for the whole run, emptied before each test.
+const std::string& sqliteFolder() {
+    static const std::string folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "corvanta-store-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        std::atexit([] { std::filesystem::remove_all(sqliteFolder()); });
+        return pattern;
+    }();
+    return folder;
+}
+
+StoreKind sqliteKind() {
+    return StoreKind{
+        "SQLite",
+        [] {
+            std::filesystem::remove_all(sqliteFolder());
+            std::filesystem::create_directories(sqliteFolder());
+        },
+        [](int) { return openSqliteStore(sqliteFolder()); },
+        [] {
+            sqlite3* db = nullptr;
+            const std::string file = sqliteFolder() + "/scores.sqlite";
+            long long rows = -1;
+            if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+                sqlite3_stmt* q = nullptr;
+                if (sqlite3_prepare_v2(db, "SELECT count(*) FROM schema_version", -1, &q, nullptr) == SQLITE_OK &&
+                    sqlite3_step(q) == SQLITE_ROW) {
+                    rows = sqlite3_column_int64(q, 0);
+                }
+                sqlite3_finalize(q);
+            }
+            sqlite3_close(db);
+            return rows;
+        },
+    };
+}
+
 }  // namespace
 
 std::vector<StoreKind> storeKinds() {
-    return {postgresKind()};
+    return {postgresKind(), sqliteKind()};
 }
 
 }  // namespace corvanta::scores::testing

@@ -1,5 +1,5 @@
 #pragma once
-// The stores the contract tests run on: how to empty one's database, open a store on it,
+// The stores the contract tests run on (PostgreSQL and SQLite): how to empty one's database, open a store on it,
 // and count the migrations it has recorded.
 #include <functional>
 #include <memory>
