@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CheckStore.h"
+#include "ProcessCpu.h"
 #include "ServiceProcess.h"
 #include "Solutions.h"
 
@@ -202,6 +203,8 @@ int main(int argc, char** argv) {
             clients.emplace_back(runClient, i, std::cref(o), port, std::cref(texts), std::cref(puzzles),
                                  std::string(nonce), std::cref(players[i]), end, std::ref(tallies[i]));
         }
+        const pid_t postmaster = o.database.empty() ? -1 : loadrun::postmasterOf(o.database);
+        const auto databaseBefore = postmaster > 0 ? loadrun::familyCpu(postmaster) : std::map<pid_t, double>{};
         const loadrun::MachineTime machineBefore = loadrun::machineTime();
         rusage selfBefore{};
         getrusage(RUSAGE_SELF, &selfBefore);
@@ -210,7 +213,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(begin + std::chrono::duration_cast<Clock::duration>(
                                                       std::chrono::duration<double>(o.killAfter)));
             const auto killed = Clock::now();
-            serviceCpu += service.cpuSeconds();
+            serviceCpu += loadrun::cpuSeconds(service.pid());
             service.kill9();
             std::printf("killed the service with SIGKILL after %.1f s\n", o.killAfter);
             service.start();
@@ -219,7 +222,8 @@ int main(int argc, char** argv) {
         }
         for (auto& t : clients) t.join();
         const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
-        serviceCpu += service.cpuSeconds();
+        serviceCpu += loadrun::cpuSeconds(service.pid());
+        const double databaseCpu = postmaster > 0 ? loadrun::cpuBetween(databaseBefore, loadrun::familyCpu(postmaster)) : 0;
         const loadrun::MachineTime machineAfter = loadrun::machineTime();
         rusage selfAfter{};
         getrusage(RUSAGE_SELF, &selfAfter);
@@ -248,15 +252,16 @@ int main(int argc, char** argv) {
                         s == 0 ? "no answer" : ("status " + std::to_string(s)).c_str());
             failed += n;
         }
-        // Where the machine's time went, in cores busy on average: the database is most of
-        // the rest (on a machine that nothing else uses).
+        // Where the machine's time went, in cores busy on average. SQLite works inside the
+        // service; "the rest" is what else ran on the machine meanwhile.
         const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
         const double clientsCpu = seconds(selfAfter.ru_utime) - seconds(selfBefore.ru_utime) +
                                   seconds(selfAfter.ru_stime) - seconds(selfBefore.ru_stime);
         const double machineBusy = machineAfter.busy - machineBefore.busy;
         const double machineAll = machineAfter.total - machineBefore.total;
-        std::printf("cpu (cores busy): service %.1f, clients %.1f, everything else %.1f; machine %.0f%% busy of %u cores\n",
-                    serviceCpu / elapsed, clientsCpu / elapsed, (machineBusy - serviceCpu - clientsCpu) / elapsed,
+        std::printf("cpu (cores busy): service %.1f, PostgreSQL %.1f, clients %.1f, the rest %.1f; machine %.0f%% busy of %u cores\n",
+                    serviceCpu / elapsed, databaseCpu / elapsed, clientsCpu / elapsed,
+                    (machineBusy - serviceCpu - databaseCpu - clientsCpu) / elapsed,
                     machineAll > 0 ? 100.0 * machineBusy / machineAll : 0.0, std::thread::hardware_concurrency());
         if (all.duplicates) std::printf("  fresh keys answered as duplicates: %lld\n", all.duplicates);
         std::printf("service stopped with status %d\n", stopped);

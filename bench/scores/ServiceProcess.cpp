@@ -4,7 +4,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
-#include <iterator>
 #include <netinet/in.h>
 #include <sstream>
 #include <stdexcept>
@@ -99,41 +98,6 @@ int ServiceProcess::stop() {
     if (status != -1) return status;
     kill9();
     return -1;
-}
-
-double ServiceProcess::cpuSeconds() const {
-    if (!running()) return 0;
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The fields after the command name, which is in parentheses and may hold spaces.
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    double utime = 0, stime = 0;
-    for (int i = 3; fields >> field; ++i) {
-        if (i == 14) utime = std::stod(field);
-        if (i == 15) {
-            stime = std::stod(field);
-            break;
-        }
-    }
-    return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-MachineTime machineTime() {
-    std::ifstream in("/proc/stat");
-    std::string cpu;
-    in >> cpu;  // "cpu": all cores together
-    double values[10] = {};
-    for (double& v : values) in >> v;
-    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
-    MachineTime t;
-    for (double v : values) t.total += v;
-    t.busy = t.total - values[3] - values[4];  // without idle and iowait
-    t.total /= tick;
-    t.busy /= tick;
-    return t;
 }
 
 int freePort() {

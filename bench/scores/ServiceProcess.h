@@ -19,8 +19,7 @@ public:
     void kill9();     // SIGKILL, and waits for it to end
     int stop();       // SIGTERM, waits up to 20 s (then SIGKILL); returns the exit status
     bool running() const { return pid_ > 0; }
-    // CPU time (user and system) the running process has used, in seconds; 0 when none runs.
-    double cpuSeconds() const;
+    pid_t pid() const { return pid_; }
 
 private:
     int wait(int timeoutSeconds);
@@ -33,12 +32,5 @@ private:
 
 // A TCP port on 127.0.0.1 that nothing listens on now.
 int freePort();
-
-// CPU time used by the whole machine since boot, busy and all, in seconds of one core.
-struct MachineTime {
-    double busy = 0;
-    double total = 0;
-};
-MachineTime machineTime();
 
 }  // namespace loadrun
