@@ -5,6 +5,7 @@ pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)
 add_library(corvanta_scores_postgres STATIC
   ${CMAKE_CURRENT_LIST_DIR}/src/store/PostgresStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/store/postgres/ConnectionPool.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/store/postgres/CounterBatches.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/store/postgres/Schema.cpp)
 target_include_directories(corvanta_scores_postgres PUBLIC ${CMAKE_CURRENT_LIST_DIR}/src)
 target_compile_options(corvanta_scores_postgres PRIVATE ${CORVANTA_WARNINGS})

@@ -11,6 +11,7 @@
 #include <pqxx/pqxx>
 
 #include "store/postgres/ConnectionPool.h"
+#include "store/postgres/CounterBatches.h"
 #include "store/postgres/Schema.h"
 
 namespace corvanta::scores {
@@ -98,11 +99,12 @@ const Statement kStatements[] = {
 
     // A rate counter need not survive a crash: its transaction does not wait for the disk
     // (set_config's local setting holds for this statement's own transaction), so that the
-    // row of a busy address is not locked for the length of a flush.
+    // row of a busy address is not locked for the length of a flush. $3 requests are
+    // counted at once (CounterBatches).
     {"count_request",
      "INSERT INTO rate_windows (bucket, window_start, count)"
-     " SELECT $1, $2, 1 FROM (SELECT set_config('synchronous_commit', 'off', true)) AS no_flush"
-     " ON CONFLICT (bucket, window_start) DO UPDATE SET count = rate_windows.count + 1"
+     " SELECT $1, $2, $3 FROM (SELECT set_config('synchronous_commit', 'off', true)) AS no_flush"
+     " ON CONFLICT (bucket, window_start) DO UPDATE SET count = rate_windows.count + EXCLUDED.count"
      " RETURNING count"},
     {"forget_windows", "DELETE FROM rate_windows WHERE window_start < $1"},
 };
@@ -311,17 +313,21 @@ public:
     }
 
     long long countRequest(const std::string& bucket, long long windowStart) override {
-        return single([&](pqxx::nontransaction& t) {
-            const long long count = t.exec_prepared1("count_request", text(bucket), windowStart)[0].as<long long>();
-            if (counted_.fetch_add(1, std::memory_order_relaxed) % kForgetEvery == kForgetEvery - 1) {
-                t.exec_prepared("forget_windows", windowStart - kWindowKeptSeconds);
-            }
-            return count;
+        return batches_.addOne(text(bucket) + '@' + std::to_string(windowStart), [&](long long n) {
+            return single([&](pqxx::nontransaction& t) {
+                const long long count =
+                    t.exec_prepared1("count_request", bucket, windowStart, n)[0].as<long long>();
+                if (counted_.fetch_add(1, std::memory_order_relaxed) % kForgetEvery == kForgetEvery - 1) {
+                    t.exec_prepared("forget_windows", windowStart - kWindowKeptSeconds);
+                }
+                return count;
+            });
         });
     }
 
 private:
     ConnectionPool pool_;
+    postgres::CounterBatches batches_;
     int version_ = 0;
     std::atomic<unsigned> counted_{0};
 };
