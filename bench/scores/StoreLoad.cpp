@@ -1,6 +1,6 @@
-// The PostgreSQL store alone under load, without HTTP: N threads, each its own player,
-// make the store calls of one submission (the token's player, the two rate counters, the
-// result) for D seconds. Its rate is what the store can give the service at most.
+// A score store alone under load, without HTTP: N threads, each its own player, make the
+// store calls of one submission (the token's player, the two rate counters, the result)
+// for D seconds. Its rate is what the store can give the service at most.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -10,22 +10,40 @@
 
 #include <CLI/CLI.hpp>
 
-#include "store/PostgresStore.h"
+#include <cstdlib>
+#include <filesystem>
+
+#include "store/OpenStore.h"
 
 int main(int argc, char** argv) {
     std::string url;
+    std::string data;
     int threads = 32;
     int connections = 0;
     double seconds = 10;
-    CLI::App app{"The PostgreSQL score store under the store calls of submissions"};
-    app.add_option("--database", url, "postgresql://...")->required();
+    CLI::App app{"A score store under the store calls of submissions"};
+    app.add_option("--database", url, "postgresql://... (default: SQLite in a new temporary folder)");
     app.add_option("--threads", threads, "Calling threads")->check(CLI::Range(1, 1024));
     app.add_option("--connections", connections, "Pooled connections (default: --threads)");
     app.add_option("--seconds", seconds, "Length of the run")->check(CLI::Range(1.0, 3600.0));
     CLI11_PARSE(app, argc, argv);
     using Clock = std::chrono::steady_clock;
     try {
-        auto store = corvanta::scores::openPostgresStore(url, connections > 0 ? connections : threads);
+        corvanta::scores::StoreChoice choice;
+        choice.database = url;
+        choice.connections = connections > 0 ? connections : threads;
+        if (url.empty()) {
+            char pattern[] = "/tmp/corvanta-store-load.XXXXXX";
+            if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary folder");
+            data = choice.dataDir = pattern;
+        }
+        struct RemoveData {
+            const std::string& dir;
+            ~RemoveData() {
+                if (!dir.empty()) std::filesystem::remove_all(dir);
+            }
+        } removeData{data};
+        auto store = corvanta::scores::openStore(choice);
         const long long runId = std::chrono::system_clock::now().time_since_epoch().count();
         std::vector<std::vector<double>> ms(threads);
         std::atomic<long long> failures{0};
@@ -57,8 +75,8 @@ int main(int argc, char** argv) {
         for (auto& v : ms) all.insert(all.end(), v.begin(), v.end());
         std::sort(all.begin(), all.end());
         const auto at = [&](double p) { return all.empty() ? 0.0 : all[std::min(all.size() - 1, size_t(p * all.size()))]; };
-        std::printf("store: %d threads, %zu submissions, %.0f/s, p50 %.2f ms, p99 %.2f ms, %lld failures\n", threads,
-                    all.size(), all.size() / seconds, at(0.5), at(0.99), failures.load());
+        std::printf("store alone: %s, %d threads, %zu submissions, %.0f/s, p50 %.2f ms, p99 %.2f ms, %lld failures\n",
+                    url.empty() ? "SQLite" : "PostgreSQL", threads, all.size(), all.size() / seconds, at(0.5), at(0.99), failures.load());
         return failures ? 1 : 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "store load: %s\n", e.what());

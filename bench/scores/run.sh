@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The score service's load figures: the load run with SQLite and with a throwaway
-# PostgreSQL, each once straight and once with a SIGKILL of the service half way, and
-# pgbench's simple-update rate on the same cluster for the same clients and time.
+# PostgreSQL, each once straight and once with a SIGKILL of the service half way, each
+# store alone without HTTP, and pgbench's simple-update rate on the same cluster for the
+# same clients and time.
 #   bench/scores/run.sh [BUILD_DIR]      (default: build)
 # LOAD_SECONDS (default 60) and LOAD_CLIENTS (default 32) set the length and the clients.
 set -euo pipefail
@@ -14,7 +15,8 @@ clients=${LOAD_CLIENTS:-32}
 half=$((seconds / 2))
 service="$build/server/corvanta-scores"
 load="$build/bench/scores/scores_load_run"
-for program in "$service" "$load"; do
+store="$build/bench/scores/scores_store_load"
+for program in "$service" "$load" "$store"; do
     [[ -x "$program" ]] || { echo "run.sh: build $program first (cmake --build $build)" >&2; exit 1; }
 done
 
@@ -26,8 +28,11 @@ echo "== SQLite"
 echo
 echo "== SQLite, SIGKILL after $half s"
 "$load" --service "$service" --clients "$clients" --seconds "$seconds" --kill-after "$half"
+echo
+echo "== SQLite store alone (no HTTP)"
+"$store" --threads "$clients" --seconds "$seconds"
 
-export service load clients seconds half
+export service load store clients seconds half
 CORVANTA_POSTGRES_OPTIONS="-c max_connections=300" "$root/tests/server/postgres/with-postgres.sh" bash -c '
 set -euo pipefail
 echo
@@ -37,6 +42,9 @@ echo
 echo "== PostgreSQL, SIGKILL after $half s"
 "$load" --service "$service" --clients "$clients" --seconds "$seconds" --database "$CORVANTA_TEST_POSTGRES_URL" \
     --kill-after "$half"
+echo
+echo "== PostgreSQL store alone (no HTTP)"
+"$store" --threads "$clients" --seconds "$seconds" --database "$CORVANTA_TEST_POSTGRES_URL"
 echo
 echo "== pgbench -N (simple update), same cluster"
 pgbench -i -q -s 10 >/dev/null 2>&1
