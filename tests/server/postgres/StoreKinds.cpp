@@ -41,15 +41,22 @@ StoreKind postgresKind() {
     };
 }
 
-// One folder for the whole run, emptied before each test.
+// One folder for the whole run, emptied before each test and removed at exit.
+struct RunFolder {
+    std::string path;
+    RunFolder() {
+        path = (std::filesystem::temp_directory_path() / "corvanta-store-test-XXXXXX").string();
+        if (!mkdtemp(path.data())) throw std::runtime_error("cannot make a temporary folder");
+    }
+    ~RunFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 const std::string& sqliteFolder() {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvanta-store-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        std::atexit([] { std::filesystem::remove_all(sqliteFolder()); });
-        return pattern;
-    }();
-    return folder;
+    static const RunFolder folder;
+    return folder.path;
 }
 
 StoreKind sqliteKind() {
