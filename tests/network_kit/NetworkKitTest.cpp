@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -24,6 +25,7 @@ using corvanta::network_kit::Outbox;
 using corvanta::network_kit::OutboxItem;
 using netkittest::FakeScoreService;
 using netkittest::ScriptedTransport;
+using corvanta::network_kit::HttpResponse;
 
 class TempDir {
 public:
@@ -335,6 +337,155 @@ TEST_F(NetworkKitTest, ADamagedKeptOutboxIsSetAsideAndItsReadableItemsKept) {
         EXPECT_TRUE(kit->outbox().empty());
         service.recorded.clear();
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// The leaderboard screen
+
+void collectLabels(const engine::Node* node, std::vector<const engine::Label*>& out) {
+    for (const engine::Node* child : node->getChildren()) {
+        if (auto* label = dynamic_cast<const engine::Label*>(child)) out.push_back(label);
+        collectLabels(child, out);
+    }
+}
+
+// The texts of the open screen, in the order they were made (title, rows, close).
+std::vector<std::string> screenTexts(NetworkServicesKit& kit) {
+    std::vector<const engine::Label*> labels;
+    if (const engine::Node* overlay = kit.local().openOverlay()) collectLabels(overlay, labels);
+    std::vector<std::string> out;
+    for (const engine::Label* label : labels) {
+        if (!label->getString().empty()) out.push_back(label->getString());
+    }
+    return out;
+}
+
+const engine::Label* labelOf(NetworkServicesKit& kit, const std::string& text) {
+    std::vector<const engine::Label*> labels;
+    if (const engine::Node* overlay = kit.local().openOverlay()) collectLabels(overlay, labels);
+    for (const engine::Label* label : labels) {
+        if (label->getString() == text) return label;
+    }
+    return nullptr;
+}
+
+class LeaderboardTest : public NetworkKitTest {
+protected:
+    void SetUp() override {
+        NetworkKitTest::SetUp();
+        kit = makeKit();
+        kit->signIn();
+        run();
+        kit->local().setClock([] { return 1709294400LL; });  // noon, 1 March 2024
+        kit->submitScore("taeasy", 12);
+        kit->submitScore("taeasy", 15);
+    }
+    std::unique_ptr<NetworkServicesKit> kit;
+    const std::vector<std::string> deviceRows = {"1.", "12", "2024-03-01", "2.", "15", "2024-03-01"};
+};
+
+// Texts from `from` on in `texts`, as many as `expected` has.
+std::vector<std::string> slice(const std::vector<std::string>& texts, size_t from, size_t count) {
+    if (from > texts.size()) return {};
+    return {texts.begin() + static_cast<long>(from),
+            texts.begin() + static_cast<long>(std::min(texts.size(), from + count))};
+}
+
+TEST_F(LeaderboardTest, OpensAtOnceWithTheDeviceListThenShowsTheWorldWithTheOwnRankAfterTheTop) {
+    std::string top;
+    for (int i = 1; i <= 10; ++i) {
+        if (i > 1) top += ",";
+        top += "{\"rank\":" + std::to_string(i) + ",\"name\":" + (i % 3 == 2 ? "null" : "\"Ann" + std::to_string(i) + "\"") +
+               ",\"score\":" + std::to_string(7 + i) + "}";
+    }
+    service.boardAnswer = R"({"board":"taeasy","players":120,"top":[)" + top +
+                          R"(],"me":{"rank":37,"name":null,"score":12}})";
+    kit->showLeaderboard("taeasy");
+    std::vector<std::string> texts = screenTexts(*kit);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], "EASY");
+    EXPECT_EQ(slice(texts, 1, 7), (std::vector<std::string>{"On this device", "1.", "12", "2024-03-01", "2.", "15",
+                                                           "2024-03-01"}));
+    EXPECT_EQ(kit->leaderboardState(), corvanta::network_kit::LeaderboardState::Asking);
+
+    run(2);
+    EXPECT_EQ(kit->leaderboardState(), corvanta::network_kit::LeaderboardState::World);
+    texts = screenTexts(*kit);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[1], "World");
+    EXPECT_EQ(slice(texts, 2, 9), (std::vector<std::string>{"1.", "Ann1", "8", "2.", "Player 2", "9", "3.", "Ann3",
+                                                           "10"}));
+    // After the ten: the player's own rank, marked; then the device's list.
+    EXPECT_EQ(slice(texts, 32, 3), (std::vector<std::string>{"37.", "You", "12"}));
+    EXPECT_EQ(slice(texts, 35, 7), (std::vector<std::string>{"On this device", "1.", "12", "2024-03-01", "2.", "15",
+                                                            "2024-03-01"}));
+    const engine::Label* you = labelOf(*kit, "You");
+    const engine::Label* other = labelOf(*kit, "Ann1");
+    ASSERT_NE(you, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(you->getTextColor(), other->getTextColor());
+    // The token went with the question, so the service could tell who asks.
+    const auto& asked = service.requests.back();
+    EXPECT_EQ(asked.path, "/v1/boards/taeasy?top=10");
+    ASSERT_EQ(asked.headers.size(), 1u);
+    EXPECT_EQ(asked.headers[0].second, "Bearer " + service.players[1]);
+}
+
+TEST_F(LeaderboardTest, TheOwnRankInsideTheTopIsMarkedThereAndNotRepeated) {
+    service.boardAnswer = R"({"board":"taeasy","players":3,"top":[{"rank":1,"name":"Ann","score":8},
+        {"rank":2,"name":null,"score":12},{"rank":3,"name":null,"score":13}],"me":{"rank":2,"name":null,"score":12}})";
+    kit->showLeaderboard("taeasy");
+    run(2);
+    const std::vector<std::string> texts = screenTexts(*kit);
+    EXPECT_EQ(slice(texts, 1, 11), (std::vector<std::string>{"World", "1.", "Ann", "8", "2.", "You", "12", "3.",
+                                                            "Player 3", "13", "On this device"}));
+}
+
+TEST_F(LeaderboardTest, WithoutTheServiceTheDeviceListSaysItIsOffline) {
+    struct Case {
+        const char* name;
+        bool down;
+        HttpResponse scripted;
+    };
+    const Case cases[] = {
+        {"no answer", true, {}},
+        {"unavailable", false, {503, R"({"error":"unavailable"})", -1, ""}},
+        {"not json", false, {200, "<html>", -1, ""}},
+        {"not a board", false, {200, R"({"top":[{"rank":"first"}]})", -1, ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.down = c.down;
+        service.scripted.clear();
+        if (!c.down) service.scripted.push_back(c.scripted);
+        kit->showLeaderboard("taeasy");
+        run(2);
+        EXPECT_EQ(kit->leaderboardState(), corvanta::network_kit::LeaderboardState::Offline);
+        const std::vector<std::string> texts = screenTexts(*kit);
+        EXPECT_EQ(slice(texts, 0, 8), (std::vector<std::string>{"EASY", "Offline: scores on this device", "1.", "12",
+                                                                "2024-03-01", "2.", "15", "2024-03-01"}));
+    }
+}
+
+TEST_F(LeaderboardTest, ALateAnswerForAScreenNoLongerOpenChangesNothing) {
+    kit->showLeaderboard("taeasy");
+    kit->local().closeOverlay();
+    run(2);
+    EXPECT_EQ(kit->local().openOverlay(), nullptr);  // not opened again by the answer
+
+    kit->showLeaderboard("taeasy");
+    kit->showAchievements();
+    run(2);
+    const std::vector<std::string> texts = screenTexts(*kit);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], "Achievements");
+
+    kit->showLeaderboard("taeasy");
+    kit->showLeaderboard("tamedium");
+    service.boardAnswer = R"({"board":"tamedium","players":1,"top":[{"rank":1,"name":"Bo","score":20}],"me":null})";
+    run(2);
+    const std::vector<std::string> medium = screenTexts(*kit);
+    EXPECT_EQ(slice(medium, 0, 5), (std::vector<std::string>{"MEDIUM", "World", "1.", "Bo", "20"}));
 }
 
 TEST(OutboxText, ItemsKeepEveryFieldThroughTheirText) {
