@@ -9,6 +9,12 @@
 
 #include "engine/Engine.h"
 #include "platform/local_kit/KitStorage.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/StorageArea.h"
+#include "platform/web/WebKitStorage.h"
+#else
+#include "platform/local_kit/KitDatabase.h"
+#endif
 #include "platform/local_kit/LocalServicesKit.h"
 #include "platform/network_kit/NetworkServicesKit.h"
 #include "platform/network_kit/Outbox.h"
@@ -27,20 +33,35 @@ using netkittest::FakeScoreService;
 using netkittest::ScriptedTransport;
 using corvanta::network_kit::HttpResponse;
 
-class TempDir {
+// What outlives a kit, as the device does: a database file on the desktop, the page's
+// storage (here a map) in the browser. A kit opened on it again is the game started again.
+class Device {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvanta-netkit-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+#ifdef __EMSCRIPTEN__
+    std::unique_ptr<corvanta::local_kit::KitStorage> open() {
+        return std::make_unique<corvanta::web::WebKitStorage>(area_);
     }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void wipe() { area_.values().clear(); }
 
 private:
-    std::string path_;
+    corvanta::web::MemoryStorageArea area_;
+#else
+    Device() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "corvanta-netkit-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~Device() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    std::unique_ptr<corvanta::local_kit::KitStorage> open() {
+        return std::make_unique<corvanta::local_kit::KitDatabase>(dir_ + "/kit.sqlite");
+    }
+    void wipe() { std::filesystem::remove(dir_ + "/kit.sqlite"); }
+
+private:
+    std::string dir_;
+#endif
 };
 
 LocalKitTexts texts() {
@@ -55,7 +76,7 @@ protected:
 
     // A kit on the test's database file: a second one is the game started again.
     std::unique_ptr<NetworkServicesKit> makeKit() {
-        auto local = std::make_unique<LocalServicesKit>(dir.file("kit.sqlite"), texts());
+        auto local = std::make_unique<LocalServicesKit>(device.open(), texts());
         // High bit set: a jitter of one half (so the waits are the plain doubling steps);
         // the counter keeps every key different.
         auto random = [this] { return 0x80000000u | ++draws; };
@@ -74,7 +95,7 @@ protected:
     }
 
     enginetest::EngineTestEnv env;
-    TempDir dir;
+    Device device;
     FakeScoreService service;
     double now = 1000;
     uint32_t draws = 0;
@@ -315,11 +336,8 @@ TEST_F(NetworkKitTest, ADamagedKeptOutboxIsSetAsideAndItsReadableItemsKept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(dir.file("kit.sqlite"));
-        {
-            LocalServicesKit local(dir.file("kit.sqlite"), texts());
-            ASSERT_TRUE(local.storage().saveText(Outbox::kStorageKey, c.text));
-        }
+        device.wipe();
+        ASSERT_TRUE(device.open()->saveText(Outbox::kStorageKey, c.text));
         const size_t logsBefore = env.app.logs.size();
         auto kit = makeKit();
         EXPECT_EQ(kit->outbox().items().size(), c.kept);
