@@ -485,6 +485,27 @@ TEST_F(LeaderboardTest, WithoutTheServiceTheDeviceListSaysItIsOffline) {
     }
 }
 
+TEST_F(LeaderboardTest, AResultRecordedWhileTheBoardIsOpenIsShownWithItsRank) {
+    kit->submitScoreWithRecord("taeasy", 5, "113012021");
+    kit->showLeaderboard("taeasy");
+    service.onRequest = [this](const netkittest::HttpRequest& request) {
+        if (request.path.find("/results") == std::string::npos) return;
+        service.boardAnswer = R"({"board":"taeasy","players":1,"top":[{"rank":1,"name":null,"score":5}],
+            "me":{"rank":1,"name":null,"score":5}})";
+    };
+    run(4);
+    EXPECT_EQ(service.countOf("/v1/boards/taeasy?top=10"), 2u);
+    const std::vector<std::string> texts = screenTexts(*kit);
+    EXPECT_EQ(slice(texts, 1, 4), (std::vector<std::string>{"World", "1.", "You", "5"}));
+
+    // A later answer that fails keeps the world list shown.
+    kit->submitScoreWithRecord("taeasy", 4, "113012");
+    service.scripted = {{201, R"({"duplicate":false})", -1, ""}, {503, "", -1, ""}};
+    run(4);
+    EXPECT_EQ(service.countOf("/v1/boards/taeasy?top=10"), 3u);
+    EXPECT_EQ(kit->leaderboardState(), corvanta::network_kit::LeaderboardState::World);
+}
+
 TEST_F(LeaderboardTest, ALateAnswerForAScreenNoLongerOpenChangesNothing) {
     kit->showLeaderboard("taeasy");
     kit->local().closeOverlay();

@@ -602,6 +602,34 @@ TEST_F(KitScreenTest, RowsBeyondThePanelGoOnPagesTurnedBothWays) {
     EXPECT_EQ(touchesBelow, 0);
 }
 
+// However many rows come before it, a heading shares its page with its first row.
+TEST_F(KitScreenTest, AHeadingNeverEndsAPageAlone) {
+    const engine::Vec2 next(geometry.nextPage.getMidX(), geometry.nextPage.getMidY());
+    const std::vector<std::string> locked = {"50 Stages Cleared", "20 Endless Stars", "50 Endless Stars",
+                                             "100 Endless Stars", "200 Endless Stars"};
+    for (int extra = 1; extra <= 24; ++extra) {
+        SCOPED_TRACE(extra);
+        kit->unlockAchievement("extra" + std::to_string(extra));
+        kit->showAchievements();
+        bool headingSeen = false;
+        std::vector<std::string> previous;
+        for (int turns = 0; turns < 10; ++turns) {
+            std::vector<std::string> texts;
+            for (const DrawnText& t : checkNoOverlap(kit->openOverlay(), geometry)) texts.push_back(t.text);
+            if (texts == previous) break;  // the last page stays
+            if (indexOf(texts, "Locked") < texts.size()) {
+                headingSeen = true;
+                EXPECT_TRUE(std::any_of(locked.begin(), locked.end(),
+                                        [&](const std::string& title) { return indexOf(texts, title) < texts.size(); }));
+            }
+            previous = texts;
+            env.tap(next);
+        }
+        EXPECT_TRUE(headingSeen);
+        kit->closeOverlay();
+    }
+}
+
 TEST_F(LocalKitTest, WithoutARunningSceneTheScreensAreSkipped) {
     env.director()->reset();
     auto kit = makeKit(dir.file("kit.sqlite"));
