@@ -19,6 +19,7 @@
 #include "platform/network_kit/NetworkServicesKit.h"
 #include "platform/network_kit/Outbox.h"
 #include "platform/network_kit/RetryDelay.h"
+#include "platform/network_kit/ServiceProtocol.h"
 #include "ScriptedTransport.h"
 #include "support/EngineTestEnv.h"
 
@@ -525,6 +526,97 @@ TEST_F(LeaderboardTest, ALateAnswerForAScreenNoLongerOpenChangesNothing) {
     run(2);
     const std::vector<std::string> medium = screenTexts(*kit);
     EXPECT_EQ(slice(medium, 0, 5), (std::vector<std::string>{"MEDIUM", "World", "1.", "Bo", "20"}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading answers
+
+TEST(ServiceAnswers, EveryCutOrGarbledAnswerReadsAsNothingAndNeverThrows) {
+    namespace protocol = corvanta::network_kit::protocol;
+    const std::string board =
+        R"({"board":"taeasy","players":2,"top":[{"rank":1,"name":"Ann","score":8}],"me":{"rank":2,"name":null,"score":9}})";
+    const std::string signUp = R"({"player":{"id":17,"name":null},"token":"abcdef0123"})";
+    const std::string outbox = R"({"format":1,"items":[{"kind":"stars","stars":3,"key":"k1234567"}]})";
+    ASSERT_TRUE(protocol::readBoard({200, board, -1, ""}));
+    ASSERT_TRUE(protocol::readSignUp({201, signUp, -1, ""}));
+    for (const std::string* text : {&board, &signUp, &outbox}) {
+        SCOPED_TRACE(*text);
+        for (size_t cut = 0; cut < text->size(); ++cut) {
+            const HttpResponse r{200, text->substr(0, cut), -1, ""};
+            EXPECT_FALSE(protocol::readBoard(r)) << cut;
+            EXPECT_FALSE(protocol::readSignUp(r)) << cut;
+            std::deque<OutboxItem> items;
+            EXPECT_FALSE(Outbox::decode(r.body, items)) << cut;
+        }
+        for (size_t at = 0; at < text->size(); ++at) {
+            for (char c : {'\0', '"', '}', '9', '-', '\xff'}) {
+                std::string garbled = *text;
+                garbled[at] = c;
+                const HttpResponse r{200, garbled, -1, ""};
+                EXPECT_NO_THROW({
+                    (void)protocol::readBoard(r);
+                    (void)protocol::readSignUp(r);
+                    (void)protocol::errorCode(r);
+                    std::deque<OutboxItem> items;
+                    (void)Outbox::decode(garbled, items);
+                });
+            }
+        }
+    }
+    struct Case {
+        const char* name;
+        std::string body;
+    };
+    const Case odd[] = {
+        {"deep nesting", std::string(100000, '[') + std::string(100000, ']')},
+        {"a rank beyond int", R"({"top":[{"rank":99999999999999999999,"name":null,"score":1}]})"},
+        {"a negative beyond int", R"({"top":[{"rank":-9999999999,"name":null,"score":1}]})"},
+        {"a name that is a number", R"({"top":[{"rank":1,"name":5,"score":1}]})"},
+        {"a score that is text", R"({"top":[{"rank":1,"name":null,"score":"1"}]})"},
+        {"top not a list", R"({"top":{"rank":1}})"},
+        {"me not an entry", R"({"top":[],"me":[1]})"},
+        {"an empty token", R"({"token":""})"},
+        {"a token that is a number", R"({"token":5})"},
+    };
+    for (const Case& c : odd) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(protocol::readBoard({200, c.body, -1, ""}));
+        EXPECT_FALSE(protocol::readSignUp({201, c.body, -1, ""}));
+    }
+    // A well-formed board in an error answer is no board.
+    EXPECT_FALSE(protocol::readBoard({503, board, -1, ""}));
+    EXPECT_EQ(protocol::errorCode({429, R"({"error":"rate_limited"})", 5, ""}), "rate_limited");
+}
+
+TEST(ServiceRequests, CarryTheirPathBodyAndTokenAsTheServiceReadsThem) {
+    namespace protocol = corvanta::network_kit::protocol;
+    struct Case {
+        const char* name;
+        corvanta::network_kit::HttpRequest request;
+        const char* method;
+        const char* path;
+        const char* body;
+        bool authorized;
+    };
+    const Case cases[] = {
+        {"sign-up", protocol::signUp(), "POST", "/v1/players", "{}", false},
+        {"result", protocol::submitResult("tahard", "113012", "k1", "t"), "POST", "/v1/boards/tahard/results",
+         R"({"key":"k1","moves":"113012"})", true},
+        {"stars", protocol::grantStars(5, "k2", "t"), "POST", "/v1/players/me/stars", R"({"key":"k2","stars":5})", true},
+        {"unlock", protocol::unlockAchievement("endless20", "k3", "t"), "POST", "/v1/players/me/achievements/endless20",
+         R"({"key":"k3"})", true},
+        {"board", protocol::readBoard("taeasy", 10, "t"), "GET", "/v1/boards/taeasy?top=10", "", true},
+        {"board without a player", protocol::readBoard("taeasy", 10, ""), "GET", "/v1/boards/taeasy?top=10", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.request.method, c.method);
+        EXPECT_EQ(c.request.path, c.path);
+        EXPECT_EQ(c.request.body, c.body);
+        using Headers = std::vector<std::pair<std::string, std::string>>;
+        const Headers expected = c.authorized ? Headers{{"Authorization", "Bearer t"}} : Headers{};
+        EXPECT_EQ(c.request.headers, expected);
+    }
 }
 
 TEST(OutboxText, ItemsKeepEveryFieldThroughTheirText) {
