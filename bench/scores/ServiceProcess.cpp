@@ -28,6 +28,20 @@ int listeningLines(const std::string& path) {
     return n;
 }
 
+// The last lines of the log, for a message about a failed start.
+std::string logTail(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        lines.push_back(line);
+        if (lines.size() > 5) lines.erase(lines.begin());
+    }
+    std::string tail;
+    for (const std::string& l : lines) tail += "\n  " + l;
+    return tail;
+}
+
 }  // namespace
 
 ServiceProcess::ServiceProcess(std::string program, std::vector<std::string> args, std::string logPath)
@@ -62,12 +76,12 @@ void ServiceProcess::start(int timeoutSeconds) {
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
-            throw std::runtime_error("the service exited at start (see " + logPath_ + ")");
+            throw std::runtime_error("the service exited at start:" + logTail(logPath_));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     kill9();
-    throw std::runtime_error("the service did not start listening in time (see " + logPath_ + ")");
+    throw std::runtime_error("the service did not start listening in time:" + logTail(logPath_));
 }
 
 int ServiceProcess::wait(int timeoutSeconds) {
