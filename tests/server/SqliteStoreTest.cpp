@@ -123,4 +123,42 @@ TEST(SqliteStore, ManyWritersGiveExactCounts) {
     EXPECT_EQ(board.mine->score, 8);
 }
 
+TEST(SqliteStore, AFailedWriteCostsTheOthersNothing) {
+    scorestest::TempFolder tmp;
+    auto store = openSqliteStore(tmp.path());
+    const std::string taken = sha256Hex("taken");
+    const long long first = store->createPlayer(taken, std::nullopt, 1);
+    // Writers that share commits with a write that must fail (a token hash already used).
+    constexpr int kThreads = 12, kEach = 40;
+    std::atomic<int> refused{0}, recorded{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                if (t % 3 == 0) {
+                    try {
+                        store->createPlayer(taken, std::nullopt, 2);
+                    } catch (const StoreError&) {
+                        ++refused;
+                    }
+                } else {
+                    const ResultOutcome out =
+                        store->recordResult({first, "tahard", 30 + t, "moves", "k" + std::to_string(t) + "-" + std::to_string(i), 2});
+                    if (!out.duplicate && out.score == 30 + t) ++recorded;
+                }
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(refused.load(), 4 * kEach);
+    EXPECT_EQ(recorded.load(), 8 * kEach);
+    const BoardView board = store->board("tahard", 10, first);
+    EXPECT_EQ(board.players, 1);
+    EXPECT_EQ(board.mine->score, 31) << "the best of all recorded results";
+    for (int t = 1; t < kThreads; ++t)
+        if (t % 3 != 0) {
+            EXPECT_TRUE(store->hasResult(first, "k" + std::to_string(t) + "-" + std::to_string(kEach - 1)));
+        }
+}
+
 }  // namespace

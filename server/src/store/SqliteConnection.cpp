@@ -60,6 +60,8 @@ Connection::Connection(const std::string& path) {
     sqlite3_busy_timeout(db_, 5000);
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
+    // Reads from the mapped file rather than through a read call per page.
+    exec("PRAGMA mmap_size=1073741824");
 }
 
 Connection::~Connection() {
