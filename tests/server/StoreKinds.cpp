@@ -36,12 +36,13 @@ std::vector<StoreKind> storeKinds() {
                              return corvanta::scores::openStore(choice);
                          },
                          [database] {
-                             // The tables exist once a store has opened the database.
+                             // Called after the store has opened the database: the tables exist.
                              const std::string command =
-                                 "psql -q -v ON_ERROR_STOP=0 '" + database +
+                                 "psql -q -X -v ON_ERROR_STOP=1 '" + database +
                                  "' -c 'TRUNCATE players, results, bests, star_grants, achievements, rate_windows "
-                                 "RESTART IDENTITY CASCADE' >/dev/null 2>&1";
-                             if (std::system(command.c_str()) == -1) throw std::runtime_error("cannot run psql");
+                                 "RESTART IDENTITY CASCADE' >/dev/null";
+                             if (std::system(command.c_str()) != 0)
+                                 throw std::runtime_error("psql could not empty the test database");
                          }});
     }
     return kinds;
