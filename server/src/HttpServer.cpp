@@ -81,12 +81,17 @@ HttpServer::HttpServer(ScoreService& service, HttpOptions options)
     s.Patch(all, handler);
     s.Options(all, handler);
     // What cpp-httplib refuses itself (a body over the limit, a request it cannot read)
-    // is answered in JSON too.
-    s.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+    // is answered in JSON too, with the CORS headers a browser needs to read it.
+    s.set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
         const nlohmann::json body{{"error", errorCode(res.status)},
                                   {"message", res.status == 413 ? "the body is too large" : "the request cannot be read"}};
         res.set_content(body.dump(), "application/json");
+        ApiRequest r;
+        r.headers.assign(req.headers.begin(), req.headers.end());
+        ApiResponse cors;
+        service_.addCorsHeaders(r, cors);
+        for (const auto& [k, v] : cors.headers) res.set_header(k, v);
         return httplib::Server::HandlerResponse::Handled;
     }));
     s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {

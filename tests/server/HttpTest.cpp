@@ -119,11 +119,14 @@ TEST_F(Http, BodyOverTheLimitIs413InJson) {
     auto c = client();
     const auto [token, id] = signIn(c);
     const std::string body = json{{"name", std::string(20000, 'a')}}.dump();
-    auto r = c.Put("/v1/players/me/name", bearer(token), body, "application/json");
+    httplib::Headers headers = bearer(token);
+    headers.emplace("Origin", "https://corvanta.example");
+    auto r = c.Put("/v1/players/me/name", headers, body, "application/json");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 413);
     const json j = json::parse(r->body, nullptr, false);
     EXPECT_EQ(j.value("error", ""), "too_large") << r->body;
+    EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), "https://corvanta.example") << "a browser can read it";
     // The connection or a new one still serves.
     r = client().Get("/v1/health");
     ASSERT_TRUE(r);
