@@ -61,8 +61,6 @@ Connection::Connection(const std::string& path) {
     try {
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
-        // Reads from the mapped file rather than through a read call per page.
-        exec("PRAGMA mmap_size=1073741824");
     } catch (const StoreError& e) {
         // A file that is not a database: the destructor will not run, so close it here.
         sqlite3_close(db_);
