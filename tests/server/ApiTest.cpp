@@ -265,6 +265,12 @@ TEST_P(Api, SameKeyRecordsOnceAndAnswersTheSame) {
         expect["duplicate"] = true;
         EXPECT_EQ(parse(again), expect);
     }
+    // The key names the first result even when sent again for another board.
+    const ApiResponse elsewhere = submit(p, "tamedium", shortestSolve(1), "retry-key-1");
+    EXPECT_EQ(elsewhere.status, 200);
+    EXPECT_EQ(parse(elsewhere)["score"], 12);
+    EXPECT_EQ(parse(elsewhere)["best"], 12);
+    EXPECT_EQ(parse(call("GET", "/v1/boards/tamedium"))["players"], 0);
     EXPECT_TRUE(store_->hasResult(p.id, "retry-key-1"));
     EXPECT_FALSE(store_->hasResult(p.id, "retry-key-2"));
     EXPECT_EQ(parse(call("GET", "/v1/boards/taeasy", "", p.token))["me"]["score"], 12);

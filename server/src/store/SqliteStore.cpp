@@ -189,13 +189,16 @@ public:
 
     ResultOutcome recordResult(const ResultRecord& r) override {
         ResultOutcome out;
+        std::string board;  // the board of the result the key names
         write([&](Connection& db) {
             out = {};  // a group that fails runs its writes again
-            auto seen = db.query("SELECT score FROM results WHERE player_id = ? AND idem_key = ?");
+            board = r.board;
+            auto seen = db.query("SELECT score, board FROM results WHERE player_id = ? AND idem_key = ?");
             seen.bind(1, r.playerId).bind(2, r.key);
             if (seen.step()) {
                 out.duplicate = true;
                 out.score = static_cast<int>(seen.integer(0));
+                board = seen.text(1).value_or(r.board);
                 return;
             }
             out.score = r.score;
@@ -221,8 +224,8 @@ public:
         });
         // Ranks are read after the commit, off the writer thread: they include this result.
         read([&](Connection& db) {
-            out.best = bestOf(db, r.board, r.playerId);
-            out.players = playersOn(db, r.board);
+            out.best = bestOf(db, board, r.playerId);
+            out.players = playersOn(db, board);
             return 0;
         });
         return out;
