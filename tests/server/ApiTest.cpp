@@ -453,7 +453,11 @@ TEST_P(Api, UnknownPathsAndWrongMethods) {
         const ApiResponse r = call(c.method, c.path, "", p.token);
         EXPECT_EQ(r.status, c.status) << c.method << " " << c.path;
         EXPECT_EQ(parse(r)["error"], c.status == 404 ? "not_found" : "method_not_allowed") << c.path;
+        if (c.status == 405) {
+            EXPECT_TRUE(findHeader(r.headers, "Allow")) << c.path;
+        }
     }
+    EXPECT_EQ(findHeader(call("POST", "/v1/health").headers, "Allow"), "GET, OPTIONS");
     for (const char* top : {"0", "101", "-1", "ten", "", "1e2", "0100"}) {
         const ApiResponse r = call("GET", std::string("/v1/boards/taeasy?top=") + top);
         EXPECT_EQ(r.status, 400) << top;
