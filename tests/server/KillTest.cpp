@@ -17,7 +17,6 @@
 #include <chrono>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <thread>
 
 #include "Solutions.h"
@@ -63,9 +62,10 @@ struct Program {
             line.append(buf, static_cast<size_t>(n));
         }
         close(out[0]);  // later lines go nowhere: the program ignores SIGPIPE
-        std::smatch m;
-        if (std::regex_search(line, m, std::regex("^corvanta-scores: listening on http://127\\.0\\.0\\.1:([0-9]+)\n")))
-            port = std::stoi(m[1]);
+        const std::string prefix = "corvanta-scores: listening on http://127.0.0.1:";
+        const size_t end = line.find_first_not_of("0123456789", prefix.size());
+        if (line.rfind(prefix, 0) == 0 && end != std::string::npos && end > prefix.size() && line[end] == '\n')
+            port = std::stoi(line.substr(prefix.size(), end - prefix.size()));
     }
 
     ~Program() {
