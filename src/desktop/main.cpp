@@ -37,6 +37,7 @@ GameApp::StartPoint startPoint(const corvanta::desktop::StartOptions& start) {
 
 int main(int argc, char** argv) {
     corvanta::desktop::Options options;
+    options.scoresUrl = CORVANTA_SCORES_URL;
     if (auto exitCode = corvanta::desktop::parseCommandLine(argc, argv, options, CORVANTA_VERSION, std::cout, std::cerr)) {
         return *exitCode;
     }
