@@ -228,6 +228,9 @@ struct CurlTransport::Worker {
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        // An abandoned transfer does not wait for a name lookup still running in curl's
+        // resolver thread (a dead DNS server would hold the destructor for seconds).
+        curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::min<long>(limits.connectTimeoutMs, timeoutMs));
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
