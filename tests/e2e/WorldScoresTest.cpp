@@ -128,6 +128,12 @@ protected:
         return true;
     }
 
+    // The same for `wall` of wall time, whatever happens.
+    void runFor(std::chrono::milliseconds wall) {
+        auto end = std::chrono::steady_clock::now() + wall;
+        runUntil([&] { return std::chrono::steady_clock::now() > end; });
+    }
+
     // Opens the time-attack select and presses the easy puzzle; its play scene once the
     // board has come in.
     Game* openEasyPuzzle() {
@@ -276,7 +282,7 @@ TEST_F(WorldScores, ASolveReachesTheWorldBoardAndOneMadeWhileTheServiceIsDownArr
     closeNotice(game);
     const std::string shortestRecord = record(best);
     ASSERT_TRUE(resultWaits(shortestRecord));
-    env.step(1.0f);
+    runFor(500ms);  // attempts, each refused, their waits skipped
     EXPECT_TRUE(resultWaits(shortestRecord));
     auto kept = kit->local().storage().loadText(corvanta::network_kit::Outbox::kStorageKey);
     ASSERT_TRUE(kept.has_value());
@@ -295,7 +301,7 @@ TEST_F(WorldScores, ASolveReachesTheWorldBoardAndOneMadeWhileTheServiceIsDownArr
     // The service comes back on the same folder and port: the result arrives, once.
     ASSERT_TRUE(service.start(port)) << service.error();
     ASSERT_TRUE(runUntil([&] { return kit->outbox().empty(); })) << service.log();
-    env.step(2.0f);
+    runFor(500ms);  // time for a second sending, were there one
     board = worldBoard();
     ASSERT_TRUE(board.is_object()) << service.log();
     EXPECT_EQ(board.value("players", 0), 1);
