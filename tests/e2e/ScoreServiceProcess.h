@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,15 +53,18 @@ public:
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
-        const std::regex listening(R"(corvanta-scores: listening on (http://127\.0\.0\.1:(\d+)))");
+        const std::string listening = "corvanta-scores: listening on http://127.0.0.1:";
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline) {
-            std::smatch m;
             std::string text = log();
-            if (std::regex_search(text, m, listening)) {
-                url_ = m[1];
-                port_ = std::stoi(m[2]);
-                return true;
+            if (size_t at = text.find(listening); at != std::string::npos) {
+                const size_t digits = at + listening.size();
+                const size_t end = text.find_first_not_of("0123456789", digits);
+                if (end != std::string::npos && end > digits && text[end] == '\n') {
+                    port_ = std::stoi(text.substr(digits, end - digits));
+                    url_ = "http://127.0.0.1:" + std::to_string(port_);
+                    return true;
+                }
             }
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
