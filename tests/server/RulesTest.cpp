@@ -1,6 +1,8 @@
-// Display names, idempotency keys, tokens, client addresses and request log lines.
+// Display names, idempotency keys, tokens, query strings, client addresses and request
+// log lines.
 #include <gtest/gtest.h>
 
+#include "ApiRequest.h"
 #include "ClientAddress.h"
 #include "NameRules.h"
 #include "RequestLog.h"
@@ -69,6 +71,24 @@ TEST(Tokens, AreRandomHexAndHashedWithSha256) {
     EXPECT_NE(sha256Hex(a), a);
     for (const std::string& t : {std::string(63, 'a'), std::string(65, 'a'), std::string(64, 'A'), std::string(64, 'g')})
         EXPECT_FALSE(wellFormedToken(t)) << t;
+}
+
+TEST(Query, PairsArePercentDecodedAndTheFirstWins) {
+    const struct {
+        std::string query;
+        std::map<std::string, std::string> expect;
+    } cases[] = {
+        {"", {}},
+        {"top=5", {{"top", "5"}}},
+        {"top=5&top=7", {{"top", "5"}}},
+        {"a=1&&b=2&", {{"a", "1"}, {"b", "2"}}},
+        {"name=Ann%20Lee+x", {{"name", "Ann Lee x"}}},
+        {"k=%e7%8e%8b", {{"k", "\u738b"}}},
+        {"bad=%zz%4", {{"bad", "%zz%4"}}},
+        {"flag", {{"flag", ""}}},
+        {"=v", {{"", "v"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parseQuery(c.query), c.expect) << c.query;
 }
 
 TEST(ClientAddress, ForwardedForIsBelievedFromTrustedProxiesOnly) {
