@@ -8,6 +8,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -191,11 +192,20 @@ TEST_F(Http, LogHasOneLinePerRequestAndNoSecrets) {
     // The logger runs after the answer is sent: wait a little for the last line.
     for (int i = 0; i < 100 && (lines = log()).size() < 7; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(lines[0], "signed in player " + std::to_string(id));
-    EXPECT_EQ(lines[1].rfind("POST /v1/players 201 ", 0), 0u) << lines[1];
-    EXPECT_NE(lines[1].find("ms 127.0.0.1"), std::string::npos) << lines[1];
-    EXPECT_EQ(lines[5].rfind("GET /v1/players/me 401 ", 0), 0u) << lines[5];
-    EXPECT_EQ(lines[6].rfind("PUT /v1/players/me/name 413 ", 0), 0u) << lines[6];
+    // Each request comes on a connection of its own, so that their lines may come in
+    // any order (a line is written after its answer).
+    EXPECT_EQ(lines[0], "signed in player " + std::to_string(id)) << "written before the answer";
+    const auto count = [&](const std::string& prefix) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.rfind(prefix, 0) == 0 && l.size() > prefix.size() && l.find("ms 127.0.0.1") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(count("POST /v1/players 201 "), 1);
+    EXPECT_EQ(count("PUT /v1/players/me/name 200 "), 1);
+    EXPECT_EQ(count("POST /v1/boards/taeasy/results 201 "), 1);
+    EXPECT_EQ(count("GET /v1/players/me 200 "), 1);
+    EXPECT_EQ(count("GET /v1/players/me 401 "), 1);
+    EXPECT_EQ(count("PUT /v1/players/me/name 413 "), 1);
     for (const std::string& line : lines) {
         for (const std::string& secret : {token, std::string(64, 'f'), std::string("Bearer"), std::string("Zelda"),
                                           std::string("Link"), std::string("log-key-123"), scorestest::shortestSolve(0),
