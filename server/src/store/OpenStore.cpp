@@ -2,8 +2,10 @@
 
 #include <stdexcept>
 
-#include "store/PostgresStore.h"
 #include "store/SqliteStore.h"
+#if CORVANTA_SCORES_POSTGRES
+#include "store/PostgresStore.h"
+#endif
 
 namespace corvanta::scores {
 
@@ -13,7 +15,13 @@ bool isPostgresUrl(const std::string& database) {
 
 std::unique_ptr<ScoreStore> openStore(const StoreChoice& choice) {
     if (choice.database.empty()) return openSqliteStore(choice.dataDir);
-    if (isPostgresUrl(choice.database)) return openPostgresStore(choice.database, choice.connections);
+    if (isPostgresUrl(choice.database)) {
+#if CORVANTA_SCORES_POSTGRES
+        return openPostgresStore(choice.database, choice.connections);
+#else
+        throw std::invalid_argument("this build has no PostgreSQL store");
+#endif
+    }
     throw std::invalid_argument("--database takes a postgresql:// URL");
 }
 

@@ -69,6 +69,41 @@ TEST(PostgresStore, ABrokenConnectionIsReplaced) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(store->findPlayer("hash-survivor")->id, id);
 }
 
+TEST(PostgresStore, InstancesStartingTogetherOnAnEmptyDatabaseMigrateOnce) {
+    {
+        pqxx::connection admin(url());
+        pqxx::nontransaction t(admin);
+        t.exec("DROP SCHEMA public CASCADE");
+        t.exec("CREATE SCHEMA public");
+    }
+    constexpr int kInstances = 6;
+    std::vector<std::unique_ptr<ScoreStore>> stores(kInstances);
+    std::atomic<bool> go{false};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> starting;
+    for (int i = 0; i < kInstances; ++i) {
+        starting.emplace_back([&, i] {
+            while (!go.load()) std::this_thread::yield();
+            try {
+                stores[i] = openPostgresStore(url(), 1);
+            } catch (const StoreError&) {
+                ++failures;
+            }
+        });
+    }
+    go = true;
+    for (auto& t : starting) t.join();
+    ASSERT_EQ(failures, 0);
+    {
+        pqxx::connection admin(url());
+        pqxx::nontransaction t(admin);
+        EXPECT_EQ(t.exec1("SELECT count(*) FROM schema_version")[0].as<long long>(), 1);
+    }
+    // They share one database.
+    const long long id = stores[0]->createPlayer("hash-shared", std::nullopt, 1);
+    for (auto& s : stores) EXPECT_EQ(s->findPlayer("hash-shared")->id, id);
+}
+
 TEST(PostgresStore, ManyCallersShareAtMostTheGivenConnections) {
     // The store's sessions are told apart from the others by their application name.
     const std::string tagged = url() + (url().find('?') == std::string::npos ? "?" : "&") + "application_name=pooltest";

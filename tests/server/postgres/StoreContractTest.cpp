@@ -329,26 +329,6 @@ TEST_P(StoreContract, ReopeningKeepsEverythingAndMigratesOnce) {
     EXPECT_TRUE(submit(ann, "tavhard", 60, "keep-1").duplicate);
 }
 
-TEST_P(StoreContract, StoresOpeningTogetherOnAnEmptyDatabaseMigrateOnce) {
-    store.reset();
-    GetParam().reset();
-    constexpr int kInstances = 6;
-    std::vector<std::unique_ptr<ScoreStore>> stores(kInstances);
-    std::atomic<int> failures{0};
-    together(kInstances, [&](int i) {
-        try {
-            stores[i] = GetParam().open(1);
-        } catch (const StoreError&) {
-            ++failures;
-        }
-    });
-    ASSERT_EQ(failures, 0);
-    EXPECT_EQ(GetParam().migrationsRecorded(), 1);
-    // They share one database.
-    const long long id = stores[0]->createPlayer("hash-shared", std::nullopt, 1);
-    for (auto& s : stores) EXPECT_EQ(s->findPlayer("hash-shared")->id, id);
-}
-
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, ::testing::ValuesIn(testing::storeKinds()),
                          [](const auto& info) { return info.param.name; });
 
