@@ -38,15 +38,20 @@ set -euo pipefail
 echo
 echo "== PostgreSQL"
 "$load" --service "$service" --clients "$clients" --seconds "$seconds" --database "$CORVANTA_TEST_POSTGRES_URL"
+# Each run starts on an empty database.
+fresh() { psql -X -q -c "DROP SCHEMA public CASCADE" -c "CREATE SCHEMA public" >/dev/null; }
 echo
 echo "== PostgreSQL, SIGKILL after $half s"
+fresh
 "$load" --service "$service" --clients "$clients" --seconds "$seconds" --database "$CORVANTA_TEST_POSTGRES_URL" \
     --kill-after "$half"
 echo
 echo "== PostgreSQL store alone (no HTTP)"
+fresh
 "$store" --threads "$clients" --seconds "$seconds" --database "$CORVANTA_TEST_POSTGRES_URL"
 echo
 echo "== pgbench -N (simple update), same cluster"
+fresh
 pgbench -i -q -s 10 >/dev/null 2>&1
 pgbench -N -M prepared -n -c "$clients" -j 4 -T "$seconds" 2>&1 | grep -E "^(number of clients|number of transactions|latency|tps)"
 '
