@@ -82,10 +82,10 @@ void FetchTransport::answered(int id, HttpResponse response) {
 
 std::string scoresUrlSetting(const std::string& setting) {
     if (setting.rfind("http://", 0) != 0 && setting.rfind("https://", 0) != 0) return {};
-    const std::string url = withoutTrailingSlashes(setting);
-    const auto schemeEnd = url.find("://") + 3;
-    if (url.size() <= schemeEnd || !headerIsSendable(url) || url.find(' ') != std::string::npos) return {};
-    return url;
+    const auto host = setting.find("://") + 3;
+    if (host >= setting.size() || setting[host] == '/') return {};  // no host
+    if (!headerIsSendable(setting) || setting.find(' ') != std::string::npos) return {};
+    return withoutTrailingSlashes(setting);
 }
 
 }  // namespace corvanta::web
