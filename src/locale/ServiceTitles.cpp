@@ -27,6 +27,11 @@ std::string inDeviceLanguage(const ScreenText& text) {
 constexpr ScreenText kAchievements{"Achievements", "成就", "実績"};
 constexpr ScreenText kLocked{"Locked", "未解锁", "未解除"};
 constexpr ScreenText kNoScores{"No scores yet", "暂无成绩", "まだ記録がありません"};
+constexpr ScreenText kOnThisDevice{"On this device", "本机成绩", "この端末の記録"};
+constexpr ScreenText kWorld{"World", "全球排名", "世界ランキング"};
+constexpr ScreenText kOffline{"Offline: scores on this device", "离线：本机成绩", "オフライン：この端末の記録"};
+constexpr ScreenText kYou{"You", "你", "あなた"};
+constexpr ScreenText kNumberedPlayer{"Player %d", "玩家%d", "プレイヤー%d"};
 constexpr ScreenText kStagesCleared{"50 Stages Cleared", "通关50个关卡", "50ステージクリア"};
 constexpr ScreenText kEndless20{"20 Endless Stars", "无尽模式20颗星", "エンドレスで星20個"};
 constexpr ScreenText kEndless50{"50 Endless Stars", "无尽模式50颗星", "エンドレスで星50個"};
@@ -55,5 +60,10 @@ ServiceTitles serviceTitles() {
     t.lockedHeading = inDeviceLanguage(kLocked);
     t.noScores = inDeviceLanguage(kNoScores);
     t.close = LocalString::fromEn("Back");
+    t.deviceHeading = inDeviceLanguage(kOnThisDevice);
+    t.worldHeading = inDeviceLanguage(kWorld);
+    t.offlineHeading = inDeviceLanguage(kOffline);
+    t.youLabel = inDeviceLanguage(kYou);
+    t.numberedPlayer = inDeviceLanguage(kNumberedPlayer);
     return t;
 }

@@ -15,6 +15,12 @@ struct ServiceTitles {
     std::string lockedHeading;      // above the locked ones
     std::string noScores;           // a leaderboard without scores
     std::string close;              // the close button
+    // The leaderboard with a score service: its sections and the names on the world list.
+    std::string deviceHeading;      // the scores kept on this device
+    std::string worldHeading;       // the world's ranks
+    std::string offlineHeading;     // the device's scores when the service cannot be reached
+    std::string youLabel;           // the player's own row
+    std::string numberedPlayer;     // a player without a name; %d is the number
 };
 
 ServiceTitles serviceTitles();

@@ -1,5 +1,5 @@
 #pragma once
-// The local services kit's screen texts from the game's titles, in the player's language:
+// The services kits' screen texts from the game's titles, in the player's language:
 // for the desktop and browser programs and for the tools that play the game headless.
 #include "locale/ServiceTitles.h"
 #include "platform/local_kit/LocalServicesKit.h"
@@ -16,6 +16,11 @@ inline corvanta::local_kit::LocalKitTexts kitTexts() {
     texts.lockedHeading = titles.lockedHeading;
     texts.noScores = titles.noScores;
     texts.close = titles.close;
+    texts.deviceHeading = titles.deviceHeading;
+    texts.worldHeading = titles.worldHeading;
+    texts.offlineHeading = titles.offlineHeading;
+    texts.youLabel = titles.youLabel;
+    texts.numberedPlayer = titles.numberedPlayer;
     return texts;
 }
 

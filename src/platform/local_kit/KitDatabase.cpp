@@ -58,7 +58,10 @@ bool KitDatabase::createTables() {
                 " id INTEGER PRIMARY KEY AUTOINCREMENT,"
                 " board TEXT NOT NULL,"
                 " score INTEGER NOT NULL,"
-                " submitted_at INTEGER NOT NULL)");
+                " submitted_at INTEGER NOT NULL)") &&
+           exec("CREATE TABLE IF NOT EXISTS kit_texts ("
+                " key TEXT PRIMARY KEY NOT NULL,"
+                " value TEXT NOT NULL)");
 }
 
 std::vector<StoredAchievement> KitDatabase::loadAchievements() {
@@ -90,17 +93,26 @@ std::vector<StoredScore> KitDatabase::loadScores() {
     return out;
 }
 
-bool KitDatabase::inTransaction(const std::string& sql, const std::string& text, long long a, long long b,
-                                int bindCount) {
+std::optional<std::string> KitDatabase::loadText(const std::string& key) {
+    if (!ready_) return std::nullopt;
+    Statement stmt(db_, "SELECT value FROM kit_texts WHERE key = ?1");
+    if (!stmt) {
+        engine::log("local kit: cannot read the value %s: %s\n", key.c_str(), sqlite3_errmsg(db_));
+        return std::nullopt;
+    }
+    sqlite3_bind_text(stmt.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt.get()) != SQLITE_ROW) return std::nullopt;
+    return columnText(stmt.get(), 0);
+}
+
+bool KitDatabase::inTransaction(const char* sql, const std::function<void(sqlite3_stmt*)>& bind) {
     if (!ready_) return false;
     if (!exec("SAVEPOINT local_kit_write")) return false;
     bool ok = false;
     {
-        Statement stmt(db_, sql.c_str());
+        Statement stmt(db_, sql);
         if (stmt) {
-            sqlite3_bind_text(stmt.get(), 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(stmt.get(), 2, a);
-            if (bindCount > 2) sqlite3_bind_int64(stmt.get(), 3, b);
+            bind(stmt.get());
             ok = sqlite3_step(stmt.get()) == SQLITE_DONE;
         }
         if (!ok) engine::log("local kit: cannot store a record: %s\n", sqlite3_errmsg(db_));
@@ -109,14 +121,36 @@ bool KitDatabase::inTransaction(const std::string& sql, const std::string& text,
     return exec("RELEASE local_kit_write") && ok;
 }
 
+namespace {
+
+void bindText(sqlite3_stmt* stmt, int index, const std::string& text) {
+    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
 bool KitDatabase::insertAchievement(const std::string& name, long long unlockedAt) {
-    return inTransaction("INSERT OR IGNORE INTO kit_achievements (name, unlocked_at) VALUES (?1, ?2)", name,
-                         unlockedAt, 0, 2);
+    return inTransaction("INSERT OR IGNORE INTO kit_achievements (name, unlocked_at) VALUES (?1, ?2)",
+                         [&](sqlite3_stmt* stmt) {
+                             bindText(stmt, 1, name);
+                             sqlite3_bind_int64(stmt, 2, unlockedAt);
+                         });
 }
 
 bool KitDatabase::insertScore(const std::string& board, int score, long long submittedAt) {
-    return inTransaction("INSERT INTO kit_scores (board, score, submitted_at) VALUES (?1, ?2, ?3)", board, score,
-                         submittedAt, 3);
+    return inTransaction("INSERT INTO kit_scores (board, score, submitted_at) VALUES (?1, ?2, ?3)",
+                         [&](sqlite3_stmt* stmt) {
+                             bindText(stmt, 1, board);
+                             sqlite3_bind_int(stmt, 2, score);
+                             sqlite3_bind_int64(stmt, 3, submittedAt);
+                         });
+}
+
+bool KitDatabase::saveText(const std::string& key, const std::string& value) {
+    return inTransaction("INSERT OR REPLACE INTO kit_texts (key, value) VALUES (?1, ?2)", [&](sqlite3_stmt* stmt) {
+        bindText(stmt, 1, key);
+        bindText(stmt, 2, value);
+    });
 }
 
 }  // namespace corvanta::local_kit

@@ -1,14 +1,16 @@
 #pragma once
-// The local kit's two tables in an SQLite database: unlocked achievements and submitted
-// scores. Each write is its own transaction (a savepoint, so that it also works while
+// The local kit's tables in an SQLite database: unlocked achievements, submitted scores
+// and text values under keys. Each write is its own transaction (a savepoint, so that it also works while
 // the database's other user has one open). Every failure is logged and returns false;
 // nothing throws.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/local_kit/KitStorage.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace corvanta::local_kit {
 
@@ -16,6 +18,7 @@ class KitDatabase : public KitStorage {
 public:
     static constexpr const char* kAchievementsTable = "kit_achievements";
     static constexpr const char* kScoresTable = "kit_scores";
+    static constexpr const char* kTextsTable = "kit_texts";
 
     // Uses `db` (not owned); null opens a private in-memory database.
     explicit KitDatabase(sqlite3* db);
@@ -32,12 +35,15 @@ public:
     std::vector<StoredScore> loadScores() override;              // in order of submission
     bool insertAchievement(const std::string& name, long long unlockedAt) override;
     bool insertScore(const std::string& board, int score, long long submittedAt) override;
+    std::optional<std::string> loadText(const std::string& key) override;
+    bool saveText(const std::string& key, const std::string& value) override;
 
 private:
     void openPrivateMemory();
     bool createTables();
     bool exec(const char* sql);
-    bool inTransaction(const std::string& sql, const std::string& text, long long a, long long b, int bindCount);
+    // Runs one statement in its own savepoint; `bind` binds its parameters.
+    bool inTransaction(const char* sql, const std::function<void(sqlite3_stmt*)>& bind);
 
     sqlite3* db_ = nullptr;
     bool owned_ = false;

@@ -24,6 +24,7 @@ const engine::Color3B kButton{70, 120, 200};
 const engine::Color3B kText{240, 240, 240};
 const engine::Color3B kHeading{255, 197, 55};
 const engine::Color3B kDimmed{130, 130, 130};
+const engine::Color3B kHighlighted{120, 210, 255};
 
 // A plain rectangle from a small white texture, so the kit needs no image files.
 engine::Sprite* rectangle(const engine::Rect& rect, const engine::Color3B& color, uint8_t opacity) {
@@ -83,7 +84,7 @@ bool listRows(const OverlayContent& content, const OverlayGeometry& g, std::vect
             t.middle = text(content.font, row.middle, kRowSize, kHeading, engine::Vec2::ANCHOR_MIDDLE,
                             {g.panel.getMidX(), 0}, right - left);
         } else {
-            const engine::Color3B color = row.dimmed ? kDimmed : kText;
+            const engine::Color3B color = row.highlighted ? kHighlighted : row.dimmed ? kDimmed : kText;
             t.first = text(content.font, row.left, kRowSize, color, engine::Vec2::ANCHOR_MIDDLE_LEFT, {left, 0}, 0);
             t.middle = text(content.font, row.middle, kRowSize, color, engine::Vec2::ANCHOR_MIDDLE, {0, 0}, 0);
             t.last = text(content.font, row.right, kRowSize, color, engine::Vec2::ANCHOR_MIDDLE_RIGHT, {right, 0}, 0);

@@ -18,7 +18,8 @@ namespace corvanta::local_kit {
 struct OverlayRow {
     std::string left, middle, right;  // three columns; a heading uses `middle` only
     bool heading = false;
-    bool dimmed = false;  // drawn greyed (locked achievements)
+    bool dimmed = false;       // drawn greyed (locked achievements)
+    bool highlighted = false;  // drawn in the highlight colour (the player's own rank)
 };
 
 struct OverlayContent {

@@ -1,7 +1,9 @@
 #pragma once
-// Where the local kit keeps unlocked achievements and submitted scores: an SQLite
+// Where the local kit keeps unlocked achievements and submitted scores, and where a kit
+// built on it keeps its own text values (a token, what waits to be sent): an SQLite
 // database on the desktop (KitDatabase), the browser's storage on the web. Every failure
 // is logged and returns false; nothing throws.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,11 @@ public:
     virtual std::vector<StoredScore> loadScores() = 0;              // in order of submission
     virtual bool insertAchievement(const std::string& name, long long unlockedAt) = 0;
     virtual bool insertScore(const std::string& board, int score, long long submittedAt) = 0;
+    // A text value under `key`, or nothing when none was saved.
+    virtual std::optional<std::string> loadText(const std::string& key) = 0;
+    // Replaces the value under `key` in one write: afterwards either the old or the new value
+    // is kept, never a part.
+    virtual bool saveText(const std::string& key, const std::string& value) = 0;
 };
 
 }  // namespace corvanta::local_kit

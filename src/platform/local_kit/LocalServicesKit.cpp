@@ -175,17 +175,29 @@ int LocalServicesKit::scoreCount(const std::string& board) const {
 // ---------------------------------------------------------------------------------------
 // Screens
 
-void LocalServicesKit::showLeaderboard(const std::string& board) {
-    OverlayContent content;
-    content.title = titleFor(texts_.leaderboards, board);
-    content.close = texts_.close;
-    content.font = texts_.font;
+std::vector<OverlayRow> LocalServicesKit::leaderboardRows(const std::string& board) const {
+    std::vector<OverlayRow> rows;
     const std::vector<ScoreEntry> best = bestScores(board, kShownScores);
-    if (best.empty()) content.rows.push_back({"", texts_.noScores, "", false, true});
+    if (best.empty()) rows.push_back({"", texts_.noScores, "", false, true});
     for (size_t i = 0; i < best.size(); ++i) {
-        content.rows.push_back(
+        rows.push_back(
             {std::to_string(i + 1) + ".", std::to_string(best[i].score), formatDate(best[i].submittedAt), false, false});
     }
+    return rows;
+}
+
+std::string LocalServicesKit::leaderboardTitle(const std::string& board) const {
+    return titleFor(texts_.leaderboards, board);
+}
+
+KitStorage& LocalServicesKit::storage() { return *impl_->db; }
+
+void LocalServicesKit::showLeaderboard(const std::string& board) {
+    OverlayContent content;
+    content.title = leaderboardTitle(board);
+    content.close = texts_.close;
+    content.font = texts_.font;
+    content.rows = leaderboardRows(board);
     openScreen(content);
 }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/platform/ServicesKit.h"
+#include "platform/local_kit/KitOverlay.h"
 
 struct sqlite3;
 
@@ -35,7 +36,6 @@ class Node;
 
 namespace corvanta::local_kit {
 
-struct OverlayContent;
 class KitStorage;
 
 // Everything the overlays show in words. Pairs are (name, title) in display order; a
@@ -49,6 +49,12 @@ struct LocalKitTexts {
     std::string noScores = "No scores yet";
     std::string close = "Close";
     std::string font = "Arial";  // a system font family
+    // The leaderboard's headings when a score service is asked too (the network kit).
+    std::string deviceHeading = "On this device";
+    std::string worldHeading = "World";
+    std::string offlineHeading = "Offline: scores on this device";
+    std::string youLabel = "You";                // the player's own row on the world list
+    std::string numberedPlayer = "Player %d";    // a player without a name; %d is the number
 };
 
 // One stored score.
@@ -99,9 +105,20 @@ public:
     std::vector<ScoreEntry> bestScores(const std::string& board, int limit) const;
     int scoreCount(const std::string& board) const;
 
+    // The rows of a board's best scores on this device (rank, score, date), or the one
+    // "no scores" row.
+    std::vector<OverlayRow> leaderboardRows(const std::string& board) const;
+    // A board's title on its leaderboard screen.
+    std::string leaderboardTitle(const std::string& board) const;
+
+    // Opens a screen of the given content in place of any open one (for kits built on this one).
+    void openScreen(const OverlayContent& content);
     // The overlay in the running scene, or null when none is open.
     engine::Node* openOverlay() const;
     void closeOverlay();
+
+    // Where the records are kept; a kit built on this one keeps its own values there too.
+    KitStorage& storage();
 
     void setClock(Clock clock);
 
@@ -111,7 +128,6 @@ public:
 private:
     void post(std::function<void(engine::PlayServicesListener&)> event);
     void deliver();
-    void openScreen(const OverlayContent& content);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

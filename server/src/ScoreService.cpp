@@ -1,0 +1,353 @@
+// Routing, authentication, limits and the endpoints of the API (see API.md).
+#include "ScoreService.h"
+
+#include <chrono>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "ClientAddress.h"
+#include "NameRules.h"
+#include "Puzzles.h"
+#include "RateLimits.h"
+#include "Tokens.h"
+#include "Verification.h"
+
+namespace corvanta::scores {
+namespace {
+
+using nlohmann::json;
+
+// An answer other than success, thrown from deep inside a handler.
+struct ApiError {
+    int status;
+    std::string code;
+    std::string message;
+    long long retryAfter = 0;
+};
+
+std::string dumpJson(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+ApiResponse jsonResponse(int status, const json& body) {
+    ApiResponse r;
+    r.status = status;
+    r.body = dumpJson(body);
+    return r;
+}
+
+ApiResponse errorResponse(const ApiError& e) {
+    ApiResponse r = jsonResponse(e.status, json{{"error", e.code}, {"message", e.message}});
+    if (e.retryAfter > 0) r.setHeader("Retry-After", std::to_string(e.retryAfter));
+    return r;
+}
+
+[[noreturn]] void fail(int status, const char* code, std::string message) {
+    throw ApiError{status, code, std::move(message)};
+}
+
+json nameJson(const std::optional<std::string>& name) { return name ? json(*name) : json(nullptr); }
+
+json entryJson(const BoardEntry& e) { return json{{"rank", e.rank}, {"name", nameJson(e.name)}, {"score", e.score}}; }
+
+std::vector<std::string> splitPath(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 1;
+    if (path.empty() || path[0] != '/') return {"\x01"};  // matches no route
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+// The few integers a body holds, in a given range; nullopt when not an integer at all.
+std::optional<long long> integerField(const json& value) {
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<unsigned long long>();
+        return v > 1'000'000'000ULL ? 1'000'000'000LL : static_cast<long long>(v);
+    }
+    if (value.is_number_integer()) return value.get<long long>();
+    return std::nullopt;
+}
+
+constexpr struct {
+    const char* name;
+    long long stars;  // recorded stars it needs; 0 for none
+} kAchievements[] = {
+    {"stagemodeclear", 0}, {"endless20", 20}, {"endless50", 50}, {"endless100", 100}, {"endless200", 200},
+};
+
+}  // namespace
+
+struct ScoreService::Context {
+    const ApiRequest& request;
+    std::string address;
+    std::optional<PlayerRecord> player;
+    json body;
+
+    // Parses the body as a JSON object (an empty body is the empty object).
+    const json& object() {
+        if (request.body.empty()) {
+            body = json::object();
+        } else {
+            body = json::parse(request.body, nullptr, false);
+            if (body.is_discarded() || !body.is_object()) fail(400, "bad_request", "the body is not a JSON object");
+        }
+        return body;
+    }
+};
+
+ScoreService::ScoreService(ScoreStore& store, ServiceConfig config)
+    : store_(store), config_(std::move(config)), cors_(config_.origins) {}
+
+long long ScoreService::now() const {
+    if (config_.clock) return config_.clock();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+ApiResponse ScoreService::handle(const ApiRequest& request) {
+    if (request.method == "OPTIONS") return cors_.preflight(request);
+    ApiResponse response;
+    Context ctx{request, clientAddress(request, config_.trustedProxies), std::nullopt, json()};
+    try {
+        if (request.body.size() > config_.limits.maxBody)
+            fail(413, "too_large", "the body is larger than " + std::to_string(config_.limits.maxBody) + " bytes");
+        response = route(ctx);
+    } catch (const ApiError& e) {
+        response = errorResponse(e);
+    } catch (const StoreError&) {
+        response = errorResponse({503, "unavailable", "the database cannot be reached; nothing was recorded"});
+    } catch (const std::exception&) {
+        response = errorResponse({503, "unavailable", "the request could not be completed; nothing was recorded"});
+    }
+    response.setHeader("Content-Type", "application/json");
+    cors_.decorate(request, response);
+    return response;
+}
+
+ApiResponse ScoreService::route(Context& ctx) {
+    const std::vector<std::string> p = splitPath(ctx.request.path);
+    const std::string method = ctx.request.method == "HEAD" ? "GET" : ctx.request.method;
+    const size_t n = p.size();
+    const auto need = [&](const char* allowed) {
+        if (method != allowed) fail(405, "method_not_allowed", std::string("this path answers ") + allowed + " only");
+    };
+    const auto limitAddress = [&] {
+        if (auto wait = overLimit(store_, "a:" + ctx.address, config_.limits.perAddress, now()))
+            throw ApiError{429, "rate_limited", "too many requests from this address", *wait};
+    };
+
+    if (n >= 2 && p[0] == "v1") {
+        if (n == 2 && p[1] == "health") {
+            need("GET");
+            return health();
+        }
+        if (p[1] == "players") {
+            if (n == 2) {
+                need("POST");
+                limitAddress();
+                return signIn(ctx);
+            }
+            if (p[2] == "me") {
+                if (n == 3) {
+                    need("GET");
+                    limitAddress();
+                    return me(ctx);
+                }
+                if (n == 4 && p[3] == "name") {
+                    need("PUT");
+                    limitAddress();
+                    return setName(ctx);
+                }
+                if (n == 4 && p[3] == "stars") {
+                    need("POST");
+                    limitAddress();
+                    return addStars(ctx);
+                }
+                if (n == 4 && p[3] == "achievements") {
+                    need("GET");
+                    limitAddress();
+                    return listAchievements(ctx);
+                }
+                if (n == 5 && p[3] == "achievements") {
+                    need("POST");
+                    limitAddress();
+                    return unlock(ctx, p[4]);
+                }
+            }
+        }
+        if (p[1] == "boards" && (n == 3 || (n == 4 && p[3] == "results"))) {
+            need(n == 3 ? "GET" : "POST");
+            limitAddress();
+            if (!findPuzzle(p[2])) fail(404, "not_found", "no such board");
+            return n == 3 ? readBoard(ctx, p[2]) : submitResult(ctx, p[2]);
+        }
+    }
+    fail(404, "not_found", "no such path");
+}
+
+namespace {
+
+// The player the Authorization header names, or a 401.
+PlayerRecord authenticate(ScoreStore& store, const ApiRequest& request) {
+    const auto header = request.header("Authorization");
+    if (!header) fail(401, "unauthorized", "this request needs a player's token");
+    static const std::string prefix = "Bearer ";
+    if (header->compare(0, prefix.size(), prefix) != 0 || !wellFormedToken(header->substr(prefix.size())))
+        fail(401, "unauthorized", "the token is not well formed");
+    auto player = store.findPlayer(sha256Hex(header->substr(prefix.size())));
+    if (!player) fail(401, "unauthorized", "not a token of a player");
+    return *player;
+}
+
+std::string requireKey(const json& body) {
+    const auto it = body.find("key");
+    if (it == body.end()) fail(400, "bad_request", "the field \"key\" is missing");
+    if (!it->is_string() || !validKey(it->get<std::string>()))
+        fail(400, "bad_key", "the key is not 8 to 64 characters of A-Z a-z 0-9 - _");
+    return it->get<std::string>();
+}
+
+// The "name" field: absent, null, or a name that keeps the rules.
+std::optional<std::string> nameField(const json& value) {
+    if (value.is_null()) return std::nullopt;
+    if (!value.is_string()) fail(400, "bad_request", "the name is a string or null");
+    const std::string name = value.get<std::string>();
+    const std::string problem = nameProblem(name);
+    if (!problem.empty()) fail(400, "name_invalid", problem);
+    return name;
+}
+
+}  // namespace
+
+// Authenticates and counts the request against the player's token.
+void ScoreService::requirePlayer(Context& ctx) {
+    ctx.player = authenticate(store_, ctx.request);
+    if (auto wait = overLimit(store_, "t:" + std::to_string(ctx.player->id), config_.limits.perToken, now()))
+        throw ApiError{429, "rate_limited", "too many requests from this player", *wait};
+}
+
+ApiResponse ScoreService::signIn(Context& ctx) {
+    const json& body = ctx.object();
+    std::optional<std::string> name;
+    if (const auto it = body.find("name"); it != body.end()) name = nameField(*it);
+    if (auto wait = overLimit(store_, "s:" + ctx.address, config_.limits.signups, now()))
+        throw ApiError{429, "rate_limited", "too many sign-ups from this address", *wait};
+    const std::string token = newToken();
+    const long long id = store_.createPlayer(sha256Hex(token), name, now());
+    if (config_.log) config_.log("signed in player " + std::to_string(id));
+    return jsonResponse(201, json{{"player", {{"id", id}, {"name", nameJson(name)}}}, {"token", token}});
+}
+
+ApiResponse ScoreService::me(Context& ctx) {
+    requirePlayer(ctx);
+    const PlayerRecord& p = *ctx.player;
+    return jsonResponse(200, json{{"id", p.id}, {"name", nameJson(p.name)}, {"stars", p.stars}});
+}
+
+ApiResponse ScoreService::setName(Context& ctx) {
+    requirePlayer(ctx);
+    const json& body = ctx.object();
+    const auto it = body.find("name");
+    if (it == body.end()) fail(400, "bad_request", "the field \"name\" is missing");
+    const std::optional<std::string> name = nameField(*it);
+    store_.setName(ctx.player->id, name);
+    return jsonResponse(200, json{{"id", ctx.player->id}, {"name", nameJson(name)}});
+}
+
+ApiResponse ScoreService::submitResult(Context& ctx, const std::string& board) {
+    requirePlayer(ctx);
+    const json& body = ctx.object();
+    const auto moves = body.find("moves");
+    if (moves == body.end() || !moves->is_string()) fail(400, "bad_request", "the field \"moves\" is missing or not a string");
+    const std::string key = requireKey(body);
+    const Verdict verdict = verifySolve(*findPuzzle(board), moves->get<std::string>());
+    switch (verdict.kind) {
+    case Verdict::Solved: break;
+    case Verdict::Malformed:
+    case Verdict::Refused: fail(400, "bad_moves", verdict.message);
+    case Verdict::TooShort:
+    case Verdict::NotSolved: fail(422, "not_solved", verdict.message);
+    }
+    ResultRecord record;
+    record.playerId = ctx.player->id;
+    record.board = board;
+    record.score = verdict.score;
+    record.moves = moves->get<std::string>();
+    record.key = key;
+    record.at = now();
+    const ResultOutcome out = store_.recordResult(record);
+    return jsonResponse(out.duplicate ? 200 : 201, json{{"board", board},
+                                                        {"score", out.score},
+                                                        {"best", out.best.score},
+                                                        {"rank", out.best.rank},
+                                                        {"players", out.players},
+                                                        {"duplicate", out.duplicate}});
+}
+
+ApiResponse ScoreService::readBoard(Context& ctx, const std::string& board) {
+    int top = 10;
+    if (const auto it = ctx.request.query.find("top"); it != ctx.request.query.end()) {
+        const std::string& v = it->second;
+        const bool digits = !v.empty() && v.size() <= 3 && v.find_first_not_of("0123456789") == std::string::npos;
+        top = digits ? std::stoi(v) : 0;
+        if (top < 1 || top > 100) fail(400, "bad_request", "top is a number from 1 to 100");
+    }
+    if (ctx.request.header("Authorization")) requirePlayer(ctx);
+    const BoardView view = store_.board(board, top, ctx.player ? std::optional<long long>(ctx.player->id) : std::nullopt);
+    json list = json::array();
+    for (const BoardEntry& e : view.top) list.push_back(entryJson(e));
+    return jsonResponse(200, json{{"board", board},
+                                  {"players", view.players},
+                                  {"top", list},
+                                  {"me", view.mine ? entryJson(*view.mine) : json(nullptr)}});
+}
+
+ApiResponse ScoreService::addStars(Context& ctx) {
+    requirePlayer(ctx);
+    const json& body = ctx.object();
+    const auto it = body.find("stars");
+    if (it == body.end()) fail(400, "bad_request", "the field \"stars\" is missing");
+    const std::optional<long long> stars = integerField(*it);
+    if (!stars) fail(400, "bad_request", "stars is an integer");
+    const std::string key = requireKey(body);
+    if (*stars < 2 || *stars > 9) fail(422, "out_of_bounds", "a puzzle gives 2 to 9 stars");
+    if (auto wait = overLimit(store_, "g:" + std::to_string(ctx.player->id), config_.limits.starGrants, now()))
+        throw ApiError{429, "rate_limited", "too many star grants from this player", *wait};
+    const StarsOutcome out = store_.addStars(ctx.player->id, static_cast<int>(*stars), key, now());
+    return jsonResponse(out.duplicate ? 200 : 201, json{{"total", out.total}, {"duplicate", out.duplicate}});
+}
+
+ApiResponse ScoreService::unlock(Context& ctx, const std::string& name) {
+    requirePlayer(ctx);
+    long long needs = -1;
+    for (const auto& a : kAchievements)
+        if (name == a.name) needs = a.stars;
+    if (needs < 0) fail(404, "not_found", "no such achievement");
+    const std::string key = requireKey(ctx.object());
+    if (ctx.player->stars < needs)
+        fail(409, "not_earned", "this achievement needs " + std::to_string(needs) + " recorded stars");
+    const UnlockOutcome out = store_.unlock(ctx.player->id, name, key, now());
+    return jsonResponse(out.duplicate ? 200 : 201, json{{"name", name}, {"newly", out.newly}, {"duplicate", out.duplicate}});
+}
+
+ApiResponse ScoreService::listAchievements(Context& ctx) {
+    requirePlayer(ctx);
+    json list = json::array();
+    for (const AchievementRecord& a : store_.achievements(ctx.player->id))
+        list.push_back(json{{"name", a.name}, {"unlockedAt", a.unlockedAt}});
+    return jsonResponse(200, json{{"achievements", list}});
+}
+
+ApiResponse ScoreService::health() {
+    try {
+        return jsonResponse(200, json{{"ok", true}, {"schema", store_.schemaVersion()}});
+    } catch (const std::exception&) {
+        return jsonResponse(503, json{{"ok", false}, {"error", "unavailable"}, {"message", "the database does not answer"}});
+    }
+}
+
+}  // namespace corvanta::scores

@@ -1,0 +1,59 @@
+#pragma once
+// The API's request handlers: one call from a request to its answer. Holds no state of its
+// own beside the store, so that several instances can share one database.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ApiRequest.h"
+#include "Cors.h"
+#include "store/ScoreStore.h"
+
+namespace corvanta::scores {
+
+struct ServiceLimits {
+    size_t maxBody = 16 * 1024;   // bytes
+    long long perToken = 120;     // requests a minute
+    long long perAddress = 600;   // requests a minute
+    long long signups = 30;       // new players a minute per address
+    long long starGrants = 20;    // grants a minute per player
+};
+
+struct ServiceConfig {
+    ServiceLimits limits;
+    std::vector<std::string> origins;         // CORS: exact Origin values admitted
+    std::vector<std::string> trustedProxies;  // peers whose X-Forwarded-For is believed
+    std::function<long long()> clock;         // seconds since the epoch; the system clock when empty
+    std::function<void(const std::string&)> log;  // event lines (never a token); none when empty
+};
+
+class ScoreService {
+public:
+    ScoreService(ScoreStore& store, ServiceConfig config);
+
+    // Never throws: a store failure answers 503, anything unexpected 503 as well.
+    ApiResponse handle(const ApiRequest& request);
+
+private:
+    struct Context;
+    ApiResponse route(Context& ctx);
+    void requirePlayer(Context& ctx);
+
+    ApiResponse signIn(Context& ctx);
+    ApiResponse me(Context& ctx);
+    ApiResponse setName(Context& ctx);
+    ApiResponse submitResult(Context& ctx, const std::string& board);
+    ApiResponse readBoard(Context& ctx, const std::string& board);
+    ApiResponse addStars(Context& ctx);
+    ApiResponse unlock(Context& ctx, const std::string& name);
+    ApiResponse listAchievements(Context& ctx);
+    ApiResponse health();
+
+    long long now() const;
+
+    ScoreStore& store_;
+    ServiceConfig config_;
+    CorsPolicy cors_;
+};
+
+}  // namespace corvanta::scores

@@ -1,0 +1,19 @@
+#include "store/OpenStore.h"
+
+#include <stdexcept>
+
+#include "store/SqliteStore.h"
+
+namespace corvanta::scores {
+
+bool isPostgresUrl(const std::string& database) {
+    return database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0;
+}
+
+std::unique_ptr<ScoreStore> openStore(const StoreChoice& choice) {
+    if (choice.database.empty()) return openSqliteStore(choice.dataDir);
+    if (isPostgresUrl(choice.database)) throw std::invalid_argument("this build has no PostgreSQL store");
+    throw std::invalid_argument("--database takes a postgresql:// URL");
+}
+
+}  // namespace corvanta::scores

@@ -1,0 +1,456 @@
+// SQLite in WAL mode with synchronous=NORMAL: a killed process loses no committed
+// transaction (only a power loss can lose the last ones). One writer thread takes every
+// queued write, runs each in its own savepoint inside one transaction and commits them
+// together; each caller waits for that commit before it answers. Readers each have their
+// own connection and never wait for the writer.
+#include "store/SqliteStore.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include "store/SqliteConnection.h"
+
+namespace corvanta::scores {
+namespace {
+
+using sqlite_store::Connection;
+
+constexpr int kSchemaVersion = 1;
+// The most writes one commit takes.
+constexpr size_t kMaxGroup = 512;
+
+// Step N takes the schema from version N-1 to N. Times are seconds since the epoch.
+const char* const kMigrations[kSchemaVersion] = {
+    R"sql(
+CREATE TABLE players (
+    id INTEGER PRIMARY KEY,
+    token_hash TEXT NOT NULL UNIQUE,
+    name TEXT,
+    stars INTEGER NOT NULL DEFAULT 0,
+    created_at INTEGER NOT NULL
+);
+CREATE TABLE results (
+    player_id INTEGER NOT NULL REFERENCES players(id),
+    board TEXT NOT NULL,
+    score INTEGER NOT NULL,
+    moves TEXT NOT NULL,
+    idem_key TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    UNIQUE (player_id, idem_key)
+);
+CREATE TABLE bests (
+    board TEXT NOT NULL,
+    player_id INTEGER NOT NULL REFERENCES players(id),
+    score INTEGER NOT NULL,
+    reached_at INTEGER NOT NULL,
+    PRIMARY KEY (board, player_id)
+) WITHOUT ROWID;
+CREATE INDEX bests_by_score ON bests (board, score, reached_at);
+CREATE TABLE star_grants (
+    player_id INTEGER NOT NULL REFERENCES players(id),
+    idem_key TEXT NOT NULL,
+    stars INTEGER NOT NULL,
+    created_at INTEGER NOT NULL,
+    UNIQUE (player_id, idem_key)
+);
+CREATE TABLE achievements (
+    player_id INTEGER NOT NULL REFERENCES players(id),
+    name TEXT NOT NULL,
+    unlocked_at INTEGER NOT NULL,
+    idem_key TEXT NOT NULL,
+    PRIMARY KEY (player_id, name)
+) WITHOUT ROWID;
+CREATE TABLE rate_windows (
+    bucket TEXT NOT NULL,
+    window_start INTEGER NOT NULL,
+    count INTEGER NOT NULL,
+    PRIMARY KEY (bucket, window_start)
+) WITHOUT ROWID;
+CREATE INDEX rate_windows_by_start ON rate_windows (window_start);
+)sql",
+};
+
+void migrate(Connection& db) {
+    db.query("BEGIN IMMEDIATE").run();
+    try {
+        db.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, migrated_at INTEGER NOT NULL)");
+        auto q = db.query("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+        q.step();
+        const long long current = q.integer(0);
+        if (current > kSchemaVersion)
+            throw StoreError("the database has schema version " + std::to_string(current) + ", newer than this service (" +
+                             std::to_string(kSchemaVersion) + ")");
+        const long long now =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        for (long long v = current + 1; v <= kSchemaVersion; ++v) {
+            db.exec(kMigrations[v - 1]);
+            db.query("INSERT INTO schema_version (version, migrated_at) VALUES (?, ?)").bind(1, v).bind(2, now).run();
+        }
+        db.query("COMMIT").run();
+    } catch (...) {
+        try {
+            db.query("ROLLBACK").run();
+        } catch (const StoreError&) {
+        }
+        throw;
+    }
+}
+
+BoardEntry bestOf(Connection& db, const std::string& board, long long playerId) {
+    BoardEntry e;
+    auto q = db.query(
+        "SELECT b.score, p.name FROM bests b JOIN players p ON p.id = b.player_id"
+        " WHERE b.board = ? AND b.player_id = ?");
+    q.bind(1, board).bind(2, playerId);
+    if (!q.step()) return e;
+    e.playerId = playerId;
+    e.score = static_cast<int>(q.integer(0));
+    e.name = q.text(1);
+    auto r = db.query("SELECT COUNT(*) FROM bests WHERE board = ? AND score < ?");
+    r.bind(1, board).bind(2, e.score);
+    r.step();
+    e.rank = r.integer(0) + 1;
+    return e;
+}
+
+long long playersOn(Connection& db, const std::string& board) {
+    auto q = db.query("SELECT COUNT(*) FROM bests WHERE board = ?");
+    q.bind(1, board);
+    q.step();
+    return q.integer(0);
+}
+
+class SqliteStore final : public ScoreStore {
+public:
+    explicit SqliteStore(const std::string& folder) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec) throw StoreError("cannot create " + folder + ": " + ec.message());
+        path_ = (std::filesystem::path(folder) / "scores.sqlite").string();
+        writerDb_ = std::make_unique<Connection>(path_);
+        migrate(*writerDb_);
+        writer_ = std::thread([this] { writeLoop(); });
+    }
+
+    ~SqliteStore() override {
+        {
+            std::lock_guard lock(queueMutex_);
+            stopping_ = true;
+        }
+        queueReady_.notify_all();
+        writer_.join();
+    }
+
+    int schemaVersion() override {
+        return read([](Connection& db) {
+            auto q = db.query("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+            q.step();
+            return static_cast<int>(q.integer(0));
+        });
+    }
+
+    long long createPlayer(const std::string& tokenHash, const std::optional<std::string>& name, long long now) override {
+        long long id = 0;
+        write([&](Connection& db) {
+            db.query("INSERT INTO players (token_hash, name, stars, created_at) VALUES (?, ?, 0, ?)")
+                .bind(1, tokenHash)
+                .bind(2, name)
+                .bind(3, now)
+                .run();
+            id = db.lastInsertId();
+        });
+        return id;
+    }
+
+    std::optional<PlayerRecord> findPlayer(const std::string& tokenHash) override {
+        return read([&](Connection& db) -> std::optional<PlayerRecord> {
+            auto q = db.query("SELECT id, name, stars FROM players WHERE token_hash = ?");
+            q.bind(1, tokenHash);
+            if (!q.step()) return std::nullopt;
+            return PlayerRecord{q.integer(0), q.text(1), q.integer(2)};
+        });
+    }
+
+    void setName(long long playerId, const std::optional<std::string>& name) override {
+        write([&](Connection& db) {
+            db.query("UPDATE players SET name = ? WHERE id = ?").bind(1, name).bind(2, playerId).run();
+        });
+    }
+
+    ResultOutcome recordResult(const ResultRecord& r) override {
+        ResultOutcome out;
+        write([&](Connection& db) {
+            auto seen = db.query("SELECT score FROM results WHERE player_id = ? AND idem_key = ?");
+            seen.bind(1, r.playerId).bind(2, r.key);
+            if (seen.step()) {
+                out.duplicate = true;
+                out.score = static_cast<int>(seen.integer(0));
+                return;
+            }
+            out.score = r.score;
+            db.query(
+                  "INSERT INTO results (player_id, board, score, moves, idem_key, created_at)"
+                  " VALUES (?, ?, ?, ?, ?, ?)")
+                .bind(1, r.playerId)
+                .bind(2, r.board)
+                .bind(3, r.score)
+                .bind(4, r.moves)
+                .bind(5, r.key)
+                .bind(6, r.at)
+                .run();
+            db.query(
+                  "INSERT INTO bests (board, player_id, score, reached_at) VALUES (?, ?, ?, ?)"
+                  " ON CONFLICT (board, player_id) DO UPDATE SET score = excluded.score,"
+                  " reached_at = excluded.reached_at WHERE excluded.score < bests.score")
+                .bind(1, r.board)
+                .bind(2, r.playerId)
+                .bind(3, r.score)
+                .bind(4, r.at)
+                .run();
+        });
+        // Ranks are read after the commit, off the writer thread: they include this result.
+        read([&](Connection& db) {
+            out.best = bestOf(db, r.board, r.playerId);
+            out.players = playersOn(db, r.board);
+            return 0;
+        });
+        return out;
+    }
+
+    BoardView board(const std::string& board, int top, std::optional<long long> playerId) override {
+        return read([&](Connection& db) {
+            BoardView view;
+            auto q = db.query(
+                "SELECT b.player_id, p.name, b.score FROM bests b JOIN players p ON p.id = b.player_id"
+                " WHERE b.board = ? ORDER BY b.score, b.reached_at, b.player_id LIMIT ?");
+            q.bind(1, board).bind(2, top);
+            // The list starts at the top: a row's rank is its position, or the rank of the
+            // row above when their scores are equal.
+            while (q.step()) {
+                BoardEntry e;
+                e.playerId = q.integer(0);
+                e.name = q.text(1);
+                e.score = static_cast<int>(q.integer(2));
+                const bool tie = !view.top.empty() && view.top.back().score == e.score;
+                e.rank = tie ? view.top.back().rank : static_cast<long long>(view.top.size()) + 1;
+                view.top.push_back(std::move(e));
+            }
+            if (playerId) {
+                BoardEntry mine = bestOf(db, board, *playerId);
+                if (mine.rank > 0) view.mine = std::move(mine);
+            }
+            view.players = playersOn(db, board);
+            return view;
+        });
+    }
+
+    bool hasResult(long long playerId, const std::string& key) override {
+        return read([&](Connection& db) {
+            auto q = db.query("SELECT 1 FROM results WHERE player_id = ? AND idem_key = ?");
+            q.bind(1, playerId).bind(2, key);
+            return q.step();
+        });
+    }
+
+    StarsOutcome addStars(long long playerId, int stars, const std::string& key, long long now) override {
+        StarsOutcome out;
+        write([&](Connection& db) {
+            auto seen = db.query("SELECT 1 FROM star_grants WHERE player_id = ? AND idem_key = ?");
+            seen.bind(1, playerId).bind(2, key);
+            out.duplicate = seen.step();
+            if (!out.duplicate) {
+                db.query("INSERT INTO star_grants (player_id, idem_key, stars, created_at) VALUES (?, ?, ?, ?)")
+                    .bind(1, playerId)
+                    .bind(2, key)
+                    .bind(3, stars)
+                    .bind(4, now)
+                    .run();
+                db.query("UPDATE players SET stars = stars + ? WHERE id = ?").bind(1, stars).bind(2, playerId).run();
+            }
+            auto total = db.query("SELECT stars FROM players WHERE id = ?");
+            total.bind(1, playerId);
+            if (total.step()) out.total = total.integer(0);
+        });
+        return out;
+    }
+
+    UnlockOutcome unlock(long long playerId, const std::string& name, const std::string& key, long long now) override {
+        UnlockOutcome out;
+        write([&](Connection& db) {
+            auto seen = db.query("SELECT idem_key FROM achievements WHERE player_id = ? AND name = ?");
+            seen.bind(1, playerId).bind(2, name);
+            if (seen.step()) {
+                // A retry of the unlocking request answers what it answered; a later
+                // unlock finds it unlocked before.
+                out.duplicate = seen.text(0) == key;
+                out.newly = out.duplicate;
+                return;
+            }
+            db.query("INSERT INTO achievements (player_id, name, unlocked_at, idem_key) VALUES (?, ?, ?, ?)")
+                .bind(1, playerId)
+                .bind(2, name)
+                .bind(3, now)
+                .bind(4, key)
+                .run();
+            out.newly = true;
+        });
+        return out;
+    }
+
+    std::vector<AchievementRecord> achievements(long long playerId) override {
+        return read([&](Connection& db) {
+            std::vector<AchievementRecord> list;
+            auto q = db.query("SELECT name, unlocked_at FROM achievements WHERE player_id = ? ORDER BY unlocked_at, name");
+            q.bind(1, playerId);
+            while (q.step()) list.push_back({q.text(0).value_or(""), q.integer(1)});
+            return list;
+        });
+    }
+
+    long long countRequest(const std::string& bucket, long long windowStart) override {
+        long long count = 0;
+        write([&](Connection& db) {
+            auto q = db.query(
+                "INSERT INTO rate_windows (bucket, window_start, count) VALUES (?, ?, 1)"
+                " ON CONFLICT (bucket, window_start) DO UPDATE SET count = count + 1 RETURNING count");
+            q.bind(1, bucket).bind(2, windowStart);
+            if (q.step()) count = q.integer(0);
+            q.run();
+            // Old windows go once a minute.
+            if (windowStart > lastSweep_) {
+                db.query("DELETE FROM rate_windows WHERE window_start < ?").bind(1, windowStart - 300).run();
+                lastSweep_ = windowStart;
+            }
+        });
+        return count;
+    }
+
+private:
+    struct Job {
+        std::function<void(Connection&)> work;
+        std::promise<void> done;
+    };
+
+    // Runs `work` on the writer thread inside the next group commit and waits for it.
+    void write(std::function<void(Connection&)> work) {
+        Job job{std::move(work), {}};
+        std::future<void> done = job.done.get_future();
+        {
+            std::lock_guard lock(queueMutex_);
+            queue_.push_back(&job);
+        }
+        queueReady_.notify_one();
+        done.get();
+    }
+
+    void writeLoop() {
+        std::vector<Job*> group;
+        std::vector<std::exception_ptr> errors;
+        for (;;) {
+            {
+                std::unique_lock lock(queueMutex_);
+                queueReady_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+                if (queue_.empty()) return;
+                while (!queue_.empty() && group.size() < kMaxGroup) {
+                    group.push_back(queue_.front());
+                    queue_.pop_front();
+                }
+            }
+            errors.assign(group.size(), nullptr);
+            Connection& db = *writerDb_;
+            std::exception_ptr commitError;
+            try {
+                db.query("BEGIN IMMEDIATE").run();
+                for (size_t i = 0; i < group.size(); ++i) {
+                    db.query("SAVEPOINT job").run();
+                    try {
+                        group[i]->work(db);
+                        db.query("RELEASE job").run();
+                    } catch (...) {
+                        errors[i] = std::current_exception();
+                        db.query("ROLLBACK TO job").run();
+                        db.query("RELEASE job").run();
+                    }
+                }
+                db.query("COMMIT").run();
+            } catch (...) {
+                commitError = std::current_exception();
+                try {
+                    db.query("ROLLBACK").run();
+                } catch (const StoreError&) {
+                }
+                lastSweep_ = 0;
+            }
+            for (size_t i = 0; i < group.size(); ++i) {
+                if (commitError)
+                    group[i]->done.set_exception(commitError);
+                else if (errors[i])
+                    group[i]->done.set_exception(errors[i]);
+                else
+                    group[i]->done.set_value();
+            }
+            group.clear();
+        }
+    }
+
+    // Runs `work` on an idle reader connection (opening one when none is idle).
+    template <typename F>
+    std::invoke_result_t<F&, Connection&> read(F&& work) {
+        std::unique_ptr<Connection> db;
+        {
+            std::lock_guard lock(readersMutex_);
+            if (!readers_.empty()) {
+                db = std::move(readers_.back());
+                readers_.pop_back();
+            }
+        }
+        if (!db) db = std::make_unique<Connection>(path_);
+        struct Return {
+            SqliteStore& store;
+            std::unique_ptr<Connection>& db;
+            ~Return() {
+                std::lock_guard lock(store.readersMutex_);
+                store.readers_.push_back(std::move(db));
+            }
+        } giveBack{*this, db};
+        // One snapshot for everything the work reads.
+        db->query("BEGIN").run();
+        struct End {
+            Connection& db;
+            ~End() {
+                try {
+                    db.query("COMMIT").run();
+                } catch (const StoreError&) {
+                }
+            }
+        } end{*db};
+        return work(*db);
+    }
+
+    std::string path_;
+    std::unique_ptr<Connection> writerDb_;
+    std::thread writer_;
+    std::mutex queueMutex_;
+    std::condition_variable queueReady_;
+    std::deque<Job*> queue_;
+    bool stopping_ = false;
+    long long lastSweep_ = 0;  // writer thread only
+
+    std::mutex readersMutex_;
+    std::vector<std::unique_ptr<Connection>> readers_;
+};
+
+}  // namespace
+
+std::unique_ptr<ScoreStore> openSqliteStore(const std::string& folder) { return std::make_unique<SqliteStore>(folder); }
+
+}  // namespace corvanta::scores

@@ -1,0 +1,225 @@
+#include "platform/network_kit/NetworkServicesKit.h"
+
+#include <chrono>
+#include <random>
+
+#include "engine/Engine.h"
+#include "platform/local_kit/KitStorage.h"
+#include "platform/network_kit/RetryDelay.h"
+#include "platform/network_kit/ServiceProtocol.h"
+
+namespace corvanta::network_kit {
+
+namespace {
+
+constexpr const char* kUpdateKey = "networkKitUpdate";
+
+NetworkServicesKit::Clock steadyClock() {
+    return [] {
+        using namespace std::chrono;
+        return duration<double>(steady_clock::now().time_since_epoch()).count();
+    };
+}
+
+NetworkServicesKit::Random deviceRandom() {
+    auto device = std::make_shared<std::random_device>();
+    return [device] { return static_cast<uint32_t>((*device)()); };
+}
+
+}  // namespace
+
+NetworkServicesKit::NetworkServicesKit(std::unique_ptr<local_kit::LocalServicesKit> local,
+                                       std::unique_ptr<HttpTransport> transport, local_kit::LocalKitTexts texts,
+                                       Clock clock, Random random)
+    : local_(std::move(local)),
+      clock_(clock ? std::move(clock) : steadyClock()),
+      random_(random ? std::move(random) : deviceRandom()),
+      outbox_(local_->storage(), [this] { return random_(); }),
+      transport_(std::move(transport)) {
+    local_->setTexts(std::move(texts));
+    token_ = local_->storage().loadText(kTokenKey).value_or("");
+    engine::Director::getInstance()->getScheduler()->schedule([this](float) { update(); }, this, 0,
+                                                              engine::Scheduler::REPEAT_FOREVER, 0, false,
+                                                              kUpdateKey);
+}
+
+NetworkServicesKit::~NetworkServicesKit() {
+    engine::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+}
+
+// ---------------------------------------------------------------------------------------
+// Calls of the game
+
+void NetworkServicesKit::initPlayServices() { local_->initPlayServices(); }
+
+void NetworkServicesKit::initRatingPrompt() { local_->initRatingPrompt(); }
+
+void NetworkServicesKit::setListener(engine::PlayServicesListener* listener) { local_->setListener(listener); }
+
+void NetworkServicesKit::signIn() {
+    local_->signIn();
+    wantPlayer_ = true;
+}
+
+void NetworkServicesKit::submitScore(const std::string& board, int score) { local_->submitScore(board, score); }
+
+void NetworkServicesKit::submitScoreWithRecord(const std::string& board, int score, const std::string& record) {
+    local_->submitScore(board, score);
+    if (board.empty() || record.empty()) {
+        engine::log("network kit: a score without a board or moves is kept on this device only\n");
+        return;
+    }
+    outbox_.add(OutboxItem::result(board, record));
+}
+
+void NetworkServicesKit::incrementEvent(const std::string& name, int steps) {
+    if (name != kStarsEvent) {
+        engine::log("network kit: the service keeps no counter \"%s\"\n", name.c_str());
+        return;
+    }
+    if (steps <= 0) return;
+    outbox_.add(OutboxItem::starGrant(steps));
+}
+
+void NetworkServicesKit::unlockAchievement(const std::string& name) {
+    local_->unlockAchievement(name);
+    if (!name.empty()) outbox_.add(OutboxItem::achievement(name));
+}
+
+void NetworkServicesKit::showAchievements() {
+    ++screen_;
+    screenBoard_.clear();
+    local_->showAchievements();
+}
+
+// ---------------------------------------------------------------------------------------
+// The leaderboard screen
+
+void NetworkServicesKit::showLeaderboard(const std::string& board) {
+    const unsigned screen = ++screen_;
+    screenBoard_ = board;
+    screenState_ = LeaderboardState::Asking;
+    world_ = {};
+    rebuildLeaderboard();
+    transport_->send(protocol::readBoard(board, protocol::kTopEntries, token_),
+                     [this, screen](const HttpResponse& response) {
+                         // Only for the screen still open: a later screen asked again.
+                         if (screen != screen_ || !local_->openOverlay()) return;
+                         std::optional<protocol::BoardAnswer> answer = protocol::readBoard(response);
+                         if (answer) {
+                             world_ = std::move(*answer);
+                             screenState_ = LeaderboardState::World;
+                         } else {
+                             engine::log("network kit: no world leaderboard for %s (%d %s)\n", screenBoard_.c_str(),
+                                         response.status,
+                                         response.status ? protocol::errorCode(response).c_str()
+                                                         : response.error.c_str());
+                             screenState_ = LeaderboardState::Offline;
+                         }
+                         rebuildLeaderboard();
+                     });
+}
+
+void NetworkServicesKit::rebuildLeaderboard() {
+    const local_kit::LocalKitTexts& texts = local_->texts();
+    local_kit::OverlayContent content;
+    content.title = local_->leaderboardTitle(screenBoard_);
+    content.close = texts.close;
+    content.font = texts.font;
+    content.rows = leaderboardRows(texts, screenState_, local_->leaderboardRows(screenBoard_), &world_);
+    local_->openScreen(content);
+}
+
+// ---------------------------------------------------------------------------------------
+// Sending, one request at a time
+
+double NetworkServicesKit::retryIn() const { return std::max(0.0, retryAt_ - clock_()); }
+
+double NetworkServicesKit::jitter() { return static_cast<double>(random_()) / 4294967296.0; }
+
+void NetworkServicesKit::update() {
+    transport_->poll();
+    if (inFlight_ || clock_() < retryAt_) return;
+    send();
+}
+
+void NetworkServicesKit::send() {
+    if (token_.empty()) {
+        if (!wantPlayer_ && outbox_.empty()) return;
+        inFlight_ = true;
+        transport_->send(protocol::signUp(), [this](const HttpResponse& response) { onSignUp(response); });
+        return;
+    }
+    if (outbox_.empty()) return;
+    const OutboxItem& item = outbox_.front();
+    HttpRequest request;
+    switch (item.kind) {
+        case OutboxItem::Kind::Result: request = protocol::submitResult(item.board, item.moves, item.key, token_); break;
+        case OutboxItem::Kind::Stars: request = protocol::grantStars(item.stars, item.key, token_); break;
+        case OutboxItem::Kind::Achievement: request = protocol::unlockAchievement(item.name, item.key, token_); break;
+    }
+    inFlight_ = true;
+    transport_->send(std::move(request), [this](const HttpResponse& response) { onItemAnswer(response); });
+}
+
+void NetworkServicesKit::onSignUp(const HttpResponse& response) {
+    inFlight_ = false;
+    const std::optional<protocol::SignUpAnswer> answer = protocol::readSignUp(response);
+    if (!answer) {
+        retryLater(response);
+        return;
+    }
+    // Kept before it is used, so that nothing is recorded for a player this device forgets.
+    if (!local_->storage().saveText(kTokenKey, answer->token)) {
+        engine::log("network kit: the new player's token could not be kept; it is used for this run only\n");
+    }
+    token_ = answer->token;
+    failures_ = 0;
+    retryAt_ = 0;
+    engine::log("network kit: signed in as a new player (%lld)\n", answer->playerId);
+}
+
+void NetworkServicesKit::onItemAnswer(const HttpResponse& response) {
+    inFlight_ = false;
+    if (outbox_.empty()) return;
+    const int status = response.status;
+    if (protocol::isSuccess(status)) {
+        outbox_.removeFront();
+        failures_ = 0;
+        unauthorized_ = 0;
+        retryAt_ = 0;
+        return;
+    }
+    if (status == 401) {
+        // The service does not know this player (any more): a new one, and the same item again.
+        engine::log("network kit: the service does not know this player; signing in as a new one\n");
+        forgetToken();
+        if (++unauthorized_ > 1) retryLater(response);
+        return;
+    }
+    if (protocol::isRetryable(status)) {
+        retryLater(response);
+        return;
+    }
+    engine::log("network kit: the service refused %s (%d %s); not sent again\n", outbox_.front().describe().c_str(),
+                status, protocol::errorCode(response).c_str());
+    outbox_.removeFront();
+    failures_ = 0;
+    retryAt_ = 0;
+}
+
+void NetworkServicesKit::retryLater(const HttpResponse& response) {
+    ++failures_;
+    const int retryAfter = response.status == 0 ? -1 : response.retryAfterSeconds;
+    const double delay = retryDelaySeconds(failures_, jitter(), retryAfter);
+    retryAt_ = clock_() + delay;
+    engine::log("network kit: no answer from the service (%d %s); trying again in %.0f s\n", response.status,
+                response.status ? protocol::errorCode(response).c_str() : response.error.c_str(), delay);
+}
+
+void NetworkServicesKit::forgetToken() {
+    token_.clear();
+    local_->storage().saveText(kTokenKey, "");
+}
+
+}  // namespace corvanta::network_kit

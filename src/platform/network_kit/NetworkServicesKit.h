@@ -1,0 +1,113 @@
+#pragma once
+// The services kit that talks to a score service (server/API.md) while keeping everything
+// on the device as the local kit does. It owns a LocalServicesKit, which still stores the
+// scores and achievements, delivers the listener's events and draws the screens, and an
+// HttpTransport to the service.
+//
+// - signIn: the player's token from the kit's storage, or a new player from the service
+//   (its token saved before it is used).
+// - submitScoreWithRecord: kept on the device, and the result (board and moves) queued in
+//   the outbox; submitScore without a record is kept on the device only.
+// - incrementEvent("endlessstars", n): a star grant queued in the outbox.
+// - unlockAchievement: kept on the device and queued.
+// - showLeaderboard: the device's list at once, then the world's ranks when the service
+//   answers, or an "offline" heading when it cannot be reached.
+//
+// Every call returns at once. A scheduler callback polls the transport each frame and
+// sends what waits, one request at a time (see Outbox for what is kept and how).
+//
+// Setting it up (the desktop and browser programs, when a score service is configured):
+//
+//   auto local = corvanta::local_kit::makeLocalServicesKit(db, corvanta::programs::kitTexts());
+//   auto kit = std::make_unique<corvanta::network_kit::NetworkServicesKit>(
+//       std::move(local), std::move(transport), corvanta::programs::kitTexts());
+//   frontEnd.setServicesKit(kit.get());
+//   ...
+//   frontEnd.setServicesKit(nullptr);               // before the kit goes
+//
+// The kit must be made after the Director (it schedules itself) and go before it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/platform/ServicesKit.h"
+#include "platform/local_kit/LocalServicesKit.h"
+#include "platform/network_kit/HttpTransport.h"
+#include "platform/network_kit/LeaderboardScreen.h"
+#include "platform/network_kit/Outbox.h"
+
+namespace corvanta::network_kit {
+
+class NetworkServicesKit : public engine::ServicesKit {
+public:
+    static constexpr const char* kTokenKey = "token";
+    // The counter of incrementEvent that the service records: stars earned in endless play.
+    static constexpr const char* kStarsEvent = "endlessstars";
+    // Seconds on a clock that only goes forward; replaceable for tests.
+    using Clock = std::function<double()>;
+    // 32 random bits a call (idempotency keys and jitter); replaceable for tests.
+    using Random = Outbox::Random;
+
+    // `local` and `transport` are owned (never null). `texts` replace the local kit's, so
+    // that both show the same words. An empty clock or random source takes the real one.
+    NetworkServicesKit(std::unique_ptr<local_kit::LocalServicesKit> local, std::unique_ptr<HttpTransport> transport,
+                       local_kit::LocalKitTexts texts, Clock clock = {}, Random random = {});
+    ~NetworkServicesKit() override;
+    NetworkServicesKit(const NetworkServicesKit&) = delete;
+    NetworkServicesKit& operator=(const NetworkServicesKit&) = delete;
+
+    // engine::ServicesKit
+    void initPlayServices() override;
+    void initRatingPrompt() override;
+    void setListener(engine::PlayServicesListener* listener) override;
+    void signIn() override;
+    void submitScore(const std::string& board, int score) override;
+    void submitScoreWithRecord(const std::string& board, int score, const std::string& record) override;
+    void incrementEvent(const std::string& name, int steps) override;
+    void unlockAchievement(const std::string& name) override;
+    void showLeaderboard(const std::string& board) override;
+    void showAchievements() override;
+
+    // What it holds (also for tests).
+    local_kit::LocalServicesKit& local() { return *local_; }
+    const Outbox& outbox() const { return outbox_; }
+    bool hasPlayer() const { return !token_.empty(); }
+    // Seconds until the next attempt after a failure (0 when it may send now).
+    double retryIn() const;
+    // The state of the open leaderboard screen.
+    LeaderboardState leaderboardState() const { return screenState_; }
+
+    // What the scheduler runs each frame: answers in, the next request out.
+    void update();
+
+private:
+    void send();
+    void onSignUp(const HttpResponse& response);
+    void onItemAnswer(const HttpResponse& response);
+    void retryLater(const HttpResponse& response);
+    void forgetToken();
+    void rebuildLeaderboard();
+    double jitter();
+
+    std::unique_ptr<local_kit::LocalServicesKit> local_;
+    Clock clock_;
+    Random random_;
+    Outbox outbox_;
+    std::string token_;
+    bool wantPlayer_ = false;   // signIn was called: make a player even with nothing to send
+    bool inFlight_ = false;     // one request of the outbox (or a sign-up) at a time
+    int failures_ = 0;          // failed attempts in a row
+    int unauthorized_ = 0;      // 401 answers in a row
+    double retryAt_ = 0;        // no attempt before this time
+
+    // The open leaderboard screen: which, its state, and the world's answer.
+    unsigned screen_ = 0;       // counts the screens opened; an answer for an older one is dropped
+    std::string screenBoard_;
+    LeaderboardState screenState_ = LeaderboardState::Asking;
+    protocol::BoardAnswer world_;
+
+    std::unique_ptr<HttpTransport> transport_;  // last: goes first, with the answers it holds
+};
+
+}  // namespace corvanta::network_kit

@@ -1,0 +1,133 @@
+#include "platform/network_kit/ServiceProtocol.h"
+
+#include <climits>
+#include <nlohmann/json.hpp>
+
+namespace corvanta::network_kit::protocol {
+
+namespace {
+
+using nlohmann::json;
+
+std::string dump(const json& doc) { return doc.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+HttpRequest post(std::string path, const json& body, const std::string& token) {
+    HttpRequest request;
+    request.method = "POST";
+    request.path = std::move(path);
+    request.body = dump(body);
+    if (!token.empty()) request.headers.emplace_back("Authorization", "Bearer " + token);
+    return request;
+}
+
+// The body of a successful answer as a JSON object, or a discarded value.
+json objectOf(const HttpResponse& response) {
+    if (!isSuccess(response.status)) return json(json::value_t::discarded);
+    json doc = json::parse(response.body, nullptr, false);
+    if (!doc.is_object()) return json(json::value_t::discarded);
+    return doc;
+}
+
+std::optional<int> intField(const json& object, const char* name) {
+    auto it = object.find(name);
+    if (it == object.end() || !it->is_number_integer()) return std::nullopt;
+    if (it->is_number_unsigned() && it->get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX)) {
+        return std::nullopt;
+    }
+    const long long value = it->get<long long>();
+    if (value < INT_MIN || value > INT_MAX) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::optional<BoardEntry> entryOf(const json& e) {
+    if (!e.is_object()) return std::nullopt;
+    const std::optional<int> rank = intField(e, "rank");
+    const std::optional<int> score = intField(e, "score");
+    auto name = e.find("name");
+    if (!rank || !score || name == e.end() || !(name->is_null() || name->is_string())) return std::nullopt;
+    BoardEntry entry;
+    entry.rank = *rank;
+    entry.score = *score;
+    if (name->is_string()) entry.name = name->get<std::string>();
+    auto id = e.find("id");
+    if (id != e.end() && id->is_number_integer() && !id->is_number_unsigned()) entry.playerId = id->get<long long>();
+    if (id != e.end() && id->is_number_unsigned() && id->get<unsigned long long>() <= LLONG_MAX) {
+        entry.playerId = id->get<long long>();
+    }
+    return entry;
+}
+
+}  // namespace
+
+bool isSuccess(int status) { return status >= 200 && status < 300; }
+
+bool isRetryable(int status) { return status == 0 || status == 429 || (status >= 500 && status < 600); }
+
+HttpRequest signUp() { return post("/v1/players", json::object(), ""); }
+
+HttpRequest submitResult(const std::string& board, const std::string& moves, const std::string& key,
+                         const std::string& token) {
+    return post("/v1/boards/" + board + "/results", {{"moves", moves}, {"key", key}}, token);
+}
+
+HttpRequest grantStars(int stars, const std::string& key, const std::string& token) {
+    return post("/v1/players/me/stars", {{"stars", stars}, {"key", key}}, token);
+}
+
+HttpRequest unlockAchievement(const std::string& name, const std::string& key, const std::string& token) {
+    return post("/v1/players/me/achievements/" + name, {{"key", key}}, token);
+}
+
+HttpRequest readBoard(const std::string& board, int top, const std::string& token) {
+    HttpRequest request;
+    request.method = "GET";
+    request.path = "/v1/boards/" + board + "?top=" + std::to_string(top);
+    if (!token.empty()) request.headers.emplace_back("Authorization", "Bearer " + token);
+    return request;
+}
+
+std::optional<SignUpAnswer> readSignUp(const HttpResponse& response) {
+    const json doc = objectOf(response);
+    if (doc.is_discarded()) return std::nullopt;
+    auto token = doc.find("token");
+    auto player = doc.find("player");
+    if (token == doc.end() || !token->is_string() || token->get<std::string>().empty()) return std::nullopt;
+    SignUpAnswer answer;
+    answer.token = token->get<std::string>();
+    if (player != doc.end() && player->is_object()) {
+        auto id = player->find("id");
+        if (id != player->end() && id->is_number_integer()) answer.playerId = id->get<long long>();
+    }
+    return answer;
+}
+
+std::optional<BoardAnswer> readBoard(const HttpResponse& response) {
+    const json doc = objectOf(response);
+    if (doc.is_discarded()) return std::nullopt;
+    auto top = doc.find("top");
+    if (top == doc.end() || !top->is_array()) return std::nullopt;
+    BoardAnswer answer;
+    auto board = doc.find("board");
+    if (board != doc.end() && board->is_string()) answer.board = board->get<std::string>();
+    answer.players = intField(doc, "players").value_or(0);
+    for (const json& e : *top) {
+        std::optional<BoardEntry> entry = entryOf(e);
+        if (!entry) return std::nullopt;
+        answer.top.push_back(*entry);
+    }
+    auto me = doc.find("me");
+    if (me != doc.end() && !me->is_null()) {
+        answer.me = entryOf(*me);
+        if (!answer.me) return std::nullopt;
+    }
+    return answer;
+}
+
+std::string errorCode(const HttpResponse& response) {
+    const json doc = json::parse(response.body, nullptr, false);
+    if (!doc.is_object()) return "";
+    auto error = doc.find("error");
+    return error != doc.end() && error->is_string() ? error->get<std::string>() : "";
+}
+
+}  // namespace corvanta::network_kit::protocol

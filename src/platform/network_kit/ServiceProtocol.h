@@ -1,0 +1,53 @@
+#pragma once
+// The score service's requests and the reading of its answers (server/API.md). Nothing
+// here throws: an answer that is not what the service sends (bad JSON, a missing field)
+// reads as nothing.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/network_kit/HttpTransport.h"
+
+namespace corvanta::network_kit::protocol {
+
+// How many entries a leaderboard screen asks for.
+inline constexpr int kTopEntries = 10;
+
+HttpRequest signUp();
+HttpRequest submitResult(const std::string& board, const std::string& moves, const std::string& key,
+                         const std::string& token);
+HttpRequest grantStars(int stars, const std::string& key, const std::string& token);
+HttpRequest unlockAchievement(const std::string& name, const std::string& key, const std::string& token);
+// The token is optional: without one the answer has no entry of the player's own.
+HttpRequest readBoard(const std::string& board, int top, const std::string& token);
+
+struct SignUpAnswer {
+    long long playerId = 0;
+    std::string token;
+};
+std::optional<SignUpAnswer> readSignUp(const HttpResponse& response);
+
+struct BoardEntry {
+    int rank = 0;
+    std::optional<std::string> name;  // none for a player without a name
+    int score = 0;
+    std::optional<long long> playerId;  // when the service tells it
+    bool operator==(const BoardEntry&) const = default;
+};
+
+struct BoardAnswer {
+    std::string board;
+    int players = 0;
+    std::vector<BoardEntry> top;
+    std::optional<BoardEntry> me;
+};
+std::optional<BoardAnswer> readBoard(const HttpResponse& response);
+
+// The `error` code of an error answer, or "" when it has none.
+std::string errorCode(const HttpResponse& response);
+
+// True for the answers that say "try again later": no answer at all, 429 and 5xx.
+bool isRetryable(int status);
+bool isSuccess(int status);
+
+}  // namespace corvanta::network_kit::protocol
