@@ -88,5 +88,7 @@ echo "corvanta-scores: on $url, data in $data (log: $log)"
 tail -n +2 -f "$log" --pid="$service" &
 "${site[@]}" --scores "$url" &
 site_pid=$!
-# Whichever ends first ends both.
-wait -n "$site_pid" "$service" || true
+# Whichever ends first ends both (the trap), with its exit status.
+status=0
+wait -n "$site_pid" "$service" || status=$?
+exit "$status"
