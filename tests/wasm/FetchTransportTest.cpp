@@ -111,6 +111,21 @@ TEST(FetchTransportTest, AnAnswerAfterTheTransportIsGoneIsDropped) {
     EXPECT_NE(later.number(), started.at(0).transport) << "a new transport took a gone one's number";
 }
 
+TEST(FetchTransportTest, WithoutAWayToSendEveryRequestIsAnsweredAsNoAnswer) {
+    FetchTransport t("http://127.0.0.1:9", FetchTransport::Starter{});
+    HttpResponse got;
+    int calls = 0;
+    t.send(HttpRequest{}, [&](const HttpResponse& a) {
+        got = a;
+        ++calls;
+    });
+    EXPECT_EQ(calls, 0);
+    t.poll();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_FALSE(got.error.empty());
+}
+
 TEST(FetchTransportTest, TheServiceAddressAndThePathMakeTheUrl) {
     Scripted s;
     s.send("a", "/v1/players");

@@ -55,6 +55,12 @@ void FetchTransport::send(HttpRequest request, Done done) {
     std::string path = request.path;
     if (path.empty() || path.front() != '/') path.insert(path.begin(), '/');
     if (request.timeoutMs <= 0) request.timeoutMs = HttpRequest{}.timeoutMs;
+    if (!starter_) {
+        HttpResponse none;
+        none.error = "no way to send requests";
+        answered(id, std::move(none));
+        return;
+    }
     starter_(number_, id, baseUrl_ + path, request);
 }
 
