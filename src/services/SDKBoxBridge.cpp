@@ -24,4 +24,10 @@ void SDKBoxBridge::submitScore(int score, std::string board) {
     engine::Platform::kit().submitScore(board, score);
 }
 
+void SDKBoxBridge::submitScore(int score, std::string board, std::string record) {
+    engine::Platform::kit().submitScoreWithRecord(board, score, record);
+}
+
+void SDKBoxBridge::incrementEvent(std::string name, int steps) { engine::Platform::kit().incrementEvent(name, steps); }
+
 void SDKBoxBridge::unlockAchievement(std::string name) { engine::Platform::kit().unlockAchievement(name); }

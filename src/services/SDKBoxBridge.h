@@ -17,5 +17,10 @@ public:
     static void signIn();
     static void openLeaderboard(std::string board);
     static void submitScore(int score, std::string board);
+    // A score with the record of how it was reached (a time-attack solve's moves as
+    // move_record text), which a score service checks it by.
+    static void submitScore(int score, std::string board, std::string record);
+    // Adds `steps` to the player's counter `name` (ServiceIds.h).
+    static void incrementEvent(std::string name, int steps);
     static void unlockAchievement(std::string name);
 };

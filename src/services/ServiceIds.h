@@ -1,7 +1,7 @@
 #pragma once
-// The names of the game's leaderboards and achievements in the services kit: a leaderboard
-// for each time-attack difficulty, an achievement for fifty cleared stages and one for each
-// step of the endless star meter. Every use names them through here.
+// The names of the game's leaderboards, achievements and counters in the services kit: a
+// leaderboard for each time-attack difficulty, an achievement for fifty cleared stages and
+// one for each step of the endless star meter, and the count of endless stars earned. Every use names them through here.
 #include <array>
 #include <string>
 
@@ -21,5 +21,7 @@ inline constexpr const char* kEndless20 = "endless20";            // stars on th
 inline constexpr const char* kEndless50 = "endless50";
 inline constexpr const char* kEndless100 = "endless100";
 inline constexpr const char* kEndless200 = "endless200";
+
+inline constexpr const char* kEndlessStars = "endlessstars";  // stars earned in endless, a counter
 
 }  // namespace service_ids

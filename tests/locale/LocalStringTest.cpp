@@ -100,6 +100,11 @@ TEST(ServiceTitles, TranslatedWhereTheGameHasATextAndNothingIsLoggedMissing) {
     EXPECT_EQ(en.lockedHeading, "Locked");
     EXPECT_EQ(en.noScores, "No scores yet");
     EXPECT_EQ(en.close, "Back");
+    EXPECT_EQ(en.deviceHeading, "On this device");
+    EXPECT_EQ(en.worldHeading, "World");
+    EXPECT_EQ(en.offlineHeading, "Offline: scores on this device");
+    EXPECT_EQ(en.youLabel, "You");
+    EXPECT_EQ(en.numberedPlayer, "Player %d");
     EXPECT_TRUE(env.app.logs.empty());
 }
 
@@ -109,7 +114,16 @@ std::vector<std::pair<std::string, std::string>> everyText(const ServiceTitles& 
                                                               {"unlocked heading", t.unlockedHeading},
                                                               {"locked heading", t.lockedHeading},
                                                               {"no scores", t.noScores},
-                                                              {"close", t.close}};
+                                                              {"close", t.close},
+                                                              {"device heading", t.deviceHeading},
+                                                              {"world heading", t.worldHeading},
+                                                              {"offline heading", t.offlineHeading},
+                                                              {"you", t.youLabel}};
+    // The numbered player without its number's place.
+    std::string numbered = t.numberedPlayer;
+    const size_t at = numbered.find("%d");
+    if (at != std::string::npos) numbered.erase(at, 2);
+    texts.push_back({"numbered player", numbered});
     for (const auto& [id, title] : t.leaderboards) texts.push_back({id, title});
     for (const auto& [id, title] : t.achievements) texts.push_back({id, title});
     return texts;
@@ -139,6 +153,12 @@ TEST(ServiceTitles, UnderChineseAndJapaneseNoTextIsEnglishAndTheGamesOwnStayAsTh
         EXPECT_EQ(titles.close, LocalString::fromEn("Back"));
         EXPECT_EQ(titles.unlockedHeading, LocalString::fromEn("Achievement Unlocked"));
         EXPECT_EQ(titles.leaderboards[2].second, LocalString::fromEn("HARD"));
+        // One place for the number, and the three headings apart.
+        const std::string& numbered = titles.numberedPlayer;
+        EXPECT_NE(numbered.find("%d"), std::string::npos);
+        EXPECT_EQ(numbered.find("%d"), numbered.rfind("%"));
+        EXPECT_NE(titles.deviceHeading, titles.worldHeading);
+        EXPECT_NE(titles.deviceHeading, titles.offlineHeading);
     }
     EXPECT_TRUE(env.app.logs.empty());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -8,10 +9,17 @@
 
 #include "engine/Engine.h"
 #include "platform/local_kit/KitStorage.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/StorageArea.h"
+#include "platform/web/WebKitStorage.h"
+#else
+#include "platform/local_kit/KitDatabase.h"
+#endif
 #include "platform/local_kit/LocalServicesKit.h"
 #include "platform/network_kit/NetworkServicesKit.h"
 #include "platform/network_kit/Outbox.h"
 #include "platform/network_kit/RetryDelay.h"
+#include "platform/network_kit/ServiceProtocol.h"
 #include "ScriptedTransport.h"
 #include "support/EngineTestEnv.h"
 
@@ -24,21 +32,37 @@ using corvanta::network_kit::Outbox;
 using corvanta::network_kit::OutboxItem;
 using netkittest::FakeScoreService;
 using netkittest::ScriptedTransport;
+using corvanta::network_kit::HttpResponse;
 
-class TempDir {
+// What outlives a kit, as the device does: a database file on the desktop, the page's
+// storage (here a map) in the browser. A kit opened on it again is the game started again.
+class Device {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvanta-netkit-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+#ifdef __EMSCRIPTEN__
+    std::unique_ptr<corvanta::local_kit::KitStorage> open() {
+        return std::make_unique<corvanta::web::WebKitStorage>(area_);
     }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void wipe() { area_.values().clear(); }
 
 private:
-    std::string path_;
+    corvanta::web::MemoryStorageArea area_;
+#else
+    Device() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "corvanta-netkit-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~Device() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    std::unique_ptr<corvanta::local_kit::KitStorage> open() {
+        return std::make_unique<corvanta::local_kit::KitDatabase>(dir_ + "/kit.sqlite");
+    }
+    void wipe() { std::filesystem::remove(dir_ + "/kit.sqlite"); }
+
+private:
+    std::string dir_;
+#endif
 };
 
 LocalKitTexts texts() {
@@ -53,7 +77,7 @@ protected:
 
     // A kit on the test's database file: a second one is the game started again.
     std::unique_ptr<NetworkServicesKit> makeKit() {
-        auto local = std::make_unique<LocalServicesKit>(dir.file("kit.sqlite"), texts());
+        auto local = std::make_unique<LocalServicesKit>(device.open(), texts());
         // High bit set: a jitter of one half (so the waits are the plain doubling steps);
         // the counter keeps every key different.
         auto random = [this] { return 0x80000000u | ++draws; };
@@ -72,7 +96,7 @@ protected:
     }
 
     enginetest::EngineTestEnv env;
-    TempDir dir;
+    Device device;
     FakeScoreService service;
     double now = 1000;
     uint32_t draws = 0;
@@ -313,11 +337,8 @@ TEST_F(NetworkKitTest, ADamagedKeptOutboxIsSetAsideAndItsReadableItemsKept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(dir.file("kit.sqlite"));
-        {
-            LocalServicesKit local(dir.file("kit.sqlite"), texts());
-            ASSERT_TRUE(local.storage().saveText(Outbox::kStorageKey, c.text));
-        }
+        device.wipe();
+        ASSERT_TRUE(device.open()->saveText(Outbox::kStorageKey, c.text));
         const size_t logsBefore = env.app.logs.size();
         auto kit = makeKit();
         EXPECT_EQ(kit->outbox().items().size(), c.kept);
@@ -334,6 +355,267 @@ TEST_F(NetworkKitTest, ADamagedKeptOutboxIsSetAsideAndItsReadableItemsKept) {
         run();
         EXPECT_TRUE(kit->outbox().empty());
         service.recorded.clear();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The leaderboard screen
+
+void collectLabels(const engine::Node* node, std::vector<const engine::Label*>& out) {
+    for (const engine::Node* child : node->getChildren()) {
+        if (auto* label = dynamic_cast<const engine::Label*>(child)) out.push_back(label);
+        collectLabels(child, out);
+    }
+}
+
+// The texts of the open screen, in the order they were made (title, rows, close).
+std::vector<std::string> screenTexts(NetworkServicesKit& kit) {
+    std::vector<const engine::Label*> labels;
+    if (const engine::Node* overlay = kit.local().openOverlay()) collectLabels(overlay, labels);
+    std::vector<std::string> out;
+    for (const engine::Label* label : labels) {
+        if (!label->getString().empty()) out.push_back(label->getString());
+    }
+    return out;
+}
+
+const engine::Label* labelOf(NetworkServicesKit& kit, const std::string& text) {
+    std::vector<const engine::Label*> labels;
+    if (const engine::Node* overlay = kit.local().openOverlay()) collectLabels(overlay, labels);
+    for (const engine::Label* label : labels) {
+        if (label->getString() == text) return label;
+    }
+    return nullptr;
+}
+
+class LeaderboardTest : public NetworkKitTest {
+protected:
+    void SetUp() override {
+        NetworkKitTest::SetUp();
+        kit = makeKit();
+        kit->signIn();
+        run();
+        kit->local().setClock([] { return 1709294400LL; });  // noon, 1 March 2024
+        kit->submitScore("taeasy", 12);
+        kit->submitScore("taeasy", 15);
+    }
+    std::unique_ptr<NetworkServicesKit> kit;
+    const std::vector<std::string> deviceRows = {"1.", "12", "2024-03-01", "2.", "15", "2024-03-01"};
+};
+
+// Texts from `from` on in `texts`, as many as `expected` has.
+std::vector<std::string> slice(const std::vector<std::string>& texts, size_t from, size_t count) {
+    if (from > texts.size()) return {};
+    return {texts.begin() + static_cast<long>(from),
+            texts.begin() + static_cast<long>(std::min(texts.size(), from + count))};
+}
+
+TEST_F(LeaderboardTest, OpensAtOnceWithTheDeviceListThenShowsTheWorldWithTheOwnRankAfterTheTop) {
+    std::string top;
+    for (int i = 1; i <= 10; ++i) {
+        if (i > 1) top += ",";
+        top += "{\"rank\":" + std::to_string(i) + ",\"name\":" + (i % 3 == 2 ? "null" : "\"Ann" + std::to_string(i) + "\"") +
+               ",\"score\":" + std::to_string(7 + i) + "}";
+    }
+    service.boardAnswer = R"({"board":"taeasy","players":120,"top":[)" + top +
+                          R"(],"me":{"rank":37,"name":null,"score":12}})";
+    kit->showLeaderboard("taeasy");
+    std::vector<std::string> texts = screenTexts(*kit);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], "EASY");
+    EXPECT_EQ(slice(texts, 1, 7), (std::vector<std::string>{"On this device", "1.", "12", "2024-03-01", "2.", "15",
+                                                           "2024-03-01"}));
+    EXPECT_EQ(kit->leaderboardState(), corvanta::network_kit::LeaderboardState::Asking);
+
+    run(2);
+    EXPECT_EQ(kit->leaderboardState(), corvanta::network_kit::LeaderboardState::World);
+    texts = screenTexts(*kit);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[1], "World");
+    EXPECT_EQ(slice(texts, 2, 9), (std::vector<std::string>{"1.", "Ann1", "8", "2.", "Player 2", "9", "3.", "Ann3",
+                                                           "10"}));
+    // After the ten: the player's own rank, marked; then the device's list.
+    EXPECT_EQ(slice(texts, 32, 3), (std::vector<std::string>{"37.", "You", "12"}));
+    EXPECT_EQ(slice(texts, 35, 7), (std::vector<std::string>{"On this device", "1.", "12", "2024-03-01", "2.", "15",
+                                                            "2024-03-01"}));
+    const engine::Label* you = labelOf(*kit, "You");
+    const engine::Label* other = labelOf(*kit, "Ann1");
+    ASSERT_NE(you, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(you->getTextColor(), other->getTextColor());
+    // The token went with the question, so the service could tell who asks.
+    const auto& asked = service.requests.back();
+    EXPECT_EQ(asked.path, "/v1/boards/taeasy?top=10");
+    ASSERT_EQ(asked.headers.size(), 1u);
+    EXPECT_EQ(asked.headers[0].second, "Bearer " + service.players[1]);
+}
+
+TEST_F(LeaderboardTest, TheOwnRankInsideTheTopIsMarkedThereAndNotRepeated) {
+    service.boardAnswer = R"({"board":"taeasy","players":3,"top":[{"rank":1,"name":"Ann","score":8},
+        {"rank":2,"name":null,"score":12},{"rank":3,"name":null,"score":13}],"me":{"rank":2,"name":null,"score":12}})";
+    kit->showLeaderboard("taeasy");
+    run(2);
+    const std::vector<std::string> texts = screenTexts(*kit);
+    EXPECT_EQ(slice(texts, 1, 11), (std::vector<std::string>{"World", "1.", "Ann", "8", "2.", "You", "12", "3.",
+                                                            "Player 3", "13", "On this device"}));
+}
+
+TEST_F(LeaderboardTest, WithoutTheServiceTheDeviceListSaysItIsOffline) {
+    struct Case {
+        const char* name;
+        bool down;
+        HttpResponse scripted;
+    };
+    const Case cases[] = {
+        {"no answer", true, {}},
+        {"unavailable", false, {503, R"({"error":"unavailable"})", -1, ""}},
+        {"not json", false, {200, "<html>", -1, ""}},
+        {"not a board", false, {200, R"({"top":[{"rank":"first"}]})", -1, ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.down = c.down;
+        service.scripted.clear();
+        if (!c.down) service.scripted.push_back(c.scripted);
+        kit->showLeaderboard("taeasy");
+        run(2);
+        EXPECT_EQ(kit->leaderboardState(), corvanta::network_kit::LeaderboardState::Offline);
+        const std::vector<std::string> texts = screenTexts(*kit);
+        EXPECT_EQ(slice(texts, 0, 8), (std::vector<std::string>{"EASY", "Offline: scores on this device", "1.", "12",
+                                                                "2024-03-01", "2.", "15", "2024-03-01"}));
+    }
+}
+
+TEST_F(LeaderboardTest, AResultRecordedWhileTheBoardIsOpenIsShownWithItsRank) {
+    kit->submitScoreWithRecord("taeasy", 5, "113012021");
+    kit->showLeaderboard("taeasy");
+    service.onRequest = [this](const netkittest::HttpRequest& request) {
+        if (request.path.find("/results") == std::string::npos) return;
+        service.boardAnswer = R"({"board":"taeasy","players":1,"top":[{"rank":1,"name":null,"score":5}],
+            "me":{"rank":1,"name":null,"score":5}})";
+    };
+    run(4);
+    EXPECT_EQ(service.countOf("/v1/boards/taeasy?top=10"), 2u);
+    const std::vector<std::string> texts = screenTexts(*kit);
+    EXPECT_EQ(slice(texts, 1, 4), (std::vector<std::string>{"World", "1.", "You", "5"}));
+
+    // A later answer that fails keeps the world list shown.
+    kit->submitScoreWithRecord("taeasy", 4, "113012");
+    service.scripted = {{201, R"({"duplicate":false})", -1, ""}, {503, "", -1, ""}};
+    run(4);
+    EXPECT_EQ(service.countOf("/v1/boards/taeasy?top=10"), 3u);
+    EXPECT_EQ(kit->leaderboardState(), corvanta::network_kit::LeaderboardState::World);
+}
+
+TEST_F(LeaderboardTest, ALateAnswerForAScreenNoLongerOpenChangesNothing) {
+    kit->showLeaderboard("taeasy");
+    kit->local().closeOverlay();
+    run(2);
+    EXPECT_EQ(kit->local().openOverlay(), nullptr);  // not opened again by the answer
+
+    kit->showLeaderboard("taeasy");
+    kit->showAchievements();
+    run(2);
+    const std::vector<std::string> texts = screenTexts(*kit);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], "Achievements");
+
+    kit->showLeaderboard("taeasy");
+    kit->showLeaderboard("tamedium");
+    service.boardAnswer = R"({"board":"tamedium","players":1,"top":[{"rank":1,"name":"Bo","score":20}],"me":null})";
+    run(2);
+    const std::vector<std::string> medium = screenTexts(*kit);
+    EXPECT_EQ(slice(medium, 0, 5), (std::vector<std::string>{"MEDIUM", "World", "1.", "Bo", "20"}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading answers
+
+TEST(ServiceAnswers, EveryCutOrGarbledAnswerReadsAsNothingAndNeverThrows) {
+    namespace protocol = corvanta::network_kit::protocol;
+    const std::string board =
+        R"({"board":"taeasy","players":2,"top":[{"rank":1,"name":"Ann","score":8}],"me":{"rank":2,"name":null,"score":9}})";
+    const std::string signUp = R"({"player":{"id":17,"name":null},"token":"abcdef0123"})";
+    const std::string outbox = R"({"format":1,"items":[{"kind":"stars","stars":3,"key":"k1234567"}]})";
+    ASSERT_TRUE(protocol::readBoard({200, board, -1, ""}));
+    ASSERT_TRUE(protocol::readSignUp({201, signUp, -1, ""}));
+    for (const std::string* text : {&board, &signUp, &outbox}) {
+        SCOPED_TRACE(*text);
+        for (size_t cut = 0; cut < text->size(); ++cut) {
+            const HttpResponse r{200, text->substr(0, cut), -1, ""};
+            EXPECT_FALSE(protocol::readBoard(r)) << cut;
+            EXPECT_FALSE(protocol::readSignUp(r)) << cut;
+            std::deque<OutboxItem> items;
+            EXPECT_FALSE(Outbox::decode(r.body, items)) << cut;
+        }
+        for (size_t at = 0; at < text->size(); ++at) {
+            for (char c : {'\0', '"', '}', '9', '-', '\xff'}) {
+                std::string garbled = *text;
+                garbled[at] = c;
+                const HttpResponse r{200, garbled, -1, ""};
+                EXPECT_NO_THROW({
+                    (void)protocol::readBoard(r);
+                    (void)protocol::readSignUp(r);
+                    (void)protocol::errorCode(r);
+                    std::deque<OutboxItem> items;
+                    (void)Outbox::decode(garbled, items);
+                });
+            }
+        }
+    }
+    struct Case {
+        const char* name;
+        std::string body;
+    };
+    const Case odd[] = {
+        {"deep nesting", std::string(100000, '[') + std::string(100000, ']')},
+        {"a rank beyond int", R"({"top":[{"rank":99999999999999999999,"name":null,"score":1}]})"},
+        {"a negative beyond int", R"({"top":[{"rank":-9999999999,"name":null,"score":1}]})"},
+        {"a name that is a number", R"({"top":[{"rank":1,"name":5,"score":1}]})"},
+        {"a score that is text", R"({"top":[{"rank":1,"name":null,"score":"1"}]})"},
+        {"top not a list", R"({"top":{"rank":1}})"},
+        {"me not an entry", R"({"top":[],"me":[1]})"},
+        {"an empty token", R"({"token":""})"},
+        {"a token that is a number", R"({"token":5})"},
+    };
+    for (const Case& c : odd) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(protocol::readBoard({200, c.body, -1, ""}));
+        EXPECT_FALSE(protocol::readSignUp({201, c.body, -1, ""}));
+    }
+    // A well-formed board in an error answer is no board.
+    EXPECT_FALSE(protocol::readBoard({503, board, -1, ""}));
+    EXPECT_EQ(protocol::errorCode({429, R"({"error":"rate_limited"})", 5, ""}), "rate_limited");
+}
+
+TEST(ServiceRequests, CarryTheirPathBodyAndTokenAsTheServiceReadsThem) {
+    namespace protocol = corvanta::network_kit::protocol;
+    struct Case {
+        const char* name;
+        corvanta::network_kit::HttpRequest request;
+        const char* method;
+        const char* path;
+        const char* body;
+        bool authorized;
+    };
+    const Case cases[] = {
+        {"sign-up", protocol::signUp(), "POST", "/v1/players", "{}", false},
+        {"result", protocol::submitResult("tahard", "113012", "k1", "t"), "POST", "/v1/boards/tahard/results",
+         R"({"key":"k1","moves":"113012"})", true},
+        {"stars", protocol::grantStars(5, "k2", "t"), "POST", "/v1/players/me/stars", R"({"key":"k2","stars":5})", true},
+        {"unlock", protocol::unlockAchievement("endless20", "k3", "t"), "POST", "/v1/players/me/achievements/endless20",
+         R"({"key":"k3"})", true},
+        {"board", protocol::readBoard("taeasy", 10, "t"), "GET", "/v1/boards/taeasy?top=10", "", true},
+        {"board without a player", protocol::readBoard("taeasy", 10, ""), "GET", "/v1/boards/taeasy?top=10", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.request.method, c.method);
+        EXPECT_EQ(c.request.path, c.path);
+        EXPECT_EQ(c.request.body, c.body);
+        using Headers = std::vector<std::pair<std::string, std::string>>;
+        const Headers expected = c.authorized ? Headers{{"Authorization", "Bearer t"}} : Headers{};
+        EXPECT_EQ(c.request.headers, expected);
     }
 }
 

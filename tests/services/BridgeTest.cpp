@@ -10,6 +10,7 @@
 #include "data/DataManager.h"
 #include "services/SDKBoxBridge.h"
 #include "services/SDKBoxMyPlayListener.h"
+#include "services/ServiceIds.h"
 #include "support/EngineTestEnv.h"
 
 namespace {
@@ -36,6 +37,15 @@ TEST(SDKBoxBridge, EachOperationIsOneKitCallWithItsArgumentsUnchanged) {
         c.call();
         EXPECT_EQ(env.kit.calls, std::vector<std::string>{c.expected});
     }
+}
+
+TEST(SDKBoxBridge, AScoreWithItsRecordAndACounterStepReachTheKitUnchanged) {
+    EngineTestEnv env;
+    SDKBoxBridge::submitScore(9, "tamedium", "113012");
+    SDKBoxBridge::incrementEvent(service_ids::kEndlessStars, 7);
+    EXPECT_EQ(env.kit.scores, (std::vector<std::pair<std::string, int>>{{"tamedium", 9}}));
+    EXPECT_EQ(env.kit.records, std::vector<std::string>{"113012"});
+    EXPECT_EQ(env.kit.events, (std::vector<std::pair<std::string, int>>{{"endlessstars", 7}}));
 }
 
 TEST(SDKBoxBridge, InitializeSeedsTheGeneratorWithTheTimeThenStartsTheKit) {

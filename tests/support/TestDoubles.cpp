@@ -245,6 +245,11 @@ void RecordingServicesKit::submitScore(const std::string& board, int score) {
     calls.push_back("submitScore " + board + " " + std::to_string(score));
 }
 
+void RecordingServicesKit::submitScoreWithRecord(const std::string& board, int score, const std::string& record) {
+    submitScore(board, score);
+    records.push_back(record);
+}
+
 void RecordingServicesKit::unlockAchievement(const std::string& name) {
     achievements.push_back(name);
     calls.push_back("unlockAchievement " + name);

@@ -156,6 +156,9 @@ public:
     void setListener(engine::PlayServicesListener* l) override { listener = l; calls.push_back("setListener"); }
     void signIn() override { calls.push_back("signIn"); }
     void submitScore(const std::string& board, int score) override;
+    // Recorded as submitScore is, and its record in `records`.
+    void submitScoreWithRecord(const std::string& board, int score, const std::string& record) override;
+    void incrementEvent(const std::string& name, int steps) override { events.emplace_back(name, steps); }
     void unlockAchievement(const std::string& name) override;
     void showLeaderboard(const std::string& board) override;
     void showAchievements() override { calls.push_back("showAchievements"); }
@@ -165,6 +168,8 @@ public:
     std::vector<std::string> calls;
     std::vector<std::pair<std::string, int>> scores;
     std::vector<std::string> achievements;
+    std::vector<std::string> records;                  // of submitScoreWithRecord, in order
+    std::vector<std::pair<std::string, int>> events;   // of incrementEvent: name, steps
     engine::PlayServicesListener* listener = nullptr;
 };
 

@@ -102,7 +102,9 @@ std::optional<std::string> KitDatabase::loadText(const std::string& key) {
     }
     sqlite3_bind_text(stmt.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(stmt.get()) != SQLITE_ROW) return std::nullopt;
-    return columnText(stmt.get(), 0);
+    // By its length: a value may hold any byte, a zero among them.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt.get(), 0))) : std::string();
 }
 
 bool KitDatabase::inTransaction(const char* sql, const std::function<void(sqlite3_stmt*)>& bind) {

@@ -160,8 +160,12 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
     std::vector<ListRow> rows;
     ok = ok && listRows(content, g, &rows);  // on failure the pool frees what was made
     float top = listTop;
-    for (const ListRow& row : rows) {
-        if (top - row.height < listBottom && !pages->back().empty()) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ListRow& row = rows[i];
+        // A heading starts the next page with its first row rather than end this one alone.
+        const bool heading = content.rows[i].heading && i + 1 < rows.size();
+        const float needed = row.height + (heading ? rows[i + 1].height : 0);
+        if (top - needed < listBottom && !pages->back().empty()) {
             pages->emplace_back();
             top = listTop;
         }

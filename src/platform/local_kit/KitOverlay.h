@@ -2,7 +2,7 @@
 // The local kit's two screens: a dimmed cover over the whole scene with a panel, a
 // title, rows of text and a close button. Each row is as tall as its texts (a long name
 // wraps); rows that do not fit above the close button go on further pages, turned by two
-// buttons beside it. While open it claims every touch; a tap on the close button or
+// buttons beside it (a heading goes over with its first row). While open it claims every touch; a tap on the close button or
 // outside the panel closes it.
 #include <string>
 #include <vector>

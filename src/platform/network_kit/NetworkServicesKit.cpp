@@ -87,7 +87,7 @@ void NetworkServicesKit::unlockAchievement(const std::string& name) {
 }
 
 void NetworkServicesKit::showAchievements() {
-    ++screen_;
+    ++screen_;  // an answer for a leaderboard opened before is not shown over it
     screenBoard_.clear();
     local_->showAchievements();
 }
@@ -96,12 +96,17 @@ void NetworkServicesKit::showAchievements() {
 // The leaderboard screen
 
 void NetworkServicesKit::showLeaderboard(const std::string& board) {
-    const unsigned screen = ++screen_;
+    ++screen_;
     screenBoard_ = board;
     screenState_ = LeaderboardState::Asking;
     world_ = {};
     rebuildLeaderboard();
-    transport_->send(protocol::readBoard(board, protocol::kTopEntries, token_),
+    askWorld();
+}
+
+void NetworkServicesKit::askWorld() {
+    const unsigned screen = screen_;
+    transport_->send(protocol::readBoard(screenBoard_, protocol::kTopEntries, token_),
                      [this, screen](const HttpResponse& response) {
                          // Only for the screen still open: a later screen asked again.
                          if (screen != screen_ || !local_->openOverlay()) return;
@@ -114,7 +119,8 @@ void NetworkServicesKit::showLeaderboard(const std::string& board) {
                                          response.status,
                                          response.status ? protocol::errorCode(response).c_str()
                                                          : response.error.c_str());
-                             screenState_ = LeaderboardState::Offline;
+                             // A world list already shown stays; without one, the device's is all there is.
+                             if (screenState_ != LeaderboardState::World) screenState_ = LeaderboardState::Offline;
                          }
                          rebuildLeaderboard();
                      });
@@ -184,7 +190,11 @@ void NetworkServicesKit::onItemAnswer(const HttpResponse& response) {
     if (outbox_.empty()) return;
     const int status = response.status;
     if (protocol::isSuccess(status)) {
+        // A result for the board on the screen changes its ranks: ask again.
+        const bool onScreen = outbox_.front().kind == OutboxItem::Kind::Result &&
+                              outbox_.front().board == screenBoard_ && local_->openOverlay();
         outbox_.removeFront();
+        if (onScreen) askWorld();
         failures_ = 0;
         unauthorized_ = 0;
         retryAt_ = 0;

@@ -11,7 +11,8 @@
 // - incrementEvent("endlessstars", n): a star grant queued in the outbox.
 // - unlockAchievement: kept on the device and queued.
 // - showLeaderboard: the device's list at once, then the world's ranks when the service
-//   answers, or an "offline" heading when it cannot be reached.
+//   answers, or an "offline" heading when it cannot be reached; asked again when a result
+//   for that board has been recorded while it is open.
 //
 // Every call returns at once. A scheduler callback polls the transport each frame and
 // sends what waits, one request at a time (see Outbox for what is kept and how).
@@ -87,6 +88,8 @@ private:
     void onItemAnswer(const HttpResponse& response);
     void retryLater(const HttpResponse& response);
     void forgetToken();
+    // Asks the service for the open leaderboard's world ranks.
+    void askWorld();
     void rebuildLeaderboard();
     double jitter();
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Board.h"
+#include "core/MoveRecord.h"
 #include "engine/Engine.h"
 #include "scenes/SceneLayer.h"
 
@@ -79,6 +80,9 @@ public:
     // --- time attack
     void updateMoves();
     void promptTimeAttackEnd();
+    // The swipes the board accepted in this time-attack puzzle, in order (a new scene, a
+    // new list): what a new best is submitted with, so that the service can replay it.
+    const std::vector<move_record::Move>& moveRecord() const { return moveRecord_; }
 
     // --- memory modes
     void checkBlindState();
@@ -147,6 +151,7 @@ private:
     bool recordTimeAttackBest();
     void addEarnedStars();
 
+    std::vector<move_record::Move> moveRecord_;
     bool solveHandled_ = false;  // the board's present solve has had its handling
     bool solvePending_ = false;  // a solve landed while busy and waits for resumePlay
     bool leaving_ = false;       // the board slides out and the scene is about to be replaced

@@ -62,6 +62,11 @@ void Game::onTouchEnded(const Vec2& point) {
     }
     if (result >= 0) {
         solveHandled_ = false;  // whatever this move leads to is a new solve
+        const bool timeAttack = DataManager::getInstance()->mode == GameMode::TimeAttack;
+        // The count stops at the most a record holds; such a solve is never a new best.
+        if (timeAttack && moveRecord_.size() < static_cast<size_t>(move_record::kMaxMoves)) {
+            moveRecord_.push_back({gameLogic->startRow, gameLogic->startCol, result});
+        }
         animateMovePieceFromTo(gameLogic->startRow, gameLogic->startCol, gameLogic->endRow, gameLogic->endCol, result,
                                false);
         if (tutorialStep == 11) animateTutorial12();

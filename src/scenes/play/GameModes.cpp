@@ -71,7 +71,7 @@ bool Game::recordTimeAttackBest() {
     }
     if (!(moves < float(data->taBest[difficulty]))) return false;
     data->taBest[difficulty] = static_cast<int>(moves);
-    SDKBoxBridge::submitScore(data->taBest[difficulty], leaderboardOf(difficulty));
+    SDKBoxBridge::submitScore(data->taBest[difficulty], leaderboardOf(difficulty), move_record::encode(moveRecord_));
     data->saveData();
     return true;
 }
@@ -135,6 +135,7 @@ void Game::addEarnedStars() {
     DataManager* data = DataManager::getInstance();
     data->coins += gameLogic->starWorth;
     data->saveCoin();
+    SDKBoxBridge::incrementEvent(service_ids::kEndlessStars, gameLogic->starWorth);
 }
 
 void Game::updateStarBar() {

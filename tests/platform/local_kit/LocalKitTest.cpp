@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "programs/KitTexts.h"
 #include "engine/Engine.h"
+#include "platform/local_kit/KitDatabase.h"
 #include "platform/local_kit/KitOverlay.h"
 #include "platform/local_kit/LocalServicesKit.h"
 #include "platform/sdl/SqliteKeyValueStore.h"
@@ -216,6 +218,42 @@ TEST_F(LocalKitTest, SharesTheSettingsStoresDatabaseWithoutDisturbingIt) {
     LocalServicesKit kit(store.database(), texts());
     EXPECT_TRUE(kit.isAchievementUnlocked("endless100"));
     EXPECT_EQ(kit.scoreCount("tavhard"), 1);
+}
+
+TEST_F(LocalKitTest, TextValuesAreReplacedWholeAndSurviveARestart) {
+    const std::string path = dir.file("kit.sqlite");
+    const std::string big(200 * 1024, 'x');
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"token", "first"},
+        {"token", "second"},  // replaces
+        {"x'); DROP TABLE kit_texts; --", "a key is data"},
+        {"empty", ""},
+        {"big", big},
+        {"words", std::string("\xe7\x8e\xa9\xe5\xae\xb6 \"quoted\"\n\0inside", 22)},
+    };
+    {
+        corvanta::local_kit::KitDatabase db(path);
+        for (const auto& [key, value] : values) EXPECT_TRUE(db.saveText(key, value)) << key;
+        EXPECT_EQ(db.loadText("token"), "second");
+    }
+    corvanta::local_kit::KitDatabase db(path);
+    EXPECT_EQ(db.loadText("token"), "second");
+    EXPECT_EQ(db.loadText("x'); DROP TABLE kit_texts; --"), "a key is data");
+    EXPECT_EQ(db.loadText("empty"), "");
+    EXPECT_EQ(db.loadText("big"), big);
+    EXPECT_EQ(db.loadText("words"), values.back().second);
+    EXPECT_EQ(db.loadText("never saved"), std::nullopt);
+}
+
+TEST_F(LocalKitTest, ATextWrittenInsideAnotherUsersTransactionIsKeptWithIt) {
+    corvanta::sdl::SqliteKeyValueStore store(dir.path());
+    corvanta::local_kit::KitDatabase db(store.database());
+    ASSERT_EQ(sqlite3_exec(store.database(), "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_TRUE(db.saveText("token", "inside"));
+    ASSERT_EQ(sqlite3_exec(store.database(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(db.loadText("token"), std::nullopt);  // the savepoint belonged to the outer transaction
+    EXPECT_TRUE(db.saveText("token", "outside"));
+    EXPECT_EQ(db.loadText("token"), "outside");
 }
 
 TEST_F(LocalKitTest, AFileThatCannotBeOpenedGivesAWorkingKitForTheRun) {
@@ -562,6 +600,34 @@ TEST_F(KitScreenTest, RowsBeyondThePanelGoOnPagesTurnedBothWays) {
     EXPECT_NE(page(), current);
     EXPECT_NE(kit->openOverlay(), nullptr);
     EXPECT_EQ(touchesBelow, 0);
+}
+
+// However many rows come before it, a heading shares its page with its first row.
+TEST_F(KitScreenTest, AHeadingNeverEndsAPageAlone) {
+    const engine::Vec2 next(geometry.nextPage.getMidX(), geometry.nextPage.getMidY());
+    const std::vector<std::string> locked = {"50 Stages Cleared", "20 Endless Stars", "50 Endless Stars",
+                                             "100 Endless Stars", "200 Endless Stars"};
+    for (int extra = 1; extra <= 24; ++extra) {
+        SCOPED_TRACE(extra);
+        kit->unlockAchievement("extra" + std::to_string(extra));
+        kit->showAchievements();
+        bool headingSeen = false;
+        std::vector<std::string> previous;
+        for (int turns = 0; turns < 10; ++turns) {
+            std::vector<std::string> texts;
+            for (const DrawnText& t : checkNoOverlap(kit->openOverlay(), geometry)) texts.push_back(t.text);
+            if (texts == previous) break;  // the last page stays
+            if (indexOf(texts, "Locked") < texts.size()) {
+                headingSeen = true;
+                EXPECT_TRUE(std::any_of(locked.begin(), locked.end(),
+                                        [&](const std::string& title) { return indexOf(texts, title) < texts.size(); }));
+            }
+            previous = texts;
+            env.tap(next);
+        }
+        EXPECT_TRUE(headingSeen);
+        kit->closeOverlay();
+    }
 }
 
 TEST_F(LocalKitTest, WithoutARunningSceneTheScreensAreSkipped) {

@@ -240,6 +240,7 @@ TEST_F(Flow, ASolveLandingUnderTheSkipQuestionIsHandledOnCancel) {
     EXPECT_NE(next, game);
     EXPECT_EQ(data()->mode, GameMode::Endless);
     EXPECT_EQ(data()->coins, 3 + worth);  // earned once
+    EXPECT_EQ(env.kit.events, (std::vector<std::pair<std::string, int>>{{"endlessstars", worth}}));
 }
 
 // An endless solve landing as the scene leaves: Back pressed while the solving piece
@@ -265,6 +266,7 @@ TEST_F(Flow, AnEndlessSolveLandingAsTheSceneLeavesKeepsItsStarsUnlessSkipped) {
     for (const Case& c : cases) {
         data()->coins = 3;
         data()->saveCoin();
+        env.kit.events.clear();
         Game* game = startGenerated(GameMode::Endless, SceneEntry::TitleToPlay, false);
         const int worth = game->gameLogic->starWorth;
         const OneMove m = arrangeOneMoveFromSolved(game);
@@ -284,6 +286,9 @@ TEST_F(Flow, AnEndlessSolveLandingAsTheSceneLeavesKeepsItsStarsUnlessSkipped) {
             EXPECT_NE(current(), game) << c.name;  // a new puzzle
         }
         EXPECT_EQ(data()->coins, coins) << c.name;  // earned once
+        using Events = std::vector<std::pair<std::string, int>>;
+        const Events told = c.earns ? Events{{"endlessstars", worth}} : Events{};
+        EXPECT_EQ(env.kit.events, told) << c.name;  // told once
     }
 }
 

@@ -106,6 +106,9 @@ TEST_F(EndlessStars, SolvedPuzzleSavesItsStarsThenFliesThemIntoTheMeter) {
     // Saved at once, before any star arrives.
     EXPECT_EQ(data()->coins, 19 + worth);
     EXPECT_EQ(env.store.flushedValues[progress::kKeyCoins], 19 + worth);
+    // The service is told of the stars once, when they are added to the total.
+    const std::vector<std::pair<std::string, int>> told = {{"endlessstars", worth}};
+    EXPECT_EQ(env.kit.events, told);
     EXPECT_EQ(game->starBar->count, 19);
     EXPECT_TRUE(game->starSprites.empty());
     EXPECT_GT(largeParticles(game), 0);
@@ -127,6 +130,7 @@ TEST_F(EndlessStars, SolvedPuzzleSavesItsStarsThenFliesThemIntoTheMeter) {
     EXPECT_NE(next, game);
     EXPECT_EQ(next->starBar->count, 19 + worth);
     EXPECT_EQ(data()->sceneEntry, SceneEntry::Direct);
+    EXPECT_EQ(env.kit.events, told);  // not again as they arrive
 }
 
 }  // namespace

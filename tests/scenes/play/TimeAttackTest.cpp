@@ -1,5 +1,6 @@
 // Time attack: the moves label, counting, and the record at the end of a puzzle.
 #include "PlayTestSupport.h"
+#include "core/MoveRecord.h"
 #include "scenes/TimeAttackSelect.h"
 
 namespace playtest {
@@ -75,6 +76,65 @@ TEST_F(TimeAttack, NewBestIsSavedSubmittedOnceAndCelebrated) {
     EXPECT_EQ(env.kit.scores.size(), 1u);
 }
 
+// A solve with detours, a refused swipe, a too short one and a move from an empty cell into
+// an empty cell: the record holds every accepted move, replays to the solved board with the
+// count shown, and goes with the new best. A retry starts a new list.
+TEST_F(TimeAttack, TheSolveIsRecordedMoveByMoveAndSubmittedWithTheBest) {
+    addTimeAttack(2, kTwoMoveTargets, kTwoMovePieces);
+    Game* game = startTimeAttack(2);
+    struct Swipe {
+        int row, col;
+        Vec2 d;
+    };
+    const Swipe swipes[] = {
+        {2, 2, delta(Dir::Left)},   // into the piece at (2,1): refused
+        {1, 1, delta(Dir::Right)},  // empty into empty: a move
+        {3, 3, delta(Dir::Left)},   // a detour and back
+        {3, 2, Vec2(10, 0)},        // too short
+        {3, 2, delta(Dir::Right)},
+        {2, 1, delta(Dir::Right)},
+        {3, 3, delta(Dir::Up)},     // solves
+    };
+    for (const Swipe& s : swipes) {
+        swipe(game, s.row, s.col, s.d);
+        env.step(0.2f);
+    }
+    const std::vector<move_record::Move> expected = {{1, 1, 1}, {3, 3, 0}, {3, 2, 1}, {2, 1, 1}, {3, 3, 2}};
+    EXPECT_EQ(game->moveRecord(), expected);
+    EXPECT_EQ(game->moves, 5);
+    const move_record::ReplayResult replayed =
+        move_record::replay(grid(kTwoMoveTargets), grid(kTwoMovePieces), game->moveRecord());
+    EXPECT_TRUE(replayed.solved);
+    ASSERT_EQ(env.kit.scores.size(), 1u);
+    EXPECT_EQ(env.kit.scores[0], std::make_pair(std::string("tahard"), 5));
+    EXPECT_EQ(env.kit.records, std::vector<std::string>{move_record::encode(expected)});
+
+    answer(openBox(game), true);
+    env.step(0.7f);
+    // Again, with a detour, then retry: the new scene's list starts empty.
+    Game* again = startTimeAttack(2);
+    swipe(again, 3, 3, Dir::Left);
+    env.step(0.2f);
+    tapNode(again->btnRetry);
+    env.step(1.5f);
+    Game* retried = current();
+    ASSERT_NE(retried, nullptr);
+    EXPECT_TRUE(retried->moveRecord().empty());
+    EXPECT_EQ(retried->moves, 0);
+    swipe(retried, 2, 1, Dir::Right);
+    swipe(retried, 3, 3, Dir::Up);
+    env.step(0.4f);
+    ASSERT_EQ(env.kit.records.size(), 2u);
+    EXPECT_EQ(env.kit.records.back(), "211332");  // only this puzzle's moves
+}
+
+TEST_F(TimeAttack, OnlyTimeAttackKeepsARecord) {
+    addStage(1, kCrossTargets, kCrossPieces);
+    Game* game = startStage(1);
+    swipe(game, 2, 2, Dir::Right);
+    EXPECT_TRUE(game->moveRecord().empty());
+}
+
 TEST_F(TimeAttack, EqualCountIsNotARecord) {
     addTimeAttack(3, kOneMoveTargets, kOneMovePieces);
     data()->taBest[3] = 1;
@@ -87,6 +147,7 @@ TEST_F(TimeAttack, EqualCountIsNotARecord) {
     EXPECT_EQ(box->lblMessage->getString(), "Try again to beat your best score");
     EXPECT_EQ(data()->taBest[3], 1);
     EXPECT_TRUE(env.kit.scores.empty());
+    EXPECT_TRUE(env.kit.records.empty());
     EXPECT_EQ(env.store.flushCount, flushes);
     EXPECT_EQ(largeParticles(game), 0);
 }
@@ -108,6 +169,7 @@ TEST_F(TimeAttack, ASolveLandingWhileTheSceneLeavesKeepsItsRecord) {
         data()->taBest[0] = c.bestBefore;
         data()->saveData();
         env.kit.scores.clear();
+        env.kit.records.clear();
         Game* game = startTimeAttack(0);
         const int flushes = env.store.flushCount;
         swipe(game, 2, 1, Dir::Right);
@@ -120,6 +182,7 @@ TEST_F(TimeAttack, ASolveLandingWhileTheSceneLeavesKeepsItsRecord) {
         if (c.newBest) {
             EXPECT_EQ(savedBest(0), 1) << c.name;
             EXPECT_EQ(env.kit.scores, (std::vector<std::pair<std::string, int>>{{"taeasy", 1}})) << c.name;
+            EXPECT_EQ(env.kit.records, std::vector<std::string>{"211"}) << c.name;  // (2,1) right
         } else {
             EXPECT_EQ(env.store.flushCount, flushes) << c.name;
             EXPECT_TRUE(env.kit.scores.empty()) << c.name;
