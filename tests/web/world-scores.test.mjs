@@ -7,7 +7,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { launchChromium } from './support/chromium.mjs';
+import { PHONE, launchChromium } from './support/chromium.mjs';
 import { Game, leaveTitleWith, waitUntil } from './support/game.mjs';
 import { downscale, difference } from './support/images.mjs';
 import { api, startScores } from './support/scores.mjs';
@@ -139,6 +139,35 @@ test('the game signs in: a token is kept in the browser and the service knows it
   const me = await api(base(), 'GET', '/scores/v1/players/me', { token: kept });
   assert.equal(me.status, 200);
   assert.ok(game.since(true).every((l) => !l.includes(kept)), 'the token is on the console');
+});
+
+test('the service worker leaves /scores to the network: an address below it is the service\'s answer', async () => {
+  await waitUntil('the service worker in control', () =>
+    game.page.evaluate(() => !!navigator.serviceWorker && !!navigator.serviceWorker.controller));
+  const other = await browser.newPage();  // same origin, so the same worker
+  try {
+    const r = await other.goto(`${site.url}scores/v1/health`, { waitUntil: 'load' });
+    assert.equal(r.status(), 200);
+    assert.deepEqual(JSON.parse(await other.evaluate(() => document.body.innerText)), { ok: true, schema: 1 });
+  } finally {
+    await other.close();
+  }
+});
+
+test('with ?scores=off the game asks no service and says so', async (t) => {
+  const context = await browser.createBrowserContext();
+  t.after(() => context.close());
+  const page = await context.newPage();
+  await page.emulate(PHONE);
+  const asked = [];
+  page.on('request', (r) => { if (new URL(r.url()).pathname.startsWith('/scores')) asked.push(r.url()); });
+  const local = new Game(page);
+  await local.goto(`${site.url}?mute=1&scores=off`);
+  await local.waitForLog('CURRENT LANG');
+  await sleep(2000);  // the splash's sign-in has been asked for
+  assert.ok(local.logged('scores are kept on this device only'), local.since().join('\n'));
+  assert.deepEqual(asked, []);
+  assert.equal(JSON.parse((await page.evaluate(() => window.corvanta.readKit())) || '{}').texts?.token, undefined);
 });
 
 test('a time-attack solve played by touch is on the world board, ranked, and on the leaderboard screen', async () => {
