@@ -171,16 +171,24 @@ test('with ?scores=off the game asks no service and says so', async (t) => {
 });
 
 test('a time-attack solve played by touch is on the world board, ranked, and on the leaderboard screen', async () => {
+  // Another player, with a name, is there first with the shortest solve.
+  const ann = await api(scores.url, 'POST', '/v1/players', { body: { name: 'Ann 安娜' } });
+  assert.equal(ann.status, 201);
+  const annResult = await api(scores.url, 'POST', '/v1/boards/taeasy/results',
+    { token: ann.json.token, body: { moves: SHORTEST, key: 'ann-first-solve-0001' } });
+  assert.equal(annResult.status, 201, annResult.text);
+  const earlier = resultLines().length;
+
   await playEasy(LONGER);
   const answer = await waitUntil('the solve on the world board', async () => {
     const b = await board();
     return b.status === 200 && b.json.me && b.json;
   }, { timeout: 20_000 });
-  assert.equal(answer.players, 1);
-  assert.deepEqual(answer.me, { rank: 1, name: null, score: 10 });
-  assert.deepEqual(answer.top.map((e) => [e.rank, e.score]), [[1, 10]]);
+  assert.equal(answer.players, 2);
+  assert.deepEqual(answer.me, { rank: 2, name: null, score: 10 });
+  assert.deepEqual(answer.top.map((e) => [e.rank, e.name, e.score]), [[1, 'Ann 安娜', 8], [2, null, 10]]);
   assert.deepEqual(await waiting(), [], 'the result is still waiting after it arrived');
-  assert.equal(resultLines().length, 1, resultLines().join('\n'));
+  assert.equal(resultLines().length - earlier, 1, resultLines().join('\n'));
 
   await leaderboardShot('world-en');
   assert.ok(scores.log().includes('GET /v1/boards/taeasy'), 'the leaderboard screen did not ask the service');
@@ -206,8 +214,8 @@ test('with the service down a better solve waits in the browser; back up, it arr
   scores = await startScores({ data, port: scores.port });
   await waitUntil('the waiting solve sent', async () => (await waiting()).length === 0, { timeout: 90_000, every: 500 });
   const answer = (await board()).json;
-  assert.deepEqual(answer.me, { rank: 1, name: null, score: 8 });
-  assert.equal(answer.players, 1);
+  assert.deepEqual(answer.me, { rank: 1, name: null, score: 8 }, 'an equal count shares the first rank');
+  assert.equal(answer.players, 2);
   // Once: one request for it reached the service, and no other follows.
   await sleep(3000);
   assert.equal(resultLines().length, 1, resultLines().join('\n'));
