@@ -97,16 +97,20 @@ async function atRest(what) {
   }, { timeout: 15_000, every: 300 });
 }
 
+// From the title through its grid button's fan to time-attack select.
+async function openTimeAttackSelect() {
+  await leaveTitleWith(game, ...EXTRA_MODES);
+  await sleep(500);
+  await game.tap(...TIME_ATTACK);
+  await waitUntil('time-attack select', onTimeAttackSelect, { timeout: 10_000 });
+  await atRest('time-attack select');
+}
+
 // From the title (or from time-attack select when `fromSelect`) into time attack easy,
 // the moves played by touch, then OK on the result: back on time-attack select.
 async function playEasy(moves, { fromSelect = false } = {}) {
   const start = game.lines.length;
-  if (!fromSelect) {
-    await leaveTitleWith(game, ...EXTRA_MODES);
-    await sleep(500);
-    await game.tap(...TIME_ATTACK);
-    await waitUntil('time-attack select', onTimeAttackSelect, { timeout: 10_000 });
-  }
+  if (!fromSelect) await openTimeAttackSelect();
   await game.pressUntil('time attack easy', ...EASY, () =>
     game.lines.slice(start).some((l) => l.includes('currently playing stage 0')));
   await atRest('the board of time attack easy at rest');
@@ -208,8 +212,11 @@ test('with the service down a better solve waits in the browser; back up, it arr
   assert.equal(kept[0].kind, 'result');
   assert.equal(kept[0].board, 'taeasy');
   assert.equal(kept[0].moves, SHORTEST);
-  // Nothing was lost on the device either: the local best is the new one.
-  await game.page.evaluate(() => window.corvanta.save());
+  // The phone closes the page and opens it again while the service is still down: the solve
+  // is still waiting, under the same key.
+  await game.reload();
+  await game.waitForLog('CURRENT LANG');
+  assert.deepEqual(await waiting(), kept);
 
   scores = await startScores({ data, port: scores.port });
   await waitUntil('the waiting solve sent', async () => (await waiting()).length === 0, { timeout: 90_000, every: 500 });
@@ -220,16 +227,13 @@ test('with the service down a better solve waits in the browser; back up, it arr
   await sleep(3000);
   assert.equal(resultLines().length, 1, resultLines().join('\n'));
 
+  await openTimeAttackSelect();
   await leaderboardShot('world-en-after');
 });
 
 test('the leaderboard screen in Chinese', async () => {
   await game.goto(`${site.url}?mute=1&lang=zh`);
-  await leaveTitleWith(game, ...EXTRA_MODES);
-  await sleep(500);
-  await game.tap(...TIME_ATTACK);
-  await waitUntil('time-attack select', onTimeAttackSelect, { timeout: 10_000 });
-  await atRest('time-attack select');
+  await openTimeAttackSelect();
   await leaderboardShot('world-zh');
   assert.ok(game.since().every((l) => !/pageerror/.test(l)), game.since().join('\n'));
 });
