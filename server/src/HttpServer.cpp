@@ -1,6 +1,9 @@
 #include "HttpServer.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <chrono>
 
@@ -46,6 +49,14 @@ HttpServer::HttpServer(ScoreService& service, HttpOptions options)
     s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     s.set_payload_max_length(options_.maxBody);
     s.set_keep_alive_max_count(1000);
+    // Answers are written as headers, then body: without TCP_NODELAY the body would wait
+    // for the client's delayed ACK (40 ms). Accepted sockets inherit it from the listener.
+    s.set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        int on = 1;
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        listenSocket_ = sock;
+    });
     s.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         requestStart = Clock::now();
         return httplib::Server::HandlerResponse::Unhandled;
@@ -70,12 +81,17 @@ HttpServer::HttpServer(ScoreService& service, HttpOptions options)
     s.Patch(all, handler);
     s.Options(all, handler);
     // What cpp-httplib refuses itself (a body over the limit, a request it cannot read)
-    // is answered in JSON too.
-    s.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+    // is answered in JSON too, with the CORS headers a browser needs to read it.
+    s.set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
         const nlohmann::json body{{"error", errorCode(res.status)},
                                   {"message", res.status == 413 ? "the body is too large" : "the request cannot be read"}};
         res.set_content(body.dump(), "application/json");
+        ApiRequest r;
+        r.headers.assign(req.headers.begin(), req.headers.end());
+        ApiResponse cors;
+        service_.addCorsHeaders(r, cors);
+        for (const auto& [k, v] : cors.headers) res.set_header(k, v);
         return httplib::Server::HandlerResponse::Handled;
     }));
     s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
@@ -94,8 +110,13 @@ HttpServer::HttpServer(ScoreService& service, HttpOptions options)
 HttpServer::~HttpServer() = default;
 
 int HttpServer::bind() {
-    if (options_.port == 0) return server_->bind_to_any_port(options_.listen);
-    return server_->bind_to_port(options_.listen, options_.port) ? options_.port : -1;
+    const int port = options_.port == 0 ? server_->bind_to_any_port(options_.listen)
+                     : server_->bind_to_port(options_.listen, options_.port) ? options_.port
+                                                                              : -1;
+    // cpp-httplib listens with a backlog of 5: many clients connecting at once would wait
+    // a second for their SYN to be sent again. Listening again only raises the backlog.
+    if (port > 0 && listenSocket_ >= 0) ::listen(listenSocket_, 1024);
+    return port;
 }
 
 bool HttpServer::run() { return server_->listen_after_bind(); }

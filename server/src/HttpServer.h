@@ -39,6 +39,7 @@ private:
     ScoreService& service_;
     HttpOptions options_;
     std::unique_ptr<httplib::Server> server_;
+    int listenSocket_ = -1;
 };
 
 }  // namespace corvanta::scores

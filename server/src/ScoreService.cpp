@@ -20,10 +20,13 @@ using nlohmann::json;
 
 // An answer other than success, thrown from deep inside a handler.
 struct ApiError {
+    ApiError(int s, std::string c, std::string m, long long retry = 0, std::string methods = {})
+        : status(s), code(std::move(c)), message(std::move(m)), retryAfter(retry), allow(std::move(methods)) {}
     int status;
     std::string code;
     std::string message;
-    long long retryAfter = 0;
+    long long retryAfter;  // seconds, for a 429
+    std::string allow;     // the methods a path answers, for a 405
 };
 
 std::string dumpJson(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
@@ -38,6 +41,7 @@ ApiResponse jsonResponse(int status, const json& body) {
 ApiResponse errorResponse(const ApiError& e) {
     ApiResponse r = jsonResponse(e.status, json{{"error", e.code}, {"message", e.message}});
     if (e.retryAfter > 0) r.setHeader("Retry-After", std::to_string(e.retryAfter));
+    if (!e.allow.empty()) r.setHeader("Allow", e.allow);
     return r;
 }
 
@@ -119,9 +123,9 @@ ApiResponse ScoreService::handle(const ApiRequest& request) {
     } catch (const ApiError& e) {
         response = errorResponse(e);
     } catch (const StoreError&) {
-        response = errorResponse({503, "unavailable", "the database cannot be reached; nothing was recorded"});
+        response = errorResponse(ApiError{503, "unavailable", "the database cannot be reached; nothing was recorded"});
     } catch (const std::exception&) {
-        response = errorResponse({503, "unavailable", "the request could not be completed; nothing was recorded"});
+        response = errorResponse(ApiError{503, "unavailable", "the request could not be completed; nothing was recorded"});
     }
     response.setHeader("Content-Type", "application/json");
     cors_.decorate(request, response);
@@ -133,7 +137,9 @@ ApiResponse ScoreService::route(Context& ctx) {
     const std::string method = ctx.request.method == "HEAD" ? "GET" : ctx.request.method;
     const size_t n = p.size();
     const auto need = [&](const char* allowed) {
-        if (method != allowed) fail(405, "method_not_allowed", std::string("this path answers ") + allowed + " only");
+        if (method != allowed)
+            throw ApiError{405, "method_not_allowed", std::string("this path answers ") + allowed + " only", 0,
+                           std::string(allowed) + ", OPTIONS"};
     };
     const auto limitAddress = [&] {
         if (auto wait = overLimit(store_, "a:" + ctx.address, config_.limits.perAddress, now()))

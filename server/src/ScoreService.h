@@ -33,6 +33,8 @@ public:
 
     // Never throws: a store failure answers 503, anything unexpected 503 as well.
     ApiResponse handle(const ApiRequest& request);
+    // The CORS headers of an answer made elsewhere (the HTTP layer's own refusals).
+    void addCorsHeaders(const ApiRequest& request, ApiResponse& response) const { cors_.decorate(request, response); }
 
 private:
     struct Context;

@@ -1,5 +1,6 @@
 // corvanta-scores: the score service. Parses the command line, opens the store, serves
 // HTTP until SIGTERM or SIGINT.
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -55,6 +56,10 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    // Many request threads free memory all the time: returning it to the system at once
+    // (madvise, and a TLB flush on every core) costs more than keeping it.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
 
     CLI::App cli{"corvanta-scores: the score service of Corvanta (leaderboards, stars and achievements).",
                  "corvanta-scores"};

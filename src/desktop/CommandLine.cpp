@@ -6,6 +6,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "platform/curl/ServiceUrl.h"
+
 namespace corvanta::desktop {
 namespace {
 
@@ -75,6 +77,12 @@ void registerOptions(CLI::App& cli, Options& options) {
            "Seed the random generator with N instead of the clock, so that a run can be replayed")
         ->type_name("N")
         ->check(CLI::Range(0L, 2147483647L));
+
+    cli.add_option("--scores-url", options.scoresUrl,
+                   "The score service for world leaderboards, e.g. https://scores.example.org (default: none, "
+                   "scores stay on this computer)")
+        ->type_name("URL")
+        ->check(CLI::Validator([](std::string& url) { return curl::serviceUrlProblem(url); }, ""));
 }
 
 std::optional<int> parseCommandLine(int argc, const char* const* argv, Options& options, const std::string& version,
@@ -99,6 +107,14 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, Options& 
     } catch (const std::exception& e) {
         err << "corvanta: " << e.what() << "\n";
         return 2;
+    }
+    if (!options.scoresUrl.empty()) {
+        // Given on the command line it passed the check above; this is the build's default.
+        if (std::string problem = curl::serviceUrlProblem(options.scoresUrl); !problem.empty()) {
+            err << "corvanta: the build's score service address (CORVANTA_SCORES_URL) \"" << options.scoresUrl
+                << "\" is not usable: " << problem << "\nGive another with --scores-url URL.\n";
+            return 2;
+        }
     }
     const StartOptions& st = options.start;
     if (st.stage != 0 && st.mode != "stage") {

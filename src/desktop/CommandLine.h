@@ -25,13 +25,17 @@ struct Options {
     sdl::FrontEndConfig frontEnd;
     StartOptions start;
     std::optional<long> seed;  // the random generator's seed for the whole run; none: the clock
+    // The score service's address (http or https); empty: scores stay on this computer.
+    // Holds the build's default before parsing; --scores-url replaces it.
+    std::string scoresUrl;
 };
 
 void registerOptions(CLI::App& cli, Options& options);
 
 // Parses the arguments into options. Returns nothing when the game should start, or the
 // exit code when it should not: 0 after --help or --version (printed to out), 2 after a
-// bad argument (a message on err).
+// bad argument (a message on err), a bad build default of the score service's address
+// included.
 std::optional<int> parseCommandLine(int argc, const char* const* argv, Options& options, const std::string& version,
                                     std::ostream& out, std::ostream& err);
 

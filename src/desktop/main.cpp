@@ -5,7 +5,9 @@
 #include "desktop/CommandLine.h"
 #include "programs/KitTexts.h"
 #include "engine/platform/Platform.h"
+#include "platform/curl/CurlTransport.h"
 #include "platform/local_kit/LocalServicesKit.h"
+#include "platform/network_kit/NetworkServicesKit.h"
 #include "platform/sdl/ResourceFiles.h"
 #include "platform/sdl/SdlAppServices.h"
 #include "platform/sdl/SdlFrontEnd.h"
@@ -33,10 +35,22 @@ GameApp::StartPoint startPoint(const corvanta::desktop::StartOptions& start) {
     return point;
 }
 
+// The services kit: the network kit when a score service is configured (it keeps
+// everything on this computer too), else the local kit alone. Its tables live in the
+// settings file either way.
+std::unique_ptr<engine::ServicesKit> makeServicesKit(corvanta::sdl::SdlFrontEnd& frontEnd, const std::string& scoresUrl) {
+    auto local = corvanta::local_kit::makeLocalServicesKit(frontEnd.store().database(), corvanta::programs::kitTexts());
+    if (scoresUrl.empty()) return local;
+    engine::log("main: scores go to %s", scoresUrl.c_str());
+    return std::make_unique<corvanta::network_kit::NetworkServicesKit>(
+        std::move(local), std::make_unique<corvanta::curl::CurlTransport>(scoresUrl), corvanta::programs::kitTexts());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     corvanta::desktop::Options options;
+    options.scoresUrl = CORVANTA_SCORES_URL;
     if (auto exitCode = corvanta::desktop::parseCommandLine(argc, argv, options, CORVANTA_VERSION, std::cout, std::cerr)) {
         return *exitCode;
     }
@@ -46,8 +60,7 @@ int main(int argc, char** argv) {
     engine::log("main: Corvanta %s starting", CORVANTA_VERSION);
     // The settings panel may open the pages packaged with the game.
     frontEnd.appServices().allowLocalPages(frontEnd.files().directory());
-    // The kit keeps its tables in the settings file.
-    auto kit = corvanta::local_kit::makeLocalServicesKit(frontEnd.store().database(), corvanta::programs::kitTexts());
+    auto kit = makeServicesKit(frontEnd, options.scoresUrl);
     frontEnd.setServicesKit(kit.get());
     int code = 0;
     {

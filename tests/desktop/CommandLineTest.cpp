@@ -18,9 +18,11 @@ struct Parsed {
     std::string out, err;
 };
 
-Parsed parse(std::vector<const char*> args) {
+// `scoresDefault`: the build's default score service address, as main() sets it.
+Parsed parse(std::vector<const char*> args, const char* scoresDefault = "") {
     args.insert(args.begin(), "corvanta");
     Parsed p;
+    p.options.scoresUrl = scoresDefault;
     std::ostringstream out, err;
     p.exit = parseCommandLine(static_cast<int>(args.size()), args.data(), p.options, "9.9.9", out, err);
     p.out = out.str();
@@ -84,7 +86,7 @@ TEST(CommandLine, HelpAndVersionExitWithZero) {
     EXPECT_EQ(help.exit, 0);
     for (const char* option : {"--lang", "--portrait", "--landscape", "--window", "--fullscreen", "--data-dir",
                                "--mute", "--offscreen", "--screenshot", "--frames", "--version", "--mode", "--stage",
-                               "--difficulty", "--scene", "--seed"}) {
+                               "--difficulty", "--scene", "--seed", "--scores-url"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     Parsed version = parse({"--version"});
@@ -121,6 +123,11 @@ TEST(CommandLine, BadArgumentsExitWithTwoAndSayWhy) {
         {{"--seed", "soon"}, "--seed"},
         {{"--seed", "-1"}, "--seed"},
         {{"--seed"}, "--seed"},
+        {{"--scores-url", "scores.example.org"}, "http:// or https://"},
+        {{"--scores-url", "ftp://scores.example.org"}, "--scores-url"},
+        {{"--scores-url", "https://ann:pw@scores.example.org"}, "password"},
+        {{"--scores-url", "http://"}, "--scores-url"},
+        {{"--scores-url"}, "--scores-url"},
     };
     for (const Case& c : cases) {
         Parsed p = parse(c.args);
@@ -128,4 +135,31 @@ TEST(CommandLine, BadArgumentsExitWithTwoAndSayWhy) {
         EXPECT_NE(p.err.find(c.mentioned), std::string::npos) << "message: " << p.err;
         EXPECT_NE(p.err.find("--help"), std::string::npos) << p.err;
     }
+}
+
+TEST(CommandLine, ScoresUrlComesFromTheOptionElseTheBuildsDefault) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* buildDefault;
+        const char* url;
+    };
+    const std::vector<Case> cases = {
+        {{}, "", ""},
+        {{}, "https://scores.example.org/api", "https://scores.example.org/api"},
+        {{"--scores-url", "http://127.0.0.1:8787"}, "", "http://127.0.0.1:8787"},
+        {{"--scores-url", "http://127.0.0.1:8787"}, "https://scores.example.org", "http://127.0.0.1:8787"},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse(c.args, c.buildDefault);
+        ASSERT_FALSE(p.exit) << p.err;
+        EXPECT_EQ(p.options.scoresUrl, c.url);
+    }
+
+    // A build default that is no service address stops the game and names the setting,
+    // unless the option gives a good one.
+    Parsed bad = parse({}, "scores.example.org");
+    EXPECT_EQ(bad.exit, 2);
+    EXPECT_NE(bad.err.find("CORVANTA_SCORES_URL"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("--scores-url"), std::string::npos) << bad.err;
+    EXPECT_FALSE(parse({"--scores-url", "http://127.0.0.1:8787"}, "scores.example.org").exit);
 }

@@ -3,6 +3,9 @@
 #include <stdexcept>
 
 #include "store/SqliteStore.h"
+#if CORVANTA_SCORES_POSTGRES
+#include "store/PostgresStore.h"
+#endif
 
 namespace corvanta::scores {
 
@@ -12,7 +15,13 @@ bool isPostgresUrl(const std::string& database) {
 
 std::unique_ptr<ScoreStore> openStore(const StoreChoice& choice) {
     if (choice.database.empty()) return openSqliteStore(choice.dataDir);
-    if (isPostgresUrl(choice.database)) throw std::invalid_argument("this build has no PostgreSQL store");
+    if (isPostgresUrl(choice.database)) {
+#if CORVANTA_SCORES_POSTGRES
+        return openPostgresStore(choice.database, choice.connections);
+#else
+        throw std::invalid_argument("this build has no PostgreSQL store");
+#endif
+    }
     throw std::invalid_argument("--database takes a postgresql:// URL");
 }
 

@@ -1,10 +1,11 @@
 // SQLite in WAL mode with synchronous=NORMAL: a killed process loses no committed
 // transaction (only a power loss can lose the last ones). One writer thread takes every
-// queued write, runs each in its own savepoint inside one transaction and commits them
-// together; each caller waits for that commit before it answers. Readers each have their
+// queued write, runs them in one transaction and commits them together; each caller waits
+// for that commit before it answers. Readers each have their
 // own connection and never wait for the writer.
 #include "store/SqliteStore.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -155,7 +156,7 @@ public:
             auto q = db.query("SELECT COALESCE(MAX(version), 0) FROM schema_version");
             q.step();
             return static_cast<int>(q.integer(0));
-        });
+        }, true);
     }
 
     long long createPlayer(const std::string& tokenHash, const std::optional<std::string>& name, long long now) override {
@@ -177,7 +178,7 @@ public:
             q.bind(1, tokenHash);
             if (!q.step()) return std::nullopt;
             return PlayerRecord{q.integer(0), q.text(1), q.integer(2)};
-        });
+        }, true);
     }
 
     void setName(long long playerId, const std::optional<std::string>& name) override {
@@ -188,12 +189,16 @@ public:
 
     ResultOutcome recordResult(const ResultRecord& r) override {
         ResultOutcome out;
+        std::string board;  // the board of the result the key names
         write([&](Connection& db) {
-            auto seen = db.query("SELECT score FROM results WHERE player_id = ? AND idem_key = ?");
+            out = {};  // a group that fails runs its writes again
+            board = r.board;
+            auto seen = db.query("SELECT score, board FROM results WHERE player_id = ? AND idem_key = ?");
             seen.bind(1, r.playerId).bind(2, r.key);
             if (seen.step()) {
                 out.duplicate = true;
                 out.score = static_cast<int>(seen.integer(0));
+                board = seen.text(1).value_or(r.board);
                 return;
             }
             out.score = r.score;
@@ -219,8 +224,8 @@ public:
         });
         // Ranks are read after the commit, off the writer thread: they include this result.
         read([&](Connection& db) {
-            out.best = bestOf(db, r.board, r.playerId);
-            out.players = playersOn(db, r.board);
+            out.best = bestOf(db, board, r.playerId);
+            out.players = playersOn(db, board);
             return 0;
         });
         return out;
@@ -258,12 +263,13 @@ public:
             auto q = db.query("SELECT 1 FROM results WHERE player_id = ? AND idem_key = ?");
             q.bind(1, playerId).bind(2, key);
             return q.step();
-        });
+        }, true);
     }
 
     StarsOutcome addStars(long long playerId, int stars, const std::string& key, long long now) override {
         StarsOutcome out;
         write([&](Connection& db) {
+            out = {};
             auto seen = db.query("SELECT 1 FROM star_grants WHERE player_id = ? AND idem_key = ?");
             seen.bind(1, playerId).bind(2, key);
             out.duplicate = seen.step();
@@ -286,6 +292,7 @@ public:
     UnlockOutcome unlock(long long playerId, const std::string& name, const std::string& key, long long now) override {
         UnlockOutcome out;
         write([&](Connection& db) {
+            out = {};
             auto seen = db.query("SELECT idem_key FROM achievements WHERE player_id = ? AND name = ?");
             seen.bind(1, playerId).bind(2, name);
             if (seen.step()) {
@@ -313,7 +320,7 @@ public:
             q.bind(1, playerId);
             while (q.step()) list.push_back({q.text(0).value_or(""), q.integer(1)});
             return list;
-        });
+        }, true);
     }
 
     long long countRequest(const std::string& bucket, long long windowStart) override {
@@ -336,13 +343,13 @@ public:
 
 private:
     struct Job {
-        std::function<void(Connection&)> work;
+        std::function<void(Connection&)>* work;
         std::promise<void> done;
     };
 
     // Runs `work` on the writer thread inside the next group commit and waits for it.
     void write(std::function<void(Connection&)> work) {
-        Job job{std::move(work), {}};
+        Job job{&work, {}};
         std::future<void> done = job.done.get_future();
         {
             std::lock_guard lock(queueMutex_);
@@ -366,34 +373,15 @@ private:
                 }
             }
             errors.assign(group.size(), nullptr);
-            Connection& db = *writerDb_;
-            std::exception_ptr commitError;
-            try {
-                db.query("BEGIN IMMEDIATE").run();
-                for (size_t i = 0; i < group.size(); ++i) {
-                    db.query("SAVEPOINT job").run();
-                    try {
-                        group[i]->work(db);
-                        db.query("RELEASE job").run();
-                    } catch (...) {
-                        errors[i] = std::current_exception();
-                        db.query("ROLLBACK TO job").run();
-                        db.query("RELEASE job").run();
-                    }
-                }
-                db.query("COMMIT").run();
-            } catch (...) {
-                commitError = std::current_exception();
-                try {
-                    db.query("ROLLBACK").run();
-                } catch (const StoreError&) {
-                }
+            // The whole group in one transaction; should any write fail, the group is
+            // rolled back and each write runs again in a transaction of its own, so that
+            // one failure costs no other caller its write.
+            if (!runGroup(group, 0, group.size(), nullptr)) {
                 lastSweep_ = 0;
+                for (size_t i = 0; i < group.size(); ++i) runGroup(group, i, i + 1, &errors[i]);
             }
             for (size_t i = 0; i < group.size(); ++i) {
-                if (commitError)
-                    group[i]->done.set_exception(commitError);
-                else if (errors[i])
+                if (errors[i])
                     group[i]->done.set_exception(errors[i]);
                 else
                     group[i]->done.set_value();
@@ -402,9 +390,29 @@ private:
         }
     }
 
-    // Runs `work` on an idle reader connection (opening one when none is idle).
+    // Runs jobs [from, to) in one transaction; false (rolled back, the failure in `error`
+    // when given) when one of them or the commit fails.
+    bool runGroup(const std::vector<Job*>& group, size_t from, size_t to, std::exception_ptr* error) {
+        Connection& db = *writerDb_;
+        try {
+            db.query("BEGIN IMMEDIATE").run();
+            for (size_t i = from; i < to; ++i) (*group[i]->work)(db);
+            db.query("COMMIT").run();
+            return true;
+        } catch (...) {
+            if (error) *error = std::current_exception();
+            try {
+                db.query("ROLLBACK").run();
+            } catch (const StoreError&) {
+            }
+            return false;
+        }
+    }
+
+    // Runs `work` on an idle reader connection (opening one when none is idle), inside one
+    // read transaction when it reads more than once.
     template <typename F>
-    std::invoke_result_t<F&, Connection&> read(F&& work) {
+    std::invoke_result_t<F&, Connection&> read(F&& work, bool oneStatement = false) {
         std::unique_ptr<Connection> db;
         {
             std::lock_guard lock(readersMutex_);
@@ -422,6 +430,7 @@ private:
                 store.readers_.push_back(std::move(db));
             }
         } giveBack{*this, db};
+        if (oneStatement) return work(*db);
         // One snapshot for everything the work reads.
         db->query("BEGIN").run();
         struct End {
