@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds in release mode and starts the game.
 # Every option is passed to the game: ./play.sh --help lists them.
-# ./play.sh --web [--no-serve] [--port N] [--host ADDR] builds the browser version instead
-# (into build-web/site/) and serves it on http://127.0.0.1:8080/.
+# ./play.sh --web [--no-serve] [--no-scores] [--port N] [--host ADDR] builds the browser version instead
+# (into build-web/site/) and serves it on http://127.0.0.1:8080/, the score service beside it.
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ "${1:-}" = "--web" ]; then

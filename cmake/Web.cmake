@@ -31,7 +31,7 @@ set(CORVANTA_WEB_LIBRARY ${CORVANTA_SRC}/platform/web/WebLibrary.js)
 add_executable(corvanta ${CORVANTA_SRC}/web/main.cpp)
 target_compile_options(corvanta PRIVATE ${CORVANTA_WARNINGS})
 target_compile_definitions(corvanta PRIVATE CORVANTA_VERSION="${PROJECT_VERSION}")
-target_link_libraries(corvanta PRIVATE corvanta_web corvanta_local_kit corvanta_scenes)
+target_link_libraries(corvanta PRIVATE corvanta_web corvanta_network_kit corvanta_local_kit corvanta_scenes)
 target_link_options(corvanta PRIVATE
   --js-library ${CORVANTA_WEB_LIBRARY}
   -sENVIRONMENT=web

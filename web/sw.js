@@ -45,6 +45,8 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET') return;
   const url = new URL(request.url);
   if (url.origin !== self.location.origin) return;
+  // The score service's answers are live: never cached, never served from the cache.
+  if (url.pathname === '/scores' || url.pathname.startsWith('/scores/')) return;
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
     const key = request.mode === 'navigate' ? './' : request;

@@ -49,6 +49,10 @@ HttpServer::HttpServer(ScoreService& service, HttpOptions options)
     s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     s.set_payload_max_length(options_.maxBody);
     s.set_keep_alive_max_count(1000);
+    // An idle kept-alive connection holds its thread until this runs out, and a stop waits
+    // for every thread: two seconds keep a stop short and still spare busy clients a
+    // reconnect.
+    s.set_keep_alive_timeout(2);
     // Answers are written as headers, then body: without TCP_NODELAY the body would wait
     // for the client's delayed ACK (40 ms). Accepted sockets inherit it from the listener.
     s.set_socket_options([this](socket_t sock) {

@@ -51,7 +51,9 @@ ApiResponse errorResponse(const ApiError& e) {
 
 json nameJson(const std::optional<std::string>& name) { return name ? json(*name) : json(nullptr); }
 
-json entryJson(const BoardEntry& e) { return json{{"rank", e.rank}, {"name", nameJson(e.name)}, {"score", e.score}}; }
+json entryJson(const BoardEntry& e) {
+    return json{{"rank", e.rank}, {"id", e.playerId}, {"name", nameJson(e.name)}, {"score", e.score}};
+}
 
 std::vector<std::string> splitPath(const std::string& path) {
     std::vector<std::string> parts;

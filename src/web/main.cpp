@@ -1,10 +1,14 @@
 // Browser entry point: the page's settings, the front end, the services kit, the game.
 // main returns once the frame loop is set up; everything lives on for the page's life.
+// The kit talks to the score service the page names (its own /scores unless the address
+// says otherwise), or is the local kit alone with ?scores=off.
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "platform/local_kit/LocalServicesKit.h"
+#include "platform/network_kit/NetworkServicesKit.h"
+#include "platform/web/FetchTransport.h"
 #include "platform/web/WebBindings.h"
 #include "platform/web/WebFrontEnd.h"
 #include "platform/web/WebKitStorage.h"
@@ -35,14 +39,27 @@ corvanta::web::WebConfig pageConfig() {
     return config;
 }
 
+std::unique_ptr<engine::ServicesKit> servicesKit(corvanta::web::WebFrontEnd& frontEnd) {
+    auto local = std::make_unique<corvanta::local_kit::LocalServicesKit>(
+        std::make_unique<corvanta::web::WebKitStorage>(frontEnd.storage()), corvanta::programs::kitTexts());
+    const std::string setting = configString("scores");
+    const std::string url = corvanta::web::scoresUrlSetting(setting);
+    if (url.empty()) {
+        engine::log("main: scores are kept on this device only%s", setting == "off" ? " (?scores=off)" : "");
+        return local;
+    }
+    engine::log("main: world scores from %s", url.c_str());
+    return std::make_unique<corvanta::network_kit::NetworkServicesKit>(
+        std::move(local), std::make_unique<corvanta::web::FetchTransport>(url), corvanta::programs::kitTexts());
+}
+
 }  // namespace
 
 int main() {
     static corvanta::web::WebFrontEnd frontEnd(pageConfig());
     if (!frontEnd.start()) return 1;
     engine::log("main: Corvanta %s starting in the browser", CORVANTA_VERSION);
-    static auto kit = std::make_unique<corvanta::local_kit::LocalServicesKit>(
-        std::make_unique<corvanta::web::WebKitStorage>(frontEnd.storage()), corvanta::programs::kitTexts());
+    static std::unique_ptr<engine::ServicesKit> kit = servicesKit(frontEnd);
     frontEnd.setServicesKit(kit.get());
     static GameApp app;
     return frontEnd.run(app) ? 0 : 1;

@@ -460,6 +460,18 @@ TEST_F(LeaderboardTest, TheOwnRankInsideTheTopIsMarkedThereAndNotRepeated) {
                                                             "Player 3", "13", "On this device"}));
 }
 
+TEST_F(LeaderboardTest, PlayerNumbersNameTheUnnamedAndFindTheOwnRowAmongTies) {
+    // Three unnamed players share rank 2; the asking player is the third of them.
+    service.boardAnswer = R"({"board":"taeasy","players":4,"top":[{"rank":1,"id":9,"name":"Ann","score":8},
+        {"rank":2,"id":4,"name":null,"score":12},{"rank":2,"id":230,"name":null,"score":12},
+        {"rank":2,"id":51,"name":null,"score":12}],"me":{"rank":2,"id":51,"name":null,"score":12}})";
+    kit->showLeaderboard("taeasy");
+    run(2);
+    const std::vector<std::string> texts = screenTexts(*kit);
+    EXPECT_EQ(slice(texts, 1, 14), (std::vector<std::string>{"World", "1.", "Ann", "8", "2.", "Player 4", "12", "2.",
+                                                            "Player 230", "12", "2.", "You", "12", "On this device"}));
+}
+
 TEST_F(LeaderboardTest, WithoutTheServiceTheDeviceListSaysItIsOffline) {
     struct Case {
         const char* name;

@@ -93,17 +93,18 @@ TEST_P(Api, BoardRanksTiesInTheOrderReached) {
 
     json board = parse(call("GET", "/v1/boards/taeasy", "", cid.token));
     EXPECT_EQ(board["players"], 4);
-    EXPECT_EQ(board["top"], json::parse(R"([{"rank": 1, "name": "Bob", "score": 8},
-        {"rank": 2, "name": "Ann", "score": 10}, {"rank": 2, "name": null, "score": 10},
-        {"rank": 4, "name": "Dee", "score": 12}])"));
-    EXPECT_EQ(board["me"], (json{{"rank", 2}, {"name", nullptr}, {"score", 10}}));
+    const auto entry = [](long long rank, const TestPlayer& p, json name, int score) {
+        return json{{"rank", rank}, {"id", p.id}, {"name", std::move(name)}, {"score", score}};
+    };
+    EXPECT_EQ(board["top"], (json{entry(1, bob, "Bob", 8), entry(2, ann, "Ann", 10), entry(2, cid, nullptr, 10),
+                                  entry(4, dee, "Dee", 12)}));
+    EXPECT_EQ(board["me"], entry(2, cid, nullptr, 10));
 
     // Ann reaches 8 after Bob did: they share rank 1, Bob listed first.
     ++now_;
     ASSERT_EQ(submit(ann, "taeasy", solveIn(8)).status, 201);
     board = parse(call("GET", "/v1/boards/taeasy?top=2"));
-    EXPECT_EQ(board["top"], json::parse(R"([{"rank": 1, "name": "Bob", "score": 8},
-        {"rank": 1, "name": "Ann", "score": 8}])"));
+    EXPECT_EQ(board["top"], (json{entry(1, bob, "Bob", 8), entry(1, ann, "Ann", 8)}));
     EXPECT_TRUE(board["me"].is_null()) << "no token, no own entry";
 
     // Another board is apart.
@@ -119,7 +120,7 @@ TEST_P(Api, OwnRankOutsideTheTop) {
     }
     const json board = parse(call("GET", "/v1/boards/taeasy?top=2", "", players[4].token));
     EXPECT_EQ(board["top"].size(), 2u);
-    EXPECT_EQ(board["me"], (json{{"rank", 5}, {"name", "P4"}, {"score", 16}}));
+    EXPECT_EQ(board["me"], (json{{"rank", 5}, {"id", players[4].id}, {"name", "P4"}, {"score", 16}}));
     const TestPlayer none = signIn();
     EXPECT_TRUE(parse(call("GET", "/v1/boards/taeasy", "", none.token))["me"].is_null());
 }
@@ -493,7 +494,8 @@ TEST_P(Api, RestartKeepsEverything) {
     reopen();
     EXPECT_EQ(parse(call("GET", "/v1/health"))["schema"], 1);
     EXPECT_EQ(parse(call("GET", "/v1/players/me", "", p.token)), (json{{"id", p.id}, {"name", "Ann"}, {"stars", 7}}));
-    EXPECT_EQ(parse(call("GET", "/v1/boards/tahard", "", p.token))["me"], (json{{"rank", 1}, {"name", "Ann"}, {"score", 28}}));
+    EXPECT_EQ(parse(call("GET", "/v1/boards/tahard", "", p.token))["me"],
+              (json{{"rank", 1}, {"id", p.id}, {"name", "Ann"}, {"score", 28}}));
     EXPECT_EQ(submit(p, "tahard", shortestSolve(2), "before-restart").status, 200) << "keys survive a restart";
     EXPECT_EQ(call("POST", "/v1/players/me/stars", R"({"stars": 7, "key": "stars-before"})", p.token).status, 200);
     EXPECT_EQ(parse(call("GET", "/v1/players/me/achievements", "", p.token))["achievements"].size(), 1u);

@@ -3,6 +3,7 @@
 // when CORVANTA_TEST_POSTGRES_URL names a database (emptied before each test).
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,8 @@ struct StoreKind {
 };
 
 std::vector<StoreKind> storeKinds();
+
+// Test parameters print as the store's name.
+inline void PrintTo(const StoreKind& kind, std::ostream* out) { *out << kind.name; }
 
 }  // namespace scorestest

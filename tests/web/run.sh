@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The browser version's tests: the engine and core unit tests compiled to WebAssembly under
-# node, then the built site in headless Chromium on a phone screen. Run by ./test.sh after
+# The browser version's tests: the engine and core unit tests (and the fetch transport's)
+# compiled to WebAssembly under node, then the built site in headless Chromium on a phone
+# screen, with the score service (built by ./play.sh --web) behind it. Run by ./test.sh after
 # the desktop tests; on its own from the repository root: tests/web/run.sh (the comparisons
 # with the desktop's offscreen render need its build in build/, which ./test.sh makes).
 #   CORVANTA_WEB_TESTS=stage   only the browser test files whose name contains "stage"

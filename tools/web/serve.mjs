@@ -1,17 +1,21 @@
 // A small static server for the browser game's site: the right MIME types (wasm among
 // them), Brotli (or gzip, for browsers without it) for what compresses, long caching for files named by their content.
+// With --scores it passes /scores/... on to the score service (/scores/v1/players to
+// /v1/players), so the game finds its service on the site's own origin.
 // Listens on 127.0.0.1 unless told otherwise.
 //   node tools/web/serve.mjs [--root build-web/site] [--port 8080] [--host 127.0.0.1]
+//                            [--scores http://127.0.0.1:PORT]
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import {scoresProxy} from './scores-proxy.mjs';
 
-const options = {root: 'build-web/site', port: '8080', host: '127.0.0.1'};
+const options = {root: 'build-web/site', port: '8080', host: '127.0.0.1', scores: ''};
 for (let i = 2; i < process.argv.length; i += 2) {
   const key = process.argv[i].replace(/^--/, '');
   if (!(key in options) || process.argv[i + 1] === undefined) {
-    console.error(`serve: unknown option ${process.argv[i]} (use --root DIR, --port N, --host ADDR)`);
+    console.error(`serve: unknown option ${process.argv[i]} (use --root DIR, --port N, --host ADDR, --scores URL)`);
     process.exit(2);
   }
   options[key] = process.argv[i + 1];
@@ -19,6 +23,13 @@ for (let i = 2; i < process.argv.length; i += 2) {
 const port = Number(options.port);
 if (!Number.isInteger(port) || port < 1 || port > 65535) {
   console.error(`serve: --port must be a number from 1 to 65535, not ${options.port}`);
+  process.exit(2);
+}
+let scores;
+try {
+  scores = scoresProxy(options.scores);
+} catch (e) {
+  console.error(`serve: ${e.message}`);
   process.exit(2);
 }
 const root = path.resolve(options.root);
@@ -63,6 +74,7 @@ function send(res, status, headers, body) {
 }
 
 const server = http.createServer((req, res) => {
+  if (scores.handles(req.url)) return scores.forward(req, res);
   if (req.method !== 'GET' && req.method !== 'HEAD') {
     return send(res, 405, {'Allow': 'GET, HEAD'}, '');
   }
@@ -127,5 +139,6 @@ compressAll(root);
 server.listen(port, options.host, () => {
   const shown = options.host.includes(':') ? `[${options.host}]` : options.host;
   console.log(`serve: Corvanta on http://${shown}:${port}/ (from ${root}); Ctrl-C stops`);
+  if (options.scores) console.log(`serve: /scores/ goes to the score service at ${scores.target}`);
 });
 for (const sig of ['SIGINT', 'SIGTERM']) process.on(sig, () => server.close(() => process.exit(0)));

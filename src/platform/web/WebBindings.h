@@ -37,4 +37,9 @@ void cvw_install_page();
 void cvw_fetch_pack(const char* url);
 uint8_t* cvw_take_first_pack(int* length);
 char* cvw_config_string(const char* key);
+
+// One request to the score service with fetch; the answer comes back later through
+// corvanta_web_fetch_done(transport, id, ...). `headers`: "Name: value" lines.
+void cvw_fetch_start(int transport, int id, const char* method, const char* url, const char* body, int bodyLength,
+                     const char* headers, int timeoutMs);
 }

@@ -644,5 +644,84 @@ mergeInto(LibraryManager.library, {
     var cfg = Module.corvantaConfig || {};
     var v = cfg[UTF8ToString(key)];
     return v === undefined || v === null ? 0 : CV.newString(String(v));
+  },
+
+  // ---- the score service's requests (FetchTransport)
+
+  $CVNet: {
+    // Retry-After as whole seconds from now: a number of seconds or an HTTP date; -1 for none.
+    retryAfter: function (value) {
+      if (value === null || value === undefined) return -1;
+      var text = String(value).trim();
+      var seconds = /^[0-9]+$/.test(text) ? parseInt(text, 10) : NaN;
+      if (isNaN(seconds)) {
+        var at = Date.parse(text);
+        if (isNaN(at)) return -1;
+        seconds = Math.max(0, Math.ceil((at - Date.now()) / 1000));
+      }
+      return Math.min(seconds, 0x7fffffff);
+    },
+    headers: function (lines) {
+      var out = {};
+      lines.split('\n').forEach(function (line) {
+        var i = line.indexOf(': ');
+        if (i > 0) out[line.substring(0, i)] = line.substring(i + 2);
+      });
+      return out;
+    }
+  },
+
+  // Answers through Module._corvanta_web_fetch_done, once: the status, body and Retry-After,
+  // or status 0 with the reason (no connection, no answer in time). The reasons name the
+  // address only: the request's headers, where the player's token is, never reach the log.
+  cvw_fetch_start__deps: ['$CV', '$CVNet'],
+  cvw_fetch_start: function (transport, id, method, url, body, bodyLength, headers, timeoutMs) {
+    var verb = UTF8ToString(method);
+    var address = UTF8ToString(url);
+    var sent = bodyLength > 0 ? new TextDecoder().decode(HEAPU8.slice(body, body + bodyLength)) : null;
+    var fields = CVNet.headers(UTF8ToString(headers));
+    if (sent !== null) fields['Content-Type'] = 'application/json';
+    var controller = typeof AbortController === 'function' ? new AbortController() : null;
+    var answered = false;
+    var answer = function (status, text, retryAfter, error) {
+      if (answered) return;
+      answered = true;
+      clearTimeout(timer);
+      var textPtr = CV.newString(text);
+      var errorPtr = CV.newString(error);
+      try {
+        Module._corvanta_web_fetch_done(transport, id, status, textPtr, textPtr ? lengthBytesUTF8(text) : 0,
+                                        retryAfter, errorPtr);
+      } finally {
+        _free(textPtr);
+        _free(errorPtr);
+      }
+    };
+    // The timeout covers the whole answer, its body included.
+    var timer = setTimeout(function () {
+      answer(0, '', -1, 'no answer from ' + address + ' within ' + timeoutMs + ' ms');
+      if (controller) controller.abort();
+    }, Math.max(1, timeoutMs));
+    var failed = function (e) {
+      answer(0, '', -1, 'no connection to ' + address + ' (' + ((e && e.message) || e) + ')');
+    };
+    try {
+      fetch(address, {
+        method: verb,
+        headers: fields,
+        body: sent,
+        cache: 'no-store',
+        credentials: 'omit',
+        redirect: 'error',
+        signal: controller ? controller.signal : undefined
+      }).then(function (r) {
+        return r.text().then(function (text) {
+          answer(r.status, text, CVNet.retryAfter(r.headers.get('Retry-After')), '');
+        });
+      }).catch(failed);
+    } catch (e) {
+      // fetch refused the request itself (a bad address, say): answered as a failure, later.
+      Promise.resolve(e).then(failed);
+    }
   }
 });

@@ -30,13 +30,14 @@ function accepts(port) {
   });
 }
 
-// root: the folder to serve (the built site by default).
-export async function startSite({ lifetime = 600, root = SITE } = {}) {
+// root: the folder to serve (the built site by default); scores: the score service's
+// address, which the server passes /scores/... on to.
+export async function startSite({ lifetime = 600, root = SITE, scores = '' } = {}) {
   if (!existsSync(join(root, 'index.html')))
     throw new Error(`no site in ${root}: build it with ./play.sh --web --no-serve`);
   const port = await freePort();
   const child = spawn('timeout', [String(lifetime), process.execPath, SERVER,
-    '--root', root, '--host', '127.0.0.1', '--port', String(port)],
+    '--root', root, '--host', '127.0.0.1', '--port', String(port), ...(scores ? ['--scores', scores] : [])],
   { stdio: ['ignore', 'pipe', 'pipe'], detached: true });  // a process group of its own
   let output = '';
   child.stdout.on('data', (d) => { output += d; });
