@@ -189,7 +189,9 @@ test('a time-attack solve played by touch is on the world board, ranked, and on 
     return b.status === 200 && b.json.me && b.json;
   }, { timeout: 20_000 });
   assert.equal(answer.players, 2);
-  assert.deepEqual(answer.me, { rank: 2, name: null, score: 10 });
+  const { id: phonePlayer, ...me } = answer.me;
+  assert.deepEqual(me, { rank: 2, name: null, score: 10 });
+  assert.equal(answer.top[1].id, phonePlayer, 'the own entry is the second row');
   assert.deepEqual(answer.top.map((e) => [e.rank, e.name, e.score]), [[1, 'Ann 安娜', 8], [2, null, 10]]);
   assert.deepEqual(await waiting(), [], 'the result is still waiting after it arrived');
   assert.equal(resultLines().length - earlier, 1, resultLines().join('\n'));
@@ -221,7 +223,9 @@ test('with the service down a better solve waits in the browser; back up, it arr
   scores = await startScores({ data, port: scores.port });
   await waitUntil('the waiting solve sent', async () => (await waiting()).length === 0, { timeout: 90_000, every: 500 });
   const answer = (await board()).json;
-  assert.deepEqual(answer.me, { rank: 1, name: null, score: 8 }, 'an equal count shares the first rank');
+  const { id, ...me } = answer.me;
+  assert.equal(typeof id, 'number');
+  assert.deepEqual(me, { rank: 1, name: null, score: 8 }, 'an equal count shares the first rank');
   assert.equal(answer.players, 2);
   // Once: one request for it reached the service, and no other follows.
   await sleep(3000);
