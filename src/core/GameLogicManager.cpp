@@ -51,6 +51,20 @@ int GameLogicManager::moveDown() {
     return movePiece();
 }
 
+int GameLogicManager::moveFrom(int row, int col, int direction) {
+    setStartSpot(row, col);
+    int moved = Direction::None;
+    switch (direction) {
+        case Direction::Left: moved = moveLeft(); break;
+        case Direction::Right: moved = moveRight(); break;
+        case Direction::Up: moved = moveUp(); break;
+        case Direction::Down: moved = moveDown(); break;
+        default: break;
+    }
+    resetSpotsTracking();
+    return moved;
+}
+
 namespace {
 bool onBoard(int row, int col) { return row >= 0 && row < kBoardSize && col >= 0 && col < kBoardSize; }
 }  // namespace

@@ -49,6 +49,9 @@ public:
     int moveUp();
     int moveDown();
     int movePiece();
+    // One whole swipe: the start spot (row, col), the move of `direction`, the spots reset.
+    // Returns what the move returned (Direction::None for an unknown direction).
+    int moveFrom(int row, int col, int direction);
 
     // --- queries ---
     bool isThisSpotRight(int row, int col);

@@ -53,16 +53,7 @@ ReplayResult replay(const Grid& borders, const Grid& pieces, const std::vector<M
     ReplayResult result;
     for (size_t i = 0; i < moves.size(); ++i) {
         const Move& m = moves[i];
-        board.setStartSpot(m.row, m.col);
-        int moved = Direction::None;
-        switch (m.direction) {
-            case Direction::Left: moved = board.moveLeft(); break;
-            case Direction::Right: moved = board.moveRight(); break;
-            case Direction::Up: moved = board.moveUp(); break;
-            case Direction::Down: moved = board.moveDown(); break;
-            default: break;
-        }
-        board.resetSpotsTracking();
+        const int moved = board.moveFrom(m.row, m.col, m.direction);
         // The rule accepts only moves into an empty neighbour on the board; a start spot on
         // a position that is not a cell of the board never comes from a swipe.
         if (moved != m.direction || borders[m.row][m.col] == CellCode::NoCell) {

@@ -11,18 +11,15 @@
 #include <vector>
 
 #include "core/Board.h"
+#include "core/Solver.h"
 
 namespace move_record {
 
 // The most moves a solve can have: the play scene counts no further.
 inline constexpr int kMaxMoves = 999;
 
-struct Move {
-    int row = 0;
-    int col = 0;
-    int direction = 0;  // a Direction value, 0 to 3
-    bool operator==(const Move&) const = default;
-};
+// The cell a swipe started on and its Direction, as the solver's moves are.
+using Move = solver::Move;
 
 std::string encode(const std::vector<Move>& moves);
 

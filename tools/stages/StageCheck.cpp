@@ -94,17 +94,7 @@ std::string replay(const Grid& borders, const Grid& pieces, const std::vector<so
     if (board.isStageCleared()) return "the board is cleared before the first move";
     for (size_t i = 0; i < moves.size(); ++i) {
         const solver::Move& m = moves[i];
-        board.setStartSpot(m.row, m.col);
-        int got = Direction::None;
-        switch (m.direction) {
-            case Direction::Left: got = board.moveLeft(); break;
-            case Direction::Right: got = board.moveRight(); break;
-            case Direction::Up: got = board.moveUp(); break;
-            case Direction::Down: got = board.moveDown(); break;
-            default: break;
-        }
-        board.resetSpotsTracking();
-        if (got != m.direction) {
+        if (board.moveFrom(m.row, m.col, m.direction) != m.direction) {
             return "move " + std::to_string(i + 1) + " (row " + std::to_string(m.row) + ", column " +
                    std::to_string(m.col) + ", direction " + std::to_string(m.direction) + ") was refused";
         }
