@@ -98,12 +98,15 @@ logged "currently playing stage 1" || fail "Play did not start stage 1"
 
 # Stage 1: its piece stands 162 units left of the centre, its target 162 right. Each swipe
 # is made again until the piece has moved (input opens once the board has slid in).
+# The piece has moved when it covers the centre and no longer its start: one red sample at
+# the centre alone can be the piece on its way or the board still sliding.
+moved_to_centre() { red_at 0 0 && ! red_at -162 0; }
 wait_for 10 red_at -162 0 || fail "the board of stage 1 did not come in"
 for try in $(seq 1 20); do
     drag -162 0 -62
-    wait_for 1 red_at 0 0 && break
+    wait_for 1 moved_to_centre && break
 done
-red_at 0 0 || fail "the first swipe did not move the piece"
+wait_for 3 moved_to_centre || fail "the first swipe did not move the piece"
 drag 0 0 100
 wait_for 15 logged "currently playing stage 2" || fail "stage 2 did not appear after the two swipes"
 
