@@ -9,6 +9,15 @@ namespace {
 constexpr int kDigitsPerMove = 3;
 }
 
+Move undo(const Move& m) {
+    switch (m.direction) {
+        case Direction::Left: return {m.row, m.col - 1, Direction::Right};
+        case Direction::Right: return {m.row, m.col + 1, Direction::Left};
+        case Direction::Up: return {m.row - 1, m.col, Direction::Down};
+        default: return {m.row + 1, m.col, Direction::Up};
+    }
+}
+
 std::string encode(const std::vector<Move>& moves) {
     std::string text;
     text.reserve(moves.size() * kDigitsPerMove);

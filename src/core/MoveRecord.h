@@ -21,6 +21,10 @@ inline constexpr int kMaxMoves = 999;
 // The cell a swipe started on and its Direction, as the solver's moves are.
 using Move = solver::Move;
 
+// The move that takes the piece of `move` back: from the cell it moved to, the other way.
+// A move and its undo leave the board as it was (the detours that make a solve longer).
+Move undo(const Move& move);
+
 std::string encode(const std::vector<Move>& moves);
 
 // The moves of a text, or false with the reason in `error` (and `moves` left empty):

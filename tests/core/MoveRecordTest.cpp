@@ -96,6 +96,22 @@ TEST(MoveRecord, AnEmptyCellSwipeCountsAsAMove) {
     EXPECT_TRUE(r.solved);
 }
 
+TEST(MoveRecord, AMoveAndItsUndoLeaveTheBoardAsItWas) {
+    // Every direction from the middle of an open 3 x 3 board with one piece; the move and
+    // its undo replay as legal, and the two moves in a row end where the piece started.
+    Grid borders = filledGrid(CellCode::NoCell), pieces = filledGrid(CellCode::NoCell);
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c) borders[r][c] = pieces[r][c] = 0;
+    borders[2][2] = pieces[2][2] = 1;
+    for (int d = Direction::Left; d <= Direction::Down; ++d) {
+        const Move m{2, 2, d};
+        const Move back = move_record::undo(m);
+        const move_record::ReplayResult r = move_record::replay(borders, pieces, {m, back});
+        EXPECT_TRUE(r.legal) << "direction " << d;
+        EXPECT_TRUE(r.solved) << "direction " << d << ": the piece is home again";
+    }
+}
+
 TEST(MoveRecord, ReplayLeavesTheGivenGridsAlone) {
     const Strip s;
     const Grid before = s.pieces;

@@ -177,17 +177,13 @@ protected:
         return r.moves;
     }
     static std::vector<solver::Move> twoLonger(const std::vector<solver::Move>& best) {
-        const int dr[4] = {0, 0, -1, 1}, dc[4] = {-1, 1, 0, 0}, back[4] = {1, 0, 3, 2};
         const solver::Move first = best.front();
-        std::vector<solver::Move> moves = {
-            first, {first.row + dr[first.direction], first.col + dc[first.direction], back[first.direction]}};
+        std::vector<solver::Move> moves = {first, move_record::undo(first)};
         moves.insert(moves.end(), best.begin(), best.end());
         return moves;
     }
     static std::string record(const std::vector<solver::Move>& moves) {
-        std::vector<move_record::Move> m;
-        for (const solver::Move& s : moves) m.push_back({s.row, s.col, s.direction});
-        return move_record::encode(m);
+        return move_record::encode(moves);
     }
 
     // GET /v1/boards/taeasy from the service, as anyone may ask it.

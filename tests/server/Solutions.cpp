@@ -17,9 +17,7 @@ std::vector<move_record::Move> solve(int difficulty) {
     const corvanta::scores::Puzzle& p = corvanta::scores::puzzle(difficulty);
     const solver::Result r = solver::solve(p.borders, p.pieces);
     if (r.status != solver::Status::Optimal) throw std::runtime_error("the solver found no proven optimum");
-    std::vector<move_record::Move> moves;
-    for (const solver::Move& m : r.moves) moves.push_back({m.row, m.col, m.direction});
-    return moves;
+    return r.moves;
 }
 
 const std::vector<move_record::Move>& solution(int difficulty) {
@@ -43,8 +41,7 @@ std::string longerSolve(int difficulty, int pairs) {
     // was after each pair.
     const std::vector<move_record::Move>& best = solution(difficulty);
     const move_record::Move first = best.front();
-    static const int dr[] = {0, 0, -1, 1}, dc[] = {-1, 1, 0, 0}, back[] = {1, 0, 3, 2};
-    const move_record::Move undo{first.row + dr[first.direction], first.col + dc[first.direction], back[first.direction]};
+    const move_record::Move undo = move_record::undo(first);
     std::vector<move_record::Move> moves;
     for (int i = 0; i < pairs; ++i) {
         moves.push_back(first);
