@@ -37,17 +37,23 @@ after(async () => {
   await site?.stop();
 });
 
-// The game picks its background colour at random (one of four, seeded by the clock) on
-// each start: the desktop is run again, a second apart, until it picked the phone's.
+// The game picks its background colour at random (one of four) on each start, and the
+// phone seeds from its clock. The desktop is run with fixed seeds until one picks the
+// phone's colour; the seed found for a colour is kept for the later frames.
+const seedForColour = new Map();
 async function desktopLike(phone, desktop) {
   const corner = pixel(phone, 2, 2);
-  for (let attempt = 0; attempt < 16; attempt++) {
-    const file = await desktopRender({ ...desktop, attempt });
-    const img = readPng(file);
-    if (pixel(img, 2, 2).every((c, i) => Math.abs(c - corner[i]) <= 6)) return img;
-    await new Promise((ok) => setTimeout(ok, 1000));
+  const near = (img) => pixel(img, 2, 2).every((c, i) => Math.abs(c - corner[i]) <= 6);
+  const known = [...seedForColour].find(([colour]) => colour.every((c, i) => Math.abs(c - corner[i]) <= 6));
+  const seeds = known ? [known[1]] : [...Array(64).keys()];
+  for (const seed of seeds) {
+    const img = readPng(await desktopRender({ ...desktop, seed }));
+    if (near(img)) {
+      seedForColour.set(pixel(img, 2, 2), seed);
+      return img;
+    }
   }
-  throw new Error(`the desktop never drew the phone's background ${corner}`);
+  throw new Error(`no seed made the desktop draw the phone's background ${corner}`);
 }
 
 // Holds the phone at `frame` frames after the mark, compares it with the desktop's frames

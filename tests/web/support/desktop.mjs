@@ -11,10 +11,10 @@ export const DESKTOP = process.env.CORVANTA_DESKTOP || join(ROOT, 'build/corvant
 const cache = new Map();
 
 // { scene } or { mode, stage }, run for `frames` frames of 1/60 s; resolves to a PNG path.
-// `attempt` makes another run of the same render (the game draws its background colour
-// from a clock-seeded generator, so runs may differ in it).
-export async function desktopRender({ scene, mode, stage, frames = 1, lang = 'en', size = '390x844', attempt = 0 }) {
-  const key = JSON.stringify({ scene, mode, stage, frames, lang, size, attempt });
+// `seed` fixes the random generator (the game draws its background colour from it);
+// without one the run seeds from the clock.
+export async function desktopRender({ scene, mode, stage, frames = 1, lang = 'en', size = '390x844', seed }) {
+  const key = JSON.stringify({ scene, mode, stage, frames, lang, size, seed });
   if (cache.has(key)) return cache.get(key);
   if (!existsSync(DESKTOP)) throw new Error(`no desktop build at ${DESKTOP} (cmake --build build)`);
   const dir = mkdtempSync(join(tmpdir(), 'corvanta-desktop-'));
@@ -23,6 +23,7 @@ export async function desktopRender({ scene, mode, stage, frames = 1, lang = 'en
     '--data-dir', dir, '--screenshot', out];
   if (scene) args.push('--scene', scene);
   if (mode) args.push('--mode', mode, '--stage', String(stage || 1));
+  if (seed !== undefined) args.push('--seed', String(seed));
   try {
     await run(DESKTOP, args, { timeout: 60_000 });
   } finally {

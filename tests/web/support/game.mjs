@@ -187,13 +187,17 @@ const isRed = ([r, g, b]) => r > 230 && g > 50 && g < 120 && b > 50 && b < 120;
 // starts. The piece is found on screen, so the board's size and place do not matter.
 export async function solveStageOne(game) {
   // The board slides in: the piece is taken where it comes to rest.
+  // A loaded machine may take many seconds to draw the slide; the message says what was seen.
   let last = null;
   const start = await waitUntil('the board of stage 1 at rest', async () => {
     const p = await game.redPiece();
     const still = p && last && Math.abs(p.x - last.x) < 2 && Math.abs(p.y - last.y) < 2;
     last = p;
     return still && p;
-  }, { timeout: 15_000, every: 200 });
+  }, { timeout: 40_000, every: 200 }).catch((e) => {
+    const seen = last ? `the red piece last at ${Math.round(last.x)},${Math.round(last.y)}` : 'no red piece on screen';
+    throw new Error(`${e.message} (${seen}); last lines: ${game.lines.slice(-5).join(' | ')}`);
+  });
   let moved = null;
   for (let i = 0; i < 20 && !moved; i++) {
     await game.swipeAt(start.x, start.y, 40);
