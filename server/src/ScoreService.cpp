@@ -85,6 +85,11 @@ constexpr struct {
     {"stagemodeclear", 0}, {"endless20", 20}, {"endless50", 50}, {"endless100", 100}, {"endless200", 200},
 };
 
+// A board of the four time-attack puzzles, or a 404.
+void requireBoard(const std::string& board) {
+    if (!findPuzzle(board)) fail(404, "not_found", "no such board");
+}
+
 }  // namespace
 
 struct ScoreService::Context {
@@ -134,66 +139,74 @@ ApiResponse ScoreService::handle(const ApiRequest& request) {
     return response;
 }
 
-ApiResponse ScoreService::route(Context& ctx) {
-    const std::vector<std::string> p = splitPath(ctx.request.path);
-    const std::string method = ctx.request.method == "HEAD" ? "GET" : ctx.request.method;
-    const size_t n = p.size();
-    const auto need = [&](const char* allowed) {
-        if (method != allowed)
-            throw ApiError{405, "method_not_allowed", std::string("this path answers ") + allowed + " only", 0,
-                           std::string(allowed) + ", OPTIONS"};
-    };
-    const auto limitAddress = [&] {
-        if (auto wait = overLimit(store_, "a:" + ctx.address, config_.limits.perAddress, now()))
-            throw ApiError{429, "rate_limited", "too many requests from this address", *wait};
-    };
+// One endpoint: a method, a path of literal segments where "*" stands for any one segment
+// (handed to the handler), whether it counts against the address's limit, and its handler.
+struct ScoreService::Route {
+    using Handler = ApiResponse (*)(ScoreService&, Context&, const std::vector<std::string>& wildcards);
+    const char* method;
+    std::vector<std::string> pattern;
+    bool limitedPerAddress;
+    Handler handle;
 
-    if (n >= 2 && p[0] == "v1") {
-        if (n == 2 && p[1] == "health") {
-            need("GET");
-            return health();
+    // The segments "*" stood for, or nullopt when the path is not this route's.
+    std::optional<std::vector<std::string>> match(const std::vector<std::string>& path) const {
+        if (path.size() != pattern.size()) return std::nullopt;
+        std::vector<std::string> wildcards;
+        for (size_t i = 0; i < path.size(); ++i) {
+            if (pattern[i] == "*") wildcards.push_back(path[i]);
+            else if (pattern[i] != path[i]) return std::nullopt;
         }
-        if (p[1] == "players") {
-            if (n == 2) {
-                need("POST");
-                limitAddress();
-                return signIn(ctx);
-            }
-            if (p[2] == "me") {
-                if (n == 3) {
-                    need("GET");
-                    limitAddress();
-                    return me(ctx);
-                }
-                if (n == 4 && p[3] == "name") {
-                    need("PUT");
-                    limitAddress();
-                    return setName(ctx);
-                }
-                if (n == 4 && p[3] == "stars") {
-                    need("POST");
-                    limitAddress();
-                    return addStars(ctx);
-                }
-                if (n == 4 && p[3] == "achievements") {
-                    need("GET");
-                    limitAddress();
-                    return listAchievements(ctx);
-                }
-                if (n == 5 && p[3] == "achievements") {
-                    need("POST");
-                    limitAddress();
-                    return unlock(ctx, p[4]);
-                }
-            }
-        }
-        if (p[1] == "boards" && (n == 3 || (n == 4 && p[3] == "results"))) {
-            need(n == 3 ? "GET" : "POST");
-            limitAddress();
-            if (!findPuzzle(p[2])) fail(404, "not_found", "no such board");
-            return n == 3 ? readBoard(ctx, p[2]) : submitResult(ctx, p[2]);
-        }
+        return wildcards;
     }
+};
+
+const std::vector<ScoreService::Route>& ScoreService::routes() {
+    using W = std::vector<std::string>;
+    static const std::vector<Route> table = {
+        {"GET", {"v1", "health"}, false, [](ScoreService& s, Context&, const W&) { return s.health(); }},
+        {"POST", {"v1", "players"}, true, [](ScoreService& s, Context& c, const W&) { return s.signIn(c); }},
+        {"GET", {"v1", "players", "me"}, true, [](ScoreService& s, Context& c, const W&) { return s.me(c); }},
+        {"PUT", {"v1", "players", "me", "name"}, true,
+         [](ScoreService& s, Context& c, const W&) { return s.setName(c); }},
+        {"POST", {"v1", "players", "me", "stars"}, true,
+         [](ScoreService& s, Context& c, const W&) { return s.addStars(c); }},
+        {"GET", {"v1", "players", "me", "achievements"}, true,
+         [](ScoreService& s, Context& c, const W&) { return s.listAchievements(c); }},
+        {"POST", {"v1", "players", "me", "achievements", "*"}, true,
+         [](ScoreService& s, Context& c, const W& w) { return s.unlock(c, w[0]); }},
+        {"GET", {"v1", "boards", "*"}, true, [](ScoreService& s, Context& c, const W& w) {
+             requireBoard(w[0]);
+             return s.readBoard(c, w[0]);
+         }},
+        {"POST", {"v1", "boards", "*", "results"}, true, [](ScoreService& s, Context& c, const W& w) {
+             requireBoard(w[0]);
+             return s.submitResult(c, w[0]);
+         }},
+    };
+    return table;
+}
+
+// The route for the request's path and method. A path that some route has, asked with
+// another method, is a 405 that names the methods it answers.
+ApiResponse ScoreService::route(Context& ctx) {
+    const std::vector<std::string> path = splitPath(ctx.request.path);
+    const std::string method = ctx.request.method == "HEAD" ? "GET" : ctx.request.method;
+    std::string allowed;
+    for (const Route& r : routes()) {
+        const auto wildcards = r.match(path);
+        if (!wildcards) continue;
+        if (method != r.method) {
+            allowed += (allowed.empty() ? "" : ", ") + std::string(r.method);
+            continue;
+        }
+        if (r.limitedPerAddress) {
+            if (auto wait = overLimit(store_, "a:" + ctx.address, config_.limits.perAddress, now()))
+                throw ApiError{429, "rate_limited", "too many requests from this address", *wait};
+        }
+        return r.handle(*this, ctx, *wildcards);
+    }
+    if (!allowed.empty())
+        throw ApiError{405, "method_not_allowed", "this path answers " + allowed + " only", 0, allowed + ", OPTIONS"};
     fail(404, "not_found", "no such path");
 }
 

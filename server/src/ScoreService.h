@@ -38,6 +38,8 @@ public:
 
 private:
     struct Context;
+    struct Route;
+    static const std::vector<Route>& routes();
     ApiResponse route(Context& ctx);
     void requirePlayer(Context& ctx);
 
