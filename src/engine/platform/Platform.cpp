@@ -74,6 +74,15 @@ public:
     void showAchievements() override {}
 };
 
+class NoTextInput : public TextInput {
+public:
+    bool available() const override { return false; }
+    void begin(const TextInputRequest& request, TextInputDelegate* delegate) override {
+        if (delegate) delegate->onTextFinished(request.text, false);
+    }
+    void end() override {}
+};
+
 struct Fallbacks {
     SilentText text;
     SilentAudio audio;
@@ -82,6 +91,7 @@ struct Fallbacks {
     NoImages images;
     ConsoleApp app;
     NoKit kit;
+    NoTextInput textInput;
 };
 
 Fallbacks& fallbacks() {
@@ -123,6 +133,7 @@ FileAccess& Platform::files() { return current().files ? *current().files : fall
 ImageDecoder& Platform::images() { return current().images ? *current().images : fallbacks().images; }
 ApplicationServices& Platform::app() { return current().app ? *current().app : fallbacks().app; }
 ServicesKit& Platform::kit() { return current().kit ? *current().kit : fallbacks().kit; }
+TextInput& Platform::textInput() { return current().textInput ? *current().textInput : fallbacks().textInput; }
 
 void logv(const char* format, va_list args) {
     va_list copy;

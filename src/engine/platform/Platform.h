@@ -11,6 +11,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Renderer.h"
 #include "engine/platform/ServicesKit.h"
+#include "engine/platform/TextInput.h"
 #include "engine/platform/TextRasterizer.h"
 
 namespace engine {
@@ -24,13 +25,14 @@ struct PlatformServices {
     ImageDecoder* images = nullptr;
     ApplicationServices* app = nullptr;
     ServicesKit* kit = nullptr;
+    TextInput* textInput = nullptr;
 };
 
 class Platform {
 public:
     // Installs the services; pointers that are null are replaced by silent stand-ins
     // (no sound, an in-memory store, no files, no images, "en", log to
-    // standard output, a services kit that does nothing).
+    // standard output, a services kit that does nothing, no text input).
     static void install(const PlatformServices& services);
     // The same services with another renderer (a new window's, or one that records).
     static void installRenderer(Renderer* renderer);
@@ -42,6 +44,7 @@ public:
     static ImageDecoder& images();
     static ApplicationServices& app();
     static ServicesKit& kit();
+    static TextInput& textInput();
     // Counts the calls of install(): textures made for an earlier renderer are made again.
     static unsigned int generation();
 };
