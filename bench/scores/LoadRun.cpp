@@ -21,13 +21,16 @@
 
 #include "CheckStore.h"
 #include "ProcessCpu.h"
-#include "ServiceProcess.h"
 #include "Solutions.h"
+#include "support/ScoreServiceProcess.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using loadrun::Puzzle;
+
+// A start on a loaded machine, or on PostgreSQL that makes its tables, may take a while.
+constexpr std::chrono::seconds kStartTimeout{30};
 
 struct Options {
     std::string service;
@@ -172,18 +175,17 @@ int main(int argc, char** argv) {
                     puzzles[1].solution.size(), puzzles[2].solution.size(), puzzles[3].solution.size(),
                     std::chrono::duration<double>(Clock::now() - solving).count());
 
-        const int port = loadrun::freePort();
         const int threads = o.serviceThreads > 0 ? o.serviceThreads : o.clients;
-        std::vector<std::string> args = {"--listen", "127.0.0.1", "--port", std::to_string(port), "--threads",
-                                         std::to_string(threads), "--limit-token", "100000000", "--limit-address",
-                                         "100000000", "--limit-signup", "100000000"};
+        std::vector<std::string> args = {"--threads", std::to_string(threads), "--limit-token", "100000000",
+                                         "--limit-address", "100000000", "--limit-signup", "100000000"};
         if (o.database.empty()) {
             args.insert(args.end(), {"--data", data.string()});
         } else {
             args.insert(args.end(), {"--database", o.database});
         }
-        loadrun::ServiceProcess service(o.service, args, (data / "service.log").string());
-        service.start();
+        scorestest::ScoreServiceProcess service(o.service, args, data / "service.log");
+        if (!service.start(0, kStartTimeout)) throw std::runtime_error(service.error());
+        const int port = service.port();
 
         std::vector<Player> players(o.clients);
         {
@@ -216,7 +218,7 @@ int main(int argc, char** argv) {
             serviceCpu += loadrun::cpuSeconds(service.pid());
             service.kill9();
             std::printf("killed the service with SIGKILL after %.1f s\n", o.killAfter);
-            service.start();
+            if (!service.start(port, kStartTimeout)) throw std::runtime_error(service.error());
             std::printf("started again on the same data after %.2f s\n",
                         std::chrono::duration<double>(Clock::now() - killed).count());
         }

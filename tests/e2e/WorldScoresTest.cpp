@@ -16,7 +16,6 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "ScoreServiceProcess.h"
 #include "core/GameLogicManager.h"
 #include "core/MoveRecord.h"
 #include "core/Solver.h"
@@ -30,6 +29,7 @@
 #include "scenes/TimeAttackSelect.h"
 #include "scenes/play/Game.h"
 #include "services/SDKBoxBridge.h"
+#include "support/ScoreServiceProcess.h"
 #include "ui/GenericMessageBoxSmall.h"
 
 namespace {
@@ -231,7 +231,9 @@ protected:
     static constexpr const char* kResultsPost = "POST /v1/boards/taeasy/results";
 
     TempDir folder;
-    e2e::ScoreServiceProcess service{CORVANTA_SCORES_PROGRAM, folder.path / "service"};
+    scorestest::ScoreServiceProcess service{CORVANTA_SCORES_PROGRAM,
+                                            {"--data", (folder.path / "service").string()},
+                                            folder.path / "service" / "service.log"};
     std::unique_ptr<NetworkServicesKit> kit;
     double skipped = 0;  // seconds the kit's clock is ahead of the wall clock
 };
@@ -270,7 +272,7 @@ TEST_F(WorldScores, ASolveReachesTheWorldBoardAndOneMadeWhileTheServiceIsDownArr
     kit->local().closeOverlay();
 
     // The service stops; the shortest solve, a new best, waits in the kit's storage.
-    ASSERT_TRUE(service.stop());
+    ASSERT_EQ(service.stop(), 0) << service.log();
     const int port = service.port();
     game = openEasyPuzzle();
     ASSERT_NE(game, nullptr);
@@ -304,7 +306,7 @@ TEST_F(WorldScores, ASolveReachesTheWorldBoardAndOneMadeWhileTheServiceIsDownArr
     ASSERT_EQ(board["top"].size(), 1u);
     EXPECT_EQ(board["top"][0].value("score", 0), static_cast<int>(best.size()));
     EXPECT_EQ(resultPosts(), 1) << service.log();
-    ASSERT_TRUE(service.stop());
+    ASSERT_EQ(service.stop(), 0) << service.log();
     EXPECT_EQ(fromServiceFile("SELECT COUNT(*) FROM players"), 1);
     EXPECT_EQ(fromServiceFile("SELECT COUNT(*) FROM results"), 2);
 }
