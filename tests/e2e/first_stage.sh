@@ -98,10 +98,14 @@ logged "currently playing stage 1" || fail "Play did not start stage 1"
 
 # Stage 1: its piece stands 162 units left of the centre, its target 162 right. Each swipe
 # is made again until the piece has moved (input opens once the board has slid in).
-# The piece has moved when it covers the centre and no longer its start: one red sample at
-# the centre alone can be the piece on its way or the board still sliding.
-moved_to_centre() { red_at 0 0 && ! red_at -162 0; }
-wait_for 10 red_at -162 0 || fail "the board of stage 1 did not come in"
+# A place counts only when two looks 0.3 s apart agree: the board slides in from the right
+# past its place and back, so a single look can catch the piece crossing the centre, and
+# something red of the title's exit can stand where the piece will be.
+piece_at_start() { red_at -162 0 && ! red_at 0 0; }
+piece_at_centre() { red_at 0 0 && ! red_at -162 0; }
+twice() { "$@" && sleep 0.3 && "$@"; }
+moved_to_centre() { twice piece_at_centre; }
+wait_for 10 twice piece_at_start || fail "the board of stage 1 did not come in"
 for try in $(seq 1 20); do
     drag -162 0 -62
     wait_for 1 moved_to_centre && break
