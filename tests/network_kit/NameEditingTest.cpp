@@ -83,6 +83,15 @@ protected:
         return std::make_unique<NetworkServicesKit>(std::move(local), std::make_unique<ScriptedTransport>(service), texts,
                                                     [] { return 1000.0; }, [this] { return ++draws; });
     }
+    // A new device and a new service, whose first player will have `name`.
+    void startOver(const std::optional<std::string>& name = std::nullopt) {
+        kit.reset();
+        kept.clear();
+        service = FakeScoreService();
+        if (name) service.names[1] = *name;
+        textInput = ScriptedTextInput();
+        kit = makeKit();
+    }
     // Signed in as player 1, on the open leaderboard with the world's answer in.
     void openSignedIn() {
         kit->signIn();
@@ -160,11 +169,9 @@ TEST_F(NameEditingTest, TheBarShowsOnlyOnceSignedInWhereTheFrontEndCanType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        kept.clear();
-        service = FakeScoreService();
+        startOver();
         service.down = !c.signIn;
         textInput.canType = c.canType;
-        kit = makeKit();
         openSignedIn();
         EXPECT_EQ(shows("Your name"), c.shown);
         EXPECT_EQ(shows("Change"), c.shown);
@@ -230,9 +237,7 @@ TEST_F(NameEditingTest, AnAcceptedNameIsSentOnceWithTheTokenAndShownOnTheBarAndT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        kept.clear();
-        service = FakeScoreService();
-        service.names[1] = "Old";
+        startOver("Old");
         service.boardAnswer = R"({"board":"taeasy","players":1,"top":[{"rank":1,"id":1,"name":"Old","score":8}],
             "me":{"rank":1,"id":1,"name":"Old","score":8}})";
         // The service's board has the new name once it took it.
@@ -242,8 +247,6 @@ TEST_F(NameEditingTest, AnAcceptedNameIsSentOnceWithTheTokenAndShownOnTheBarAndT
                                           {"score", 8}};
             service.boardAnswer = nlohmann::json{{"board", "taeasy"}, {"players", 1}, {"top", {entry}}, {"me", entry}}.dump();
         };
-        textInput = ScriptedTextInput();
-        kit = makeKit();
         openSignedIn();
         EXPECT_TRUE(shows("Old"));
         openEditor();
@@ -300,11 +303,7 @@ TEST_F(NameEditingTest, ARefusedNameSaysTheRuleKeepsTheFieldAndSendsNothingMore)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        kept.clear();
-        service = FakeScoreService();
-        service.names[1] = "Old";
-        textInput = ScriptedTextInput();
-        kit = makeKit();
+        startOver("Old");
         openSignedIn();
         openEditor();
         if (c.scripted) service.scripted = {{400, R"({"error":"name_invalid","message":"letters only"})", -1, ""}};
@@ -342,10 +341,7 @@ TEST_F(NameEditingTest, WithoutTheServiceTheScreenSaysSoAndTheOldNameStays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        kept.clear();
-        service = FakeScoreService();
-        service.names[1] = "Old";
-        kit = makeKit();
+        startOver("Old");
         openSignedIn();
         openEditor();
         textInput.type("Ann");
