@@ -225,7 +225,12 @@ void NetworkServicesKit::sendName(const std::string& text) {
     if (leaderboardOpen()) rebuildLeaderboard();
     const std::string token = token_;
     transport_->send(protocol::setName(name, token), [this, token, name](const HttpResponse& response) {
-        if (token != token_) return;  // another player since: not theirs
+        if (token != token_) {
+            // Another player since: the name was not theirs, and their editor starts afresh.
+            nameEditor_.close();
+            if (leaderboardOpen()) rebuildLeaderboard();
+            return;
+        }
         onNameAnswer(response, name);
     });
 }
