@@ -32,6 +32,19 @@ constexpr ScreenText kWorld{"World", "全球排名", "世界ランキング"};
 constexpr ScreenText kOffline{"Offline: scores on this device", "离线：本机成绩", "オフライン：この端末の記録"};
 constexpr ScreenText kYou{"You", "你", "あなた"};
 constexpr ScreenText kNumberedPlayer{"Player %d", "玩家%d", "プレイヤー%d"};
+constexpr ScreenText kNameLabel{"Your name", "你的名字", "あなたの名前"};
+constexpr ScreenText kChangeName{"Change", "修改", "変更"};
+constexpr ScreenText kNameHint{"1 to 24 letters, digits and spaces; empty for no name",
+                               "1至24个字母、数字或空格；留空则不显示名字",
+                               "文字・数字・スペースで1〜24文字。空欄なら名前なし"};
+constexpr ScreenText kOk{"OK", "确定", "決定"};
+constexpr ScreenText kCancel{"Cancel", "取消", "キャンセル"};
+constexpr ScreenText kNameRefused{"This name cannot be used: 1 to 24 letters, digits and spaces, please.",
+                                  "无法使用这个名字：请用1至24个字母、数字或空格。",
+                                  "この名前は使えません。文字・数字・スペースで1〜24文字にしてください。"};
+constexpr ScreenText kNameUnreachable{"The score service could not be reached; your name is unchanged.",
+                                      "无法连接成绩服务，名字没有更改。",
+                                      "スコアサービスに接続できませんでした。名前は変わっていません。"};
 constexpr ScreenText kStagesCleared{"50 Stages Cleared", "通关50个关卡", "50ステージクリア"};
 constexpr ScreenText kEndless20{"20 Endless Stars", "无尽模式20颗星", "エンドレスで星20個"};
 constexpr ScreenText kEndless50{"50 Endless Stars", "无尽模式50颗星", "エンドレスで星50個"};
@@ -65,5 +78,12 @@ ServiceTitles serviceTitles() {
     t.offlineHeading = inDeviceLanguage(kOffline);
     t.youLabel = inDeviceLanguage(kYou);
     t.numberedPlayer = inDeviceLanguage(kNumberedPlayer);
+    t.nameLabel = inDeviceLanguage(kNameLabel);
+    t.changeName = inDeviceLanguage(kChangeName);
+    t.nameHint = inDeviceLanguage(kNameHint);
+    t.ok = inDeviceLanguage(kOk);
+    t.cancel = inDeviceLanguage(kCancel);
+    t.nameRefused = inDeviceLanguage(kNameRefused);
+    t.nameUnreachable = inDeviceLanguage(kNameUnreachable);
     return t;
 }

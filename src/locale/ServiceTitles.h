@@ -21,6 +21,13 @@ struct ServiceTitles {
     std::string offlineHeading;     // the device's scores when the service cannot be reached
     std::string youLabel;           // the player's own row
     std::string numberedPlayer;     // a player without a name; %d is the number
+    // Setting the player's name on the leaderboard.
+    std::string nameLabel;          // above the name
+    std::string changeName;         // the button that opens the editor
+    std::string nameHint;           // the rule, under the field
+    std::string ok, cancel;         // the editor's buttons
+    std::string nameRefused;        // the service (or the kit) refused the name: the rule again
+    std::string nameUnreachable;    // the name could not be sent
 };
 
 ServiceTitles serviceTitles();

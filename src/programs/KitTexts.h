@@ -21,6 +21,13 @@ inline corvanta::local_kit::LocalKitTexts kitTexts() {
     texts.offlineHeading = titles.offlineHeading;
     texts.youLabel = titles.youLabel;
     texts.numberedPlayer = titles.numberedPlayer;
+    texts.nameLabel = titles.nameLabel;
+    texts.changeName = titles.changeName;
+    texts.nameHint = titles.nameHint;
+    texts.ok = titles.ok;
+    texts.cancel = titles.cancel;
+    texts.nameRefused = titles.nameRefused;
+    texts.nameUnreachable = titles.nameUnreachable;
     return texts;
 }
 

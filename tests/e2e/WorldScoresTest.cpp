@@ -21,6 +21,7 @@
 #include "core/Solver.h"
 #include "data/DataManager.h"
 #include "engine/Engine.h"
+#include "network_kit/ScriptedTextInput.h"
 #include "platform/curl/CurlTransport.h"
 #include "platform/local_kit/KitStorage.h"
 #include "platform/local_kit/LocalServicesKit.h"
@@ -111,6 +112,7 @@ protected:
         services.images = &env.images;
         services.app = &env.app;
         services.kit = k;
+        services.textInput = &textInput;
         engine::Platform::install(services);
     }
 
@@ -230,10 +232,29 @@ protected:
     }
     static constexpr const char* kResultsPost = "POST /v1/boards/taeasy/results";
 
+    // GET /v1/players/me with the kit's token: the player as the service has them.
+    json me() {
+        httplib::Client client("127.0.0.1", service.port());
+        client.set_connection_timeout(5);
+        client.set_read_timeout(5);
+        const std::string token = kit->local().storage().loadText(NetworkServicesKit::kTokenKey).value_or("");
+        auto answer = client.Get("/v1/players/me", {{"Authorization", "Bearer " + token}});
+        if (!answer || answer->status != 200) return json();
+        return json::parse(answer->body, nullptr, false);
+    }
+
+    bool overlayShows(const std::string& text) {
+        for (const auto& row : overlayRows(kit->local().openOverlay())) {
+            if (std::find(row.begin(), row.end(), text) != row.end()) return true;
+        }
+        return false;
+    }
+
     TempDir folder;
     scorestest::ScoreServiceProcess service{CORVANTA_SCORES_PROGRAM,
                                             {"--data", (folder.path / "service").string()},
                                             folder.path / "service" / "service.log"};
+    netkittest::ScriptedTextInput textInput;  // the front end's typing; outlives the kit
     std::unique_ptr<NetworkServicesKit> kit;
     double skipped = 0;  // seconds the kit's clock is ahead of the wall clock
 };
@@ -309,6 +330,45 @@ TEST_F(WorldScores, ASolveReachesTheWorldBoardAndOneMadeWhileTheServiceIsDownArr
     ASSERT_EQ(service.stop(), 0) << service.log();
     EXPECT_EQ(fromServiceFile("SELECT COUNT(*) FROM players"), 1);
     EXPECT_EQ(fromServiceFile("SELECT COUNT(*) FROM results"), 2);
+}
+
+TEST_F(WorldScores, ANameSetOnTheLeaderboardIsTheServicesAndOneItRefusesSaysTheRule) {
+    SDKBoxBridge::signIn();
+    ASSERT_TRUE(runUntil([&] { return kit->hasPlayer() && kit->player(); })) << service.log();
+    env.runScene(engine::Scene::create());
+    kit->showLeaderboard("taeasy");
+    ASSERT_TRUE(runUntil([&] { return kit->leaderboardState() == LeaderboardState::World; })) << service.log();
+    const corvanta::local_kit::OverlayGeometry g =
+        corvanta::local_kit::overlayGeometry(env.visibleSize(), env.director()->getVisibleOrigin());
+    const auto mid = [](const engine::Rect& r) { return Vec2(r.getMidX(), r.getMidY()); };
+    const corvanta::local_kit::LocalKitTexts texts;
+
+    // Not a letter: the service refuses it, the screen says the rule, nothing changes.
+    env.tap(mid(g.actionButton));
+    ASSERT_TRUE(textInput.editing());
+    textInput.type("Ann!");
+    textInput.finish(true);
+    ASSERT_TRUE(runUntil([&] { return overlayShows(texts.nameRefused); })) << service.log();
+    EXPECT_EQ(kit->player()->name, std::nullopt);
+    EXPECT_TRUE(me()["name"].is_null());
+
+    // A Chinese name, typed again in the same field: the service keeps it as it was typed.
+    env.tap(mid(g.editField));
+    ASSERT_TRUE(textInput.editing());
+    textInput.type("小明");
+    env.tap(mid(g.okButton));
+    ASSERT_TRUE(runUntil([&] { return kit->player()->name == std::optional<std::string>("小明"); })) << service.log();
+    EXPECT_EQ(me().value("name", ""), "小明");
+    EXPECT_TRUE(overlayShows("小明"));
+    runFor(300ms);  // the world board asked again comes in (the screen is drawn anew)
+
+    // Emptied: no name any more.
+    env.tap(mid(g.actionButton));
+    textInput.type("");
+    textInput.finish(true);
+    ASSERT_TRUE(runUntil([&] { return !kit->player()->name; })) << service.log();
+    EXPECT_TRUE(me()["name"].is_null());
+    EXPECT_TRUE(overlayShows("Player " + std::to_string(kit->player()->id)));
 }
 
 }  // namespace

@@ -105,6 +105,10 @@ TEST(ServiceTitles, TranslatedWhereTheGameHasATextAndNothingIsLoggedMissing) {
     EXPECT_EQ(en.offlineHeading, "Offline: scores on this device");
     EXPECT_EQ(en.youLabel, "You");
     EXPECT_EQ(en.numberedPlayer, "Player %d");
+    EXPECT_EQ(en.nameLabel, "Your name");
+    EXPECT_EQ(en.changeName, "Change");
+    EXPECT_EQ(en.ok, "OK");
+    EXPECT_EQ(en.cancel, "Cancel");
     EXPECT_TRUE(env.app.logs.empty());
 }
 
@@ -118,7 +122,14 @@ std::vector<std::pair<std::string, std::string>> everyText(const ServiceTitles& 
                                                               {"device heading", t.deviceHeading},
                                                               {"world heading", t.worldHeading},
                                                               {"offline heading", t.offlineHeading},
-                                                              {"you", t.youLabel}};
+                                                              {"you", t.youLabel},
+                                                              {"name label", t.nameLabel},
+                                                              {"change name", t.changeName},
+                                                              {"name hint", t.nameHint},
+                                                              {"ok", t.ok},
+                                                              {"cancel", t.cancel},
+                                                              {"name refused", t.nameRefused},
+                                                              {"name unreachable", t.nameUnreachable}};
     // The numbered player without its number's place.
     std::string numbered = t.numberedPlayer;
     const size_t at = numbered.find("%d");
@@ -159,6 +170,11 @@ TEST(ServiceTitles, UnderChineseAndJapaneseNoTextIsEnglishAndTheGamesOwnStayAsTh
         EXPECT_EQ(numbered.find("%d"), numbered.rfind("%"));
         EXPECT_NE(titles.deviceHeading, titles.worldHeading);
         EXPECT_NE(titles.deviceHeading, titles.offlineHeading);
+        // The rule is the same in every language: 1 to 24, in the hint and the refusal.
+        for (const std::string* rule : {&titles.nameHint, &titles.nameRefused}) {
+            EXPECT_NE(rule->find("1"), std::string::npos) << *rule;
+            EXPECT_NE(rule->find("24"), std::string::npos) << *rule;
+        }
     }
     EXPECT_TRUE(env.app.logs.empty());
 }

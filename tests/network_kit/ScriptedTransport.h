@@ -37,6 +37,8 @@ public:
     std::vector<Recorded> recorded;
     // Tokens of the players made, by id.
     std::map<long long, std::string> players;
+    // Their names (none until one is set).
+    std::map<long long, std::optional<std::string>> names;
     // The next answers, given instead of the service's own (and recording nothing).
     std::deque<HttpResponse> scripted;
     bool down = false;             // every request answers status 0
@@ -84,6 +86,11 @@ private:
         }
         return std::nullopt;
     }
+    nlohmann::json playerJson(long long player) const {
+        auto it = names.find(player);
+        const bool named = it != names.end() && it->second;
+        return {{"id", player}, {"name", named ? nlohmann::json(*it->second) : nlohmann::json(nullptr)}};
+    }
     HttpResponse record(long long player, const std::string& kind, const std::string& detail,
                         const nlohmann::json& body) {
         if (!body.contains("key") || !body["key"].is_string()) return error(400, "bad_key");
@@ -98,18 +105,25 @@ private:
         if (request.method == "POST" && request.path == "/v1/players") {
             const long long id = static_cast<long long>(players.size()) + 1;
             players[id] = "token-" + std::to_string(id);
-            return {201, nlohmann::json{{"player", {{"id", id}, {"name", nullptr}}}, {"token", players[id]}}.dump(),
-                    -1, ""};
+            return {201, nlohmann::json{{"player", playerJson(id)}, {"token", players[id]}}.dump(), -1, ""};
         }
         if (request.method == "GET" && request.path.rfind("/v1/boards/", 0) == 0) return {200, boardAnswer, -1, ""};
         const std::optional<long long> player = playerOf(request);
         if (!player) return error(401, "unauthorized");
+        if (request.method == "GET" && request.path == "/v1/players/me") return {200, playerJson(*player).dump(), -1, ""};
         const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
         if (!body.is_object()) return error(400, "bad_request");
         const std::string boards = "/v1/boards/", achievements = "/v1/players/me/achievements/";
         if (request.path.rfind(boards, 0) == 0) {
             const std::string board = request.path.substr(boards.size(), request.path.find("/results") - boards.size());
             return record(*player, "result", board + ":" + body.value("moves", ""), body);
+        }
+        if (request.method == "PUT" && request.path == "/v1/players/me/name") {
+            auto name = body.find("name");
+            if (name == body.end() || !(name->is_null() || name->is_string())) return error(400, "bad_request");
+            if (name->is_string() && name->get<std::string>().empty()) return error(400, "name_invalid");
+            names[*player] = name->is_string() ? std::optional<std::string>(name->get<std::string>()) : std::nullopt;
+            return {200, playerJson(*player).dump(), -1, ""};
         }
         if (request.path == "/v1/players/me/stars") {
             return record(*player, "stars", std::to_string(body.value("stars", 0)), body);

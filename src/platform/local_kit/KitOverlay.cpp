@@ -18,6 +18,18 @@ constexpr float kButtonWidth = 420;
 constexpr float kButtonHeight = 120;
 constexpr float kPageButton = 110;  // the square buttons beside the close button
 constexpr float kPageButtonGap = 24;
+constexpr float kBelowTitle = 170;      // from the panel's top to the bar or the editor
+constexpr float kActionHeight = 150;
+constexpr float kActionButtonWidth = 300;
+constexpr float kActionButtonHeight = 110;
+constexpr float kLabelSize = 40;        // the bar's label above its value
+constexpr float kSmallestValue = 34;    // a long value shrinks to this size, then wraps
+constexpr float kEditorHeight = 760;
+constexpr float kFieldHeight = 130;
+constexpr float kHintSize = 44;
+constexpr float kEditorButtonWidth = 360;
+constexpr float kInset = 40;            // inside the editor, around its parts
+constexpr float kCaretWidth = 5;
 const engine::Color3B kCover{0, 0, 0};
 const engine::Color3B kPanel{38, 38, 46};
 const engine::Color3B kButton{70, 120, 200};
@@ -25,6 +37,9 @@ const engine::Color3B kText{240, 240, 240};
 const engine::Color3B kHeading{255, 197, 55};
 const engine::Color3B kDimmed{130, 130, 130};
 const engine::Color3B kHighlighted{120, 210, 255};
+const engine::Color3B kEditorPanel{54, 54, 66};
+const engine::Color3B kField{18, 18, 24};
+const engine::Color3B kMessage{255, 140, 120};
 
 // A plain rectangle from a small white texture, so the kit needs no image files.
 engine::Sprite* rectangle(const engine::Rect& rect, const engine::Color3B& color, uint8_t opacity) {
@@ -53,6 +68,20 @@ engine::Label* text(const std::string& font, const std::string& value, float siz
     label->setAnchorPoint(anchor);
     label->setPosition(position);
     if (maxWidth > 0) label->setMaxLineWidth(maxWidth);
+    return label;
+}
+
+// A one-line text that is made smaller until it is at most `maxWidth` wide, down to
+// `smallest`; below that it wraps.
+engine::Label* fitted(const std::string& font, const std::string& value, float size, float smallest,
+                      const engine::Color3B& color, const engine::Vec2& anchor, const engine::Vec2& position,
+                      float maxWidth) {
+    engine::Label* label = text(font, value, size, color, anchor, position, 0);
+    if (!label) return nullptr;
+    const float width = label->getContentSize().width;
+    if (width <= maxWidth) return label;
+    label->setSystemFontSize(std::max(smallest, size * maxWidth / width));
+    if (label->getContentSize().width > maxWidth) label->setMaxLineWidth(maxWidth);
     return label;
 }
 
@@ -130,8 +159,107 @@ OverlayGeometry overlayGeometry(const engine::Size& visible, const engine::Vec2&
     g.previousPage = engine::Rect(g.closeButton.getMinX() - kPageButtonGap - kPageButton, pageY, kPageButton,
                                   kPageButton);
     g.nextPage = engine::Rect(g.closeButton.getMaxX() + kPageButtonGap, pageY, kPageButton, kPageButton);
+
+    const float top = g.panel.getMaxY() - kBelowTitle;
+    g.actionBar = engine::Rect(g.panel.getMinX() + 60, top - kActionHeight, g.panel.size.width - 120, kActionHeight);
+    g.actionButton = engine::Rect(g.actionBar.getMaxX() - kActionButtonWidth,
+                                  g.actionBar.getMidY() - 0.5f * kActionButtonHeight, kActionButtonWidth,
+                                  kActionButtonHeight);
+    // The editor stays in the panel's upper part, above where a phone's keyboard comes up.
+    const float editorHeight = std::max(0.0f, std::min(kEditorHeight, top - g.closeButton.getMaxY() - 40));
+    g.editor = engine::Rect(g.panel.getMinX() + 30, top - editorHeight, g.panel.size.width - 60, editorHeight);
+    g.editField = engine::Rect(g.editor.getMinX() + kInset, g.editor.getMaxY() - kInset - kFieldHeight,
+                               g.editor.size.width - 2 * kInset, kFieldHeight);
+    const float buttonWidth = std::min(kEditorButtonWidth, 0.5f * (g.editor.size.width - 3 * kInset));
+    const float buttonY = g.editor.getMinY() + kInset;
+    g.cancelButton = engine::Rect(g.editor.getMidX() - 0.5f * kInset - buttonWidth, buttonY, buttonWidth, kButtonHeight);
+    g.okButton = engine::Rect(g.editor.getMidX() + 0.5f * kInset, buttonY, buttonWidth, kButtonHeight);
     return g;
 }
+
+namespace {
+
+// A button: its rectangle and its text, faint when it does nothing.
+bool addButton(engine::Node* root, const std::string& font, const engine::Rect& rect, const std::string& label,
+               bool enabled = true) {
+    return add(root, rectangle(rect, kButton, enabled ? 255 : 90), 2) &&
+           add(root,
+               fitted(font, label, kRowSize, kSmallestValue, enabled ? kText : kDimmed, engine::Vec2::ANCHOR_MIDDLE,
+                      {rect.getMidX(), rect.getMidY()}, rect.size.width - 20),
+               3);
+}
+
+// The bar: the label small above the value on the left, the button on the right.
+bool addActionBar(engine::Node* root, const std::string& font, const OverlayGeometry& g, const OverlayAction& action) {
+    const float left = g.actionBar.getMinX();
+    const float room = g.actionButton.getMinX() - kColumnGap - left;
+    engine::Label* label = text(font, action.label, kLabelSize, kHeading, engine::Vec2::ANCHOR_TOP_LEFT,
+                                {left, g.actionBar.getMaxY()}, room);
+    if (!add(root, label, 2)) return false;
+    const float valueTop = label->getBoundingBox().getMinY();
+    engine::Label* value = fitted(font, action.value, kRowSize, kSmallestValue, kText, engine::Vec2::ANCHOR_MIDDLE_LEFT,
+                                  {left, 0}, room);
+    if (!value) return false;
+    value->setPositionY(0.5f * (valueTop + g.actionBar.getMinY()));
+    return add(root, value, 2) && addButton(root, font, g.actionButton, action.button);
+}
+
+// The editor: its panel, the field with the text, the composing part underlined and
+// dimmed after it and the caret, then the hint, the message and the two buttons.
+bool addEditor(engine::Node* root, const std::string& font, const OverlayGeometry& g, const OverlayEditor& editor) {
+    const engine::Rect& field = g.editField;
+    bool ok = add(root, rectangle(g.editor, kEditorPanel, 255), 2);
+    if (editor.editing) {
+        ok = ok && add(root, rectangle({field.origin.x - 4, field.origin.y - 4, field.size.width + 8, field.size.height + 8},
+                                       kButton, 255),
+                       2);
+    }
+    ok = ok && add(root, rectangle(field, kField, 255), 2);
+    if (!ok) return false;
+
+    // Both parts at one size, made smaller together when they do not fit the field.
+    const float room = field.size.width - 2 * 24 - kCaretWidth;
+    engine::Label* typed = text(font, editor.text, kRowSize, kText, engine::Vec2::ANCHOR_MIDDLE_LEFT, {0, 0}, 0);
+    engine::Label* composing =
+        text(font, editor.composing, kRowSize, kDimmed, engine::Vec2::ANCHOR_MIDDLE_LEFT, {0, 0}, 0);
+    if (!typed || !composing) return false;
+    const float width = typed->getContentSize().width + composing->getContentSize().width;
+    if (width > room) {
+        const float size = kRowSize * room / width;
+        typed->setSystemFontSize(size);
+        composing->setSystemFontSize(size);
+    }
+    float x = field.getMinX() + 24;
+    const float y = field.getMidY();
+    typed->setPosition(x, y);
+    x += editor.text.empty() ? 0 : typed->getContentSize().width;
+    composing->setPosition(x, y);
+    ok = add(root, typed, 3) && add(root, composing, 3);
+    if (!editor.composing.empty()) {
+        const float underlineY = y - 0.5f * composing->getContentSize().height - 2;
+        ok = ok && add(root, rectangle({x, underlineY, composing->getContentSize().width, 3}, kDimmed, 255), 3);
+        x += composing->getContentSize().width;
+    }
+    if (editor.editing) {
+        const float caretHeight = std::min(0.7f * kFieldHeight, typed->getContentSize().height + 8);
+        ok = ok && add(root, rectangle({x + 1, y - 0.5f * caretHeight, kCaretWidth, caretHeight}, kText, 255), 3);
+    }
+
+    const float textWidth = g.editor.size.width - 2 * kInset;
+    engine::Label* hint = text(font, editor.hint, kHintSize, kText, engine::Vec2::ANCHOR_MIDDLE_TOP,
+                               {g.editor.getMidX(), field.getMinY() - 30}, textWidth);
+    ok = ok && add(root, hint, 3);
+    if (ok && !editor.message.empty()) {
+        ok = add(root,
+                 text(font, editor.message, kHintSize, kMessage, engine::Vec2::ANCHOR_MIDDLE_TOP,
+                      {g.editor.getMidX(), hint->getBoundingBox().getMinY() - 24}, textWidth),
+                 3);
+    }
+    return ok && addButton(root, font, g.cancelButton, editor.cancel) &&
+           addButton(root, font, g.okButton, editor.ok, editor.okEnabled);
+}
+
+}  // namespace
 
 engine::Node* buildOverlay(const OverlayContent& content, const std::string& name) {
     engine::Director* director = engine::Director::getInstance();
@@ -152,13 +280,22 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
 
     // The rows stand one below the other, each as tall as its texts, between the title
     // and the close button; those that do not fit go on further pages.
-    const float listTop = ok ? std::min(g.panel.getMaxY() - 200 + 0.5f * kRowHeight,
-                                        title->getBoundingBox().getMinY() - kRowGap)
-                             : 0;
+    float listTop = ok ? std::min(g.panel.getMaxY() - 200 + 0.5f * kRowHeight,
+                                  title->getBoundingBox().getMinY() - kRowGap)
+                       : 0;
     const float listBottom = g.closeButton.getMaxY() + 40;
     auto pages = std::make_shared<std::vector<std::vector<engine::Node*>>>(1);
     std::vector<ListRow> rows;
-    ok = ok && listRows(content, g, &rows);  // on failure the pool frees what was made
+    // The editor takes the place of the rows and the bar.
+    if (content.editor) {
+        ok = ok && addEditor(root, content.font, g, *content.editor);
+    } else {
+        if (content.action) {
+            ok = ok && addActionBar(root, content.font, g, *content.action);
+            listTop = std::min(listTop, g.actionBar.getMinY() - kRowGap);
+        }
+        ok = ok && listRows(content, g, &rows);  // on failure the pool frees what was made
+    }
     float top = listTop;
     for (size_t i = 0; i < rows.size(); ++i) {
         const ListRow& row = rows[i];
@@ -207,7 +344,8 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
     showPage(0);
 
     // Every touch stops here while the overlay is open. A tap closes it when it ends on
-    // the close button, or when it both began and ended outside the panel.
+    // the close button, or when it both began and ended outside the panel. A handler of
+    // the bar or the editor may replace the overlay: nothing of it is used after one ran.
     auto beganOutside = std::make_shared<bool>(false);
     engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
@@ -216,14 +354,32 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
         return true;
     };
     const bool paged = pages->size() > 1;
-    listener->onTouchEnded = [g, beganOutside, root, paged, page, showPage](engine::Touch* touch, engine::Event*) {
+    // What a tap on each part of the bar and the editor runs.
+    std::vector<std::pair<engine::Rect, std::function<void()>>> handlers;
+    if (content.editor) {
+        handlers = {{g.editField, content.editor->onField}, {g.cancelButton, content.editor->onCancel}};
+        if (content.editor->okEnabled) handlers.emplace_back(g.okButton, content.editor->onOk);
+    } else if (content.action) {
+        handlers = {{g.actionButton, content.action->onTap}};
+    }
+    listener->onTouchEnded = [g, beganOutside, root, paged, page, showPage, handlers,
+                              onClose = content.onClose](engine::Touch* touch, engine::Event*) {
         const engine::Vec2 p = touch->getLocation();
         const auto tapped = [&](const engine::Rect& r) {
             return r.containsPoint(p) && r.containsPoint(touch->getStartLocation());
         };
+        for (const auto& [rect, handler] : handlers) {
+            if (handler && tapped(rect)) {
+                handler();
+                return;
+            }
+        }
         if (paged && tapped(g.previousPage) && *page > 0) showPage(*page - 1);
         if (paged && tapped(g.nextPage)) showPage(*page + 1);
-        if (tapped(g.closeButton) || (*beganOutside && !g.panel.containsPoint(p))) root->removeFromParentAndCleanup(true);
+        if (tapped(g.closeButton) || (*beganOutside && !g.panel.containsPoint(p))) {
+            root->removeFromParentAndCleanup(true);
+            if (onClose) onClose();
+        }
     };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, root);
 

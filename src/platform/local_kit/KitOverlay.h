@@ -4,6 +4,13 @@
 // wraps); rows that do not fit above the close button go on further pages, turned by two
 // buttons beside it (a heading goes over with its first row). While open it claims every touch; a tap on the close button or
 // outside the panel closes it.
+//
+// A kit built on the local one can add a bar under the title with a button (the player's
+// name and "Change"), and an editing panel in place of the rows: a field, a hint, a
+// message and OK and Cancel. Their handlers run inside the tap's touch handler, where a
+// browser lets a page open its keyboard.
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,11 +29,36 @@ struct OverlayRow {
     bool highlighted = false;  // drawn in the highlight colour (the player's own rank)
 };
 
+// A bar under the title: what something is, its value now, and a button to change it.
+struct OverlayAction {
+    std::string label;   // e.g. "Your name"
+    std::string value;   // e.g. the name
+    std::string button;  // e.g. "Change"
+    std::function<void()> onTap;
+};
+
+// Editing one line of text, shown in place of the rows and the bar.
+struct OverlayEditor {
+    std::string text;       // the text so far
+    std::string composing;  // the part an input method has not chosen yet, drawn apart after it
+    bool editing = false;   // the front end is editing: the field is outlined and has a caret
+    std::string hint;       // the rule, always shown
+    std::string message;    // about the last attempt, or empty
+    std::string ok, cancel;
+    bool okEnabled = true;  // false while an answer is awaited: drawn faint, taps ignored
+    std::function<void()> onField, onOk, onCancel;
+};
+
 struct OverlayContent {
     std::string title;
     std::vector<OverlayRow> rows;
     std::string close;
     std::string font;
+    std::optional<OverlayAction> action;
+    std::optional<OverlayEditor> editor;
+    // The player closed the screen (the close button or a tap outside the panel); it is
+    // gone when this runs. Not called when the screen is replaced or laid out again.
+    std::function<void()> onClose;
 };
 
 // Built for the current visible area, named `name`; null when it cannot be built.
@@ -37,6 +69,8 @@ struct OverlayGeometry {
     engine::Rect panel;
     engine::Rect closeButton;
     engine::Rect previousPage, nextPage;  // shown only when the rows need more than one page
+    engine::Rect actionBar, actionButton;  // with an action
+    engine::Rect editor, editField, okButton, cancelButton;  // with an editor
 };
 OverlayGeometry overlayGeometry(const engine::Size& visibleSize, const engine::Vec2& visibleOrigin);
 

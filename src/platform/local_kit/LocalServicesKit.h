@@ -55,6 +55,14 @@ struct LocalKitTexts {
     std::string offlineHeading = "Offline: scores on this device";
     std::string youLabel = "You";                // the player's own row on the world list
     std::string numberedPlayer = "Player %d";    // a player without a name; %d is the number
+    // Setting the player's name on the leaderboard (the network kit).
+    std::string nameLabel = "Your name";
+    std::string changeName = "Change";
+    std::string nameHint = "1 to 24 letters, digits and spaces; empty for no name";
+    std::string ok = "OK";
+    std::string cancel = "Cancel";
+    std::string nameRefused = "This name cannot be used: 1 to 24 letters, digits and spaces, please.";
+    std::string nameUnreachable = "The score service could not be reached; your name is unchanged.";
 };
 
 // One stored score.

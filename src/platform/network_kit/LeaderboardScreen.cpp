@@ -20,10 +20,18 @@ bool isOwn(const protocol::BoardEntry& entry, const protocol::BoardEntry& me) {
     return entry.rank == me.rank && entry.score == me.score && entry.name == me.name;
 }
 
+std::string ownLabel(const local_kit::LocalKitTexts& texts, const protocol::BoardEntry& entry) {
+    return entry.name && !entry.name->empty() ? *entry.name : texts.youLabel;
+}
+
 }  // namespace
 
 std::string playerLabel(const local_kit::LocalKitTexts& texts, const protocol::BoardEntry& entry, long long number) {
-    if (entry.name && !entry.name->empty()) return *entry.name;
+    return playerLabel(texts, entry.name, number);
+}
+
+std::string playerLabel(const local_kit::LocalKitTexts& texts, const std::optional<std::string>& name, long long number) {
+    if (name && !name->empty()) return *name;
     std::string label = texts.numberedPlayer;
     const size_t at = label.find("%d");
     const std::string digits = std::to_string(number);
@@ -43,14 +51,50 @@ std::vector<OverlayRow> leaderboardRows(const local_kit::LocalKitTexts& texts, L
             const bool own = !ownShown && world->me && isOwn(entry, *world->me);
             ownShown = ownShown || own;
             const long long number = entry.playerId.value_or(static_cast<long long>(i) + 1);
-            rows.push_back(entryRow(own ? texts.youLabel : playerLabel(texts, entry, number), entry, own));
+            rows.push_back(entryRow(own ? ownLabel(texts, entry) : playerLabel(texts, entry, number), entry, own));
         }
-        if (world->me && !ownShown) rows.push_back(entryRow(texts.youLabel, *world->me, true));
+        if (world->me && !ownShown) rows.push_back(entryRow(ownLabel(texts, *world->me), *world->me, true));
         if (world->top.empty() && !world->me) rows.push_back({"", texts.noScores, "", false, true, false});
     }
     rows.push_back(heading(state == LeaderboardState::Offline ? texts.offlineHeading : texts.deviceHeading));
     rows.insert(rows.end(), deviceRows.begin(), deviceRows.end());
     return rows;
+}
+
+void renamePlayer(protocol::BoardAnswer& world, const std::optional<std::string>& name) {
+    if (!world.me) return;
+    for (protocol::BoardEntry& entry : world.top) {
+        if (isOwn(entry, *world.me)) {
+            entry.name = name;
+            break;
+        }
+    }
+    world.me->name = name;
+}
+
+local_kit::OverlayAction nameBar(const local_kit::LocalKitTexts& texts, const protocol::PlayerAnswer& player) {
+    local_kit::OverlayAction bar;
+    bar.label = texts.nameLabel;
+    bar.value = playerLabel(texts, player.name, player.id);
+    bar.button = texts.changeName;
+    return bar;
+}
+
+local_kit::OverlayEditor nameEditorPanel(const local_kit::LocalKitTexts& texts, const NameEditor& editor) {
+    local_kit::OverlayEditor panel;
+    panel.text = editor.text();
+    panel.composing = editor.composing();
+    panel.editing = editor.isEditing();
+    panel.hint = texts.nameHint;
+    switch (editor.message()) {
+        case NameEditor::Message::None: break;
+        case NameEditor::Message::Refused: panel.message = texts.nameRefused; break;
+        case NameEditor::Message::Unreachable: panel.message = texts.nameUnreachable; break;
+    }
+    panel.ok = texts.ok;
+    panel.cancel = texts.cancel;
+    panel.okEnabled = !editor.isSending();
+    return panel;
 }
 
 }  // namespace corvanta::network_kit

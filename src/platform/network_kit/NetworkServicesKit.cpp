@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "platform/local_kit/KitStorage.h"
+#include "platform/network_kit/NameRule.h"
 #include "platform/network_kit/RetryDelay.h"
 #include "platform/network_kit/ServiceProtocol.h"
 
@@ -35,9 +36,22 @@ NetworkServicesKit::NetworkServicesKit(std::unique_ptr<local_kit::LocalServicesK
       clock_(clock ? std::move(clock) : steadyClock()),
       random_(random ? std::move(random) : deviceRandom()),
       outbox_(local_->storage(), [this] { return random_(); }),
+      nameEditor_({[this] {
+                       // The field changed: drawn again while its screen is open.
+                       if (leaderboardOpen()) {
+                           rebuildLeaderboard();
+                       } else {
+                           nameEditor_.close();
+                       }
+                   },
+                   [this](const std::string& text) { sendName(text); },
+                   [this] {
+                       if (leaderboardOpen()) rebuildLeaderboard();
+                   }}),
       transport_(std::move(transport)) {
     local_->setTexts(std::move(texts));
     token_ = local_->storage().loadText(kTokenKey).value_or("");
+    if (!token_.empty()) player_ = protocol::readPlayerText(local_->storage().loadText(kPlayerKey).value_or(""));
     engine::Director::getInstance()->getScheduler()->schedule([this](float) { update(); }, this, 0,
                                                               engine::Scheduler::REPEAT_FOREVER, 0, false,
                                                               kUpdateKey);
@@ -45,6 +59,8 @@ NetworkServicesKit::NetworkServicesKit(std::unique_ptr<local_kit::LocalServicesK
 
 NetworkServicesKit::~NetworkServicesKit() {
     engine::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+    // The open leaderboard's buttons call this kit.
+    if (leaderboardOpen()) local_->closeOverlay();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -59,6 +75,7 @@ void NetworkServicesKit::setListener(engine::PlayServicesListener* listener) { l
 void NetworkServicesKit::signIn() {
     local_->signIn();
     wantPlayer_ = true;
+    askPlayer();
 }
 
 void NetworkServicesKit::submitScore(const std::string& board, int score) { local_->submitScore(board, score); }
@@ -89,6 +106,7 @@ void NetworkServicesKit::unlockAchievement(const std::string& name) {
 void NetworkServicesKit::showAchievements() {
     ++screen_;  // an answer for a leaderboard opened before is not shown over it
     screenBoard_.clear();
+    nameEditor_.close();
     local_->showAchievements();
 }
 
@@ -100,9 +118,13 @@ void NetworkServicesKit::showLeaderboard(const std::string& board) {
     screenBoard_ = board;
     screenState_ = LeaderboardState::Asking;
     world_ = {};
+    nameEditor_.close();
     rebuildLeaderboard();
     askWorld();
+    askPlayer();
 }
+
+bool NetworkServicesKit::leaderboardOpen() const { return !screenBoard_.empty() && local_->openOverlay(); }
 
 void NetworkServicesKit::askWorld() {
     const unsigned screen = screen_;
@@ -133,7 +155,114 @@ void NetworkServicesKit::rebuildLeaderboard() {
     content.close = texts.close;
     content.font = texts.font;
     content.rows = leaderboardRows(texts, screenState_, local_->leaderboardRows(screenBoard_), &world_);
+    if (nameEditor_.isOpen()) {
+        local_kit::OverlayEditor editor = nameEditorPanel(texts, nameEditor_);
+        const engine::Rect field = fieldArea();
+        editor.onField = [this, field] { nameEditor_.resume(field); };
+        editor.onOk = [this] { nameEditor_.accept(); };
+        editor.onCancel = [this] { nameEditor_.cancel(); };
+        content.editor = std::move(editor);
+    } else if (player_ && !token_.empty() && engine::Platform::textInput().available()) {
+        content.action = nameBar(texts, *player_);
+        content.action->onTap = [this] { editName(); };
+    }
+    // Closed by the player: the editing ends with it.
+    content.onClose = [this] { nameEditor_.close(); };
     local_->openScreen(content);
+}
+
+// ---------------------------------------------------------------------------------------
+// The player and their name
+
+void NetworkServicesKit::keepPlayer(std::optional<protocol::PlayerAnswer> player) {
+    player_ = std::move(player);
+    if (!local_->storage().saveText(kPlayerKey, player_ ? protocol::playerText(*player_) : "")) {
+        engine::log("network kit: the player's name could not be kept; it is asked again next time\n");
+    }
+}
+
+void NetworkServicesKit::askPlayer() {
+    if (token_.empty() || player_ || askingPlayer_) return;
+    askingPlayer_ = true;
+    const std::string token = token_;
+    transport_->send(protocol::readPlayer(token), [this, token](const HttpResponse& response) {
+        askingPlayer_ = false;
+        if (token != token_) return;  // another player since
+        if (std::optional<protocol::PlayerAnswer> player = protocol::readPlayer(response)) {
+            keepPlayer(std::move(player));
+            if (leaderboardOpen() && !nameEditor_.isOpen()) rebuildLeaderboard();
+            return;
+        }
+        if (response.status == 401) {
+            engine::log("network kit: the service does not know this player; signing in as a new one\n");
+            forgetToken();
+            return;
+        }
+        engine::log("network kit: could not ask who the player is (%d %s)\n", response.status,
+                    response.status ? protocol::errorCode(response).c_str() : response.error.c_str());
+    });
+}
+
+void NetworkServicesKit::editName() {
+    if (!player_ || !leaderboardOpen()) return;
+    nameEditor_.open(player_->name.value_or(""), fieldArea());
+}
+
+engine::Rect NetworkServicesKit::fieldArea() const {
+    const engine::Director* director = engine::Director::getInstance();
+    return local_kit::overlayGeometry(director->getVisibleSize(), director->getVisibleOrigin()).editField;
+}
+
+void NetworkServicesKit::sendName(const std::string& text) {
+    const NameCheck check = checkName(text);
+    if (check == NameCheck::Refused || token_.empty()) {
+        nameEditor_.setMessage(token_.empty() ? NameEditor::Message::Unreachable : NameEditor::Message::Refused);
+        if (leaderboardOpen()) rebuildLeaderboard();
+        return;
+    }
+    const std::optional<std::string> name = check == NameCheck::Remove ? std::nullopt : std::optional<std::string>(text);
+    nameEditor_.setSending(true);
+    if (leaderboardOpen()) rebuildLeaderboard();
+    const std::string token = token_;
+    transport_->send(protocol::setName(name, token), [this, token, name](const HttpResponse& response) {
+        if (token != token_) {
+            // Another player since: the name was not theirs, and their editor starts afresh.
+            nameEditor_.close();
+            if (leaderboardOpen()) rebuildLeaderboard();
+            return;
+        }
+        onNameAnswer(response, name);
+    });
+}
+
+void NetworkServicesKit::onNameAnswer(const HttpResponse& response, const std::optional<std::string>& sent) {
+    nameEditor_.setSending(false);
+    const int status = response.status;
+    if (protocol::isSuccess(status)) {
+        // The service's answer says what it keeps; the name sent when it cannot be read.
+        std::optional<protocol::PlayerAnswer> player = protocol::readPlayer(response);
+        if (!player) player = protocol::PlayerAnswer{player_ ? player_->id : 0, sent};
+        keepPlayer(player);
+        renamePlayer(world_, player->name);
+        nameEditor_.close();
+        if (leaderboardOpen()) {
+            rebuildLeaderboard();
+            askWorld();
+        }
+        return;
+    }
+    if (status == 401) {
+        engine::log("network kit: the service does not know this player; signing in as a new one\n");
+        forgetToken();
+        nameEditor_.close();
+        if (leaderboardOpen()) rebuildLeaderboard();
+        return;
+    }
+    engine::log("network kit: the name was not taken (%d %s)\n", status,
+                status ? protocol::errorCode(response).c_str() : response.error.c_str());
+    // A 400 is the service's judgement of the name; anything else leaves it unknown.
+    nameEditor_.setMessage(status == 400 ? NameEditor::Message::Refused : NameEditor::Message::Unreachable);
+    if (leaderboardOpen() && nameEditor_.isOpen()) rebuildLeaderboard();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -180,6 +309,9 @@ void NetworkServicesKit::onSignUp(const HttpResponse& response) {
         engine::log("network kit: the new player's token could not be kept; it is used for this run only\n");
     }
     token_ = answer->token;
+    // Without the player's number the service is asked for it when the screen needs it.
+    keepPlayer(answer->playerId > 0 ? std::optional(protocol::PlayerAnswer{answer->playerId, answer->name}) : std::nullopt);
+    if (leaderboardOpen() && !nameEditor_.isOpen()) rebuildLeaderboard();
     failures_ = 0;
     retryAt_ = 0;
     engine::log("network kit: signed in as a new player (%lld)\n", answer->playerId);
@@ -230,6 +362,7 @@ void NetworkServicesKit::retryLater(const HttpResponse& response) {
 void NetworkServicesKit::forgetToken() {
     token_.clear();
     local_->storage().saveText(kTokenKey, "");
+    keepPlayer(std::nullopt);
 }
 
 }  // namespace corvanta::network_kit

@@ -12,7 +12,13 @@
 // - unlockAchievement: kept on the device and queued.
 // - showLeaderboard: the device's list at once, then the world's ranks when the service
 //   answers, or an "offline" heading when it cannot be reached; asked again when a result
-//   for that board has been recorded while it is open.
+//   for that board has been recorded while it is open. Once there is a player and the
+//   front end can type, a bar on it shows the player's name and opens an editor for it;
+//   the name is sent at once (not through the outbox: when the service cannot be reached
+//   the screen says so and the old name stays).
+//
+// The player (number and name) is kept beside the token, from the sign-up's answer, or
+// asked of the service when a token was kept without it.
 //
 // Every call returns at once. A scheduler callback polls the transport each frame and
 // sends what waits, one request at a time (see Outbox for what is kept and how).
@@ -30,12 +36,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/platform/ServicesKit.h"
 #include "platform/local_kit/LocalServicesKit.h"
 #include "platform/network_kit/HttpTransport.h"
 #include "platform/network_kit/LeaderboardScreen.h"
+#include "platform/network_kit/NameEditor.h"
 #include "platform/network_kit/Outbox.h"
 
 namespace corvanta::network_kit {
@@ -43,6 +51,8 @@ namespace corvanta::network_kit {
 class NetworkServicesKit : public engine::ServicesKit {
 public:
     static constexpr const char* kTokenKey = "token";
+    // The player's number and name, as the service's JSON object {"id":17,"name":"Ann"}.
+    static constexpr const char* kPlayerKey = "player";
     // The counter of incrementEvent that the service records: stars earned in endless play.
     static constexpr const char* kStarsEvent = "endlessstars";
     // Seconds on a clock that only goes forward; replaceable for tests.
@@ -74,6 +84,8 @@ public:
     local_kit::LocalServicesKit& local() { return *local_; }
     const Outbox& outbox() const { return outbox_; }
     bool hasPlayer() const { return !token_.empty(); }
+    // The player's number and name once known.
+    const std::optional<protocol::PlayerAnswer>& player() const { return player_; }
     // Seconds until the next attempt after a failure (0 when it may send now).
     double retryIn() const;
     // The state of the open leaderboard screen.
@@ -88,6 +100,16 @@ private:
     void onItemAnswer(const HttpResponse& response);
     void retryLater(const HttpResponse& response);
     void forgetToken();
+    void keepPlayer(std::optional<protocol::PlayerAnswer> player);
+    // Asks the service who the player is, when a token was kept without that.
+    void askPlayer();
+    // The name's editor: opened from the bar, sent from OK, answered by the service.
+    void editName();
+    void sendName(const std::string& text);
+    void onNameAnswer(const HttpResponse& response, const std::optional<std::string>& sent);
+    bool leaderboardOpen() const;
+    // Where the editor's field is on the screen now.
+    engine::Rect fieldArea() const;
     // Asks the service for the open leaderboard's world ranks.
     void askWorld();
     void rebuildLeaderboard();
@@ -109,6 +131,10 @@ private:
     std::string screenBoard_;
     LeaderboardState screenState_ = LeaderboardState::Asking;
     protocol::BoardAnswer world_;
+
+    std::optional<protocol::PlayerAnswer> player_;
+    bool askingPlayer_ = false;  // GET /v1/players/me in flight
+    NameEditor nameEditor_;
 
     std::unique_ptr<HttpTransport> transport_;  // last: goes first, with the answers it holds
 };

@@ -11,11 +11,23 @@ using nlohmann::json;
 
 std::string dump(const json& doc) { return doc.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-HttpRequest post(std::string path, const json& body, const std::string& token) {
+HttpRequest withBody(const char* method, std::string path, const json& body, const std::string& token) {
     HttpRequest request;
-    request.method = "POST";
+    request.method = method;
     request.path = std::move(path);
     request.body = dump(body);
+    if (!token.empty()) request.headers.emplace_back("Authorization", "Bearer " + token);
+    return request;
+}
+
+HttpRequest post(std::string path, const json& body, const std::string& token) {
+    return withBody("POST", std::move(path), body, token);
+}
+
+HttpRequest get(std::string path, const std::string& token) {
+    HttpRequest request;
+    request.method = "GET";
+    request.path = std::move(path);
     if (!token.empty()) request.headers.emplace_back("Authorization", "Bearer " + token);
     return request;
 }
@@ -37,6 +49,35 @@ std::optional<int> intField(const json& object, const char* name) {
     const long long value = it->get<long long>();
     if (value < INT_MIN || value > INT_MAX) return std::nullopt;
     return static_cast<int>(value);
+}
+
+// A player's number: a positive integer that fits a long long.
+std::optional<long long> idField(const json& object, const char* name) {
+    auto it = object.find(name);
+    if (it == object.end() || !it->is_number_integer()) return std::nullopt;
+    if (it->is_number_unsigned() && it->get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX)) {
+        return std::nullopt;
+    }
+    const long long value = it->get<long long>();
+    if (value <= 0) return std::nullopt;
+    return value;
+}
+
+// The "name" field of a player: a text, or null for none; false when it is neither.
+bool nameField(const json& object, std::optional<std::string>& name) {
+    auto it = object.find("name");
+    if (it == object.end() || !(it->is_null() || it->is_string())) return false;
+    name = it->is_string() ? std::optional<std::string>(it->get<std::string>()) : std::nullopt;
+    return true;
+}
+
+std::optional<PlayerAnswer> playerOf(const json& doc) {
+    if (!doc.is_object()) return std::nullopt;
+    PlayerAnswer player;
+    const std::optional<long long> id = idField(doc, "id");
+    if (!id || !nameField(doc, player.name)) return std::nullopt;
+    player.id = *id;
+    return player;
 }
 
 std::optional<BoardEntry> entryOf(const json& e) {
@@ -79,11 +120,27 @@ HttpRequest unlockAchievement(const std::string& name, const std::string& key, c
 }
 
 HttpRequest readBoard(const std::string& board, int top, const std::string& token) {
-    HttpRequest request;
-    request.method = "GET";
-    request.path = "/v1/boards/" + board + "?top=" + std::to_string(top);
-    if (!token.empty()) request.headers.emplace_back("Authorization", "Bearer " + token);
-    return request;
+    return get("/v1/boards/" + board + "?top=" + std::to_string(top), token);
+}
+
+HttpRequest readPlayer(const std::string& token) { return get("/v1/players/me", token); }
+
+HttpRequest setName(const std::optional<std::string>& name, const std::string& token) {
+    return withBody("PUT", "/v1/players/me/name", {{"name", name ? json(*name) : json(nullptr)}}, token);
+}
+
+std::optional<PlayerAnswer> readPlayer(const HttpResponse& response) {
+    const json doc = objectOf(response);
+    if (doc.is_discarded()) return std::nullopt;
+    return playerOf(doc);
+}
+
+std::optional<PlayerAnswer> readPlayerText(const std::string& text) {
+    return playerOf(json::parse(text, nullptr, false));
+}
+
+std::string playerText(const PlayerAnswer& player) {
+    return dump({{"id", player.id}, {"name", player.name ? json(*player.name) : json(nullptr)}});
 }
 
 std::optional<SignUpAnswer> readSignUp(const HttpResponse& response) {
@@ -95,8 +152,8 @@ std::optional<SignUpAnswer> readSignUp(const HttpResponse& response) {
     SignUpAnswer answer;
     answer.token = token->get<std::string>();
     if (player != doc.end() && player->is_object()) {
-        auto id = player->find("id");
-        if (id != player->end() && id->is_number_integer()) answer.playerId = id->get<long long>();
+        answer.playerId = idField(*player, "id").value_or(0);
+        if (!nameField(*player, answer.name)) answer.name.reset();
     }
     return answer;
 }

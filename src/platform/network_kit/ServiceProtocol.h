@@ -20,9 +20,24 @@ HttpRequest grantStars(int stars, const std::string& key, const std::string& tok
 HttpRequest unlockAchievement(const std::string& name, const std::string& key, const std::string& token);
 // The token is optional: without one the answer has no entry of the player's own.
 HttpRequest readBoard(const std::string& board, int top, const std::string& token);
+HttpRequest readPlayer(const std::string& token);
+// A name to show, or none to remove the one shown.
+HttpRequest setName(const std::optional<std::string>& name, const std::string& token);
+
+// Who the player is: the answer of GET /v1/players/me and PUT /v1/players/me/name, and
+// what the kit keeps of it (the same JSON object).
+struct PlayerAnswer {
+    long long id = 0;
+    std::optional<std::string> name;  // none for a player without a name
+    bool operator==(const PlayerAnswer&) const = default;
+};
+std::optional<PlayerAnswer> readPlayer(const HttpResponse& response);
+std::optional<PlayerAnswer> readPlayerText(const std::string& text);
+std::string playerText(const PlayerAnswer& player);
 
 struct SignUpAnswer {
     long long playerId = 0;
+    std::optional<std::string> name;
     std::string token;
 };
 std::optional<SignUpAnswer> readSignUp(const HttpResponse& response);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -508,6 +509,16 @@ std::vector<DrawnText> checkNoOverlap(const engine::Node* overlay, const corvant
     return drawn;
 }
 
+corvanta::local_kit::OverlayContent listContent(const std::string& title, std::vector<corvanta::local_kit::OverlayRow> rows,
+                                                const std::string& close, const std::string& font) {
+    corvanta::local_kit::OverlayContent content;
+    content.title = title;
+    content.rows = std::move(rows);
+    content.close = close;
+    content.font = font;
+    return content;
+}
+
 TEST_F(KitScreenTest, NoTwoTextsOfAScreenOverlapInAnyLanguageOrShape) {
     for (const char* name : {"stagemodeclear", "endless20", "endless100"}) kit->unlockAchievement(name);
     for (int i = 0; i < LocalServicesKit::kShownScores; ++i) kit->submitScore("tavhard", 100 + i);
@@ -515,8 +526,11 @@ TEST_F(KitScreenTest, NoTwoTextsOfAScreenOverlapInAnyLanguageOrShape) {
         const char* name;
         float width, height;
     };
-    const Shape shapes[] = {{"portrait", 1280, 1920}, {"landscape", 2880, 1920}, {"tall phone", 1080, 2520}};
+    const Shape shapes[] = {{"portrait", 1280, 1920}, {"landscape", 2880, 1920}, {"tall phone", 1080, 2520},
+                            {"narrow phone", 390, 844}};
     kit->submitScore("tahard", 30);  // the screen of an empty board says so
+    // 24 characters, as wide as a name can be: 12 of one kind, 12 of the other (3 bytes each).
+    const std::string longCjkName = "名名名名名名名名名名名名字字字字字字字字字字字字";
     for (const Shape& shape : shapes) {
         env.setFrameSize(shape.width, shape.height);
         env.frame();
@@ -534,9 +548,32 @@ TEST_F(KitScreenTest, NoTwoTextsOfAScreenOverlapInAnyLanguageOrShape) {
             std::vector<std::string> titles, scores;
             for (const auto& [id, title] : texts.achievements) titles.push_back(title);
             for (int i = 0; i < LocalServicesKit::kShownScores; ++i) scores.push_back(std::to_string(100 + i));
-            const Screen screens[] = {{"achievements", [&] { kit->showAchievements(); }, titles},
-                                      {"leaderboard", [&] { kit->showLeaderboard("tavhard"); }, scores},
-                                      {"empty leaderboard", [&] { kit->showLeaderboard("taeasy"); }, {texts.noScores}}};
+            // The network kit's name bar above a full list, and its editor with a message,
+            // both with the longest name (in the language's own script, wide characters
+            // beyond English).
+            const std::string longName = std::string(language) == "en" ? "Wwwwwwwwwwwwwwwwwwwwwwww" : longCjkName;
+            corvanta::local_kit::OverlayContent withBar =
+                listContent(texts.leaderboards[3].second, kit->leaderboardRows("tavhard"), texts.close, texts.font);
+            withBar.action = corvanta::local_kit::OverlayAction{texts.nameLabel, longName, texts.changeName, {}};
+            corvanta::local_kit::OverlayContent editing = withBar;
+            editing.editor = corvanta::local_kit::OverlayEditor{};
+            editing.editor->text = longName.substr(0, longName.size() / 2);
+            editing.editor->composing = longName.substr(longName.size() / 2);
+            editing.editor->editing = true;
+            editing.editor->hint = texts.nameHint;
+            editing.editor->message = texts.nameRefused;
+            editing.editor->ok = texts.ok;
+            editing.editor->cancel = texts.cancel;
+            std::vector<std::string> barTexts = scores;
+            barTexts.insert(barTexts.end(), {texts.nameLabel, longName, texts.changeName});
+            const Screen screens[] = {
+                {"achievements", [&] { kit->showAchievements(); }, titles},
+                {"leaderboard", [&] { kit->showLeaderboard("tavhard"); }, scores},
+                {"empty leaderboard", [&] { kit->showLeaderboard("taeasy"); }, {texts.noScores}},
+                {"name bar", [&] { kit->openScreen(withBar); }, barTexts},
+                {"name editor", [&] { kit->openScreen(editing); },
+                 {texts.nameHint, texts.nameRefused, texts.ok, texts.cancel, editing.editor->text,
+                  editing.editor->composing}}};
             for (const Screen& screen : screens) {
                 SCOPED_TRACE(std::string(shape.name) + ", " + language + ", " + screen.name);
                 screen.open();
@@ -564,6 +601,73 @@ TEST_F(KitScreenTest, NoTwoTextsOfAScreenOverlapInAnyLanguageOrShape) {
                 kit->closeOverlay();
             }
         }
+    }
+}
+
+TEST_F(KitScreenTest, TheBarAndTheEditorAnswerTapsOnTheirPartsAndKeepTheTouchRule) {
+    std::map<std::string, int> taps;
+    const auto count = [&](const char* what) { return [&taps, what] { ++taps[what]; }; };
+    corvanta::local_kit::OverlayContent withBar = listContent("EASY", kit->leaderboardRows("taeasy"), "Close", "Arial");
+    withBar.action = corvanta::local_kit::OverlayAction{"Your name", "Ann", "Change", count("change")};
+    withBar.onClose = count("closed");
+    corvanta::local_kit::OverlayContent editing = withBar;
+    editing.editor = corvanta::local_kit::OverlayEditor{};
+    editing.editor->ok = "OK";
+    editing.editor->cancel = "Cancel";
+    editing.editor->onField = count("field");
+    editing.editor->onOk = count("ok");
+    editing.editor->onCancel = count("cancel");
+    corvanta::local_kit::OverlayContent sending = editing;
+    sending.editor->okEnabled = false;
+
+    const auto mid = [](const engine::Rect& r) { return engine::Vec2(r.getMidX(), r.getMidY()); };
+    struct Case {
+        const char* name;
+        const corvanta::local_kit::OverlayContent* content;
+        engine::Rect at;
+        const char* expected;  // the handler that runs, or null
+    };
+    const Case cases[] = {
+        {"Change", &withBar, geometry.actionButton, "change"},
+        {"the bar beside Change", &withBar, {geometry.actionBar.origin, {50, 50}}, nullptr},
+        {"the field's place without an editor", &withBar, geometry.editField, nullptr},
+        {"the field", &editing, geometry.editField, "field"},
+        {"OK", &editing, geometry.okButton, "ok"},
+        {"Cancel", &editing, geometry.cancelButton, "cancel"},
+        {"the editor beside its parts", &editing, {geometry.editor.getMinX() + 5, geometry.okButton.getMaxY() + 20, 20, 20},
+         nullptr},
+        {"OK while sending", &sending, geometry.okButton, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        taps.clear();
+        kit->openScreen(*c.content);
+        engine::Node* overlay = kit->openOverlay();
+        env.tap(mid(c.at));
+        std::map<std::string, int> expected;
+        if (c.expected) expected[c.expected] = 1;
+        EXPECT_EQ(taps, expected);
+        EXPECT_EQ(kit->openOverlay(), overlay);  // a handler's job, not the overlay's, to change it
+        // A drag that starts on the part and ends off it runs nothing.
+        env.swipe(mid(c.at), mid(c.at) + engine::Vec2(0, 400));
+        EXPECT_EQ(taps, expected);
+        EXPECT_EQ(touchesBelow, 0);
+    }
+    // The player closing it is told; the kit replacing it or closing it is not.
+    for (const auto* content : {&withBar, &editing}) {
+        taps.clear();
+        kit->openScreen(*content);
+        kit->openScreen(*content);
+        kit->closeOverlay();
+        EXPECT_TRUE(taps.empty());
+        kit->openScreen(*content);
+        env.tap(closePoint());
+        EXPECT_EQ(kit->openOverlay(), nullptr);
+        EXPECT_EQ(taps, (std::map<std::string, int>{{"closed", 1}}));
+        kit->openScreen(*content);
+        env.tap({5, 5});
+        EXPECT_EQ(kit->openOverlay(), nullptr);
+        EXPECT_EQ(taps, (std::map<std::string, int>{{"closed", 2}}));
     }
 }
 
