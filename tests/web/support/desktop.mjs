@@ -9,6 +9,9 @@ import { ROOT } from './site.mjs';
 const run = promisify(execFile);
 export const DESKTOP = process.env.CORVANTA_DESKTOP || join(ROOT, 'build/corvanta');
 const cache = new Map();
+// The renders of this test process, removed when it ends.
+const renders = mkdtempSync(join(tmpdir(), 'corvanta-desktop-renders-'));
+process.on('exit', () => rmSync(renders, { recursive: true, force: true }));
 
 // { scene } or { mode, stage }, run for `frames` frames of 1/60 s; resolves to a PNG path.
 // `seed` fixes the random generator (the game draws its background colour from it);
@@ -18,7 +21,7 @@ export async function desktopRender({ scene, mode, stage, frames = 1, lang = 'en
   if (cache.has(key)) return cache.get(key);
   if (!existsSync(DESKTOP)) throw new Error(`no desktop build at ${DESKTOP} (cmake --build build)`);
   const dir = mkdtempSync(join(tmpdir(), 'corvanta-desktop-'));
-  const out = join(tmpdir(), `corvanta-desktop-${process.pid}-${cache.size}.png`);
+  const out = join(renders, `render-${cache.size}.png`);
   const args = ['--offscreen', '--mute', '--window', size, '--lang', lang, '--frames', String(frames),
     '--data-dir', dir, '--screenshot', out];
   if (scene) args.push('--scene', scene);
