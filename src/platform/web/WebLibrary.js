@@ -675,11 +675,12 @@ mergeInto(LibraryManager.library, {
       if (!el || !CVText.serial) return;
       var r = CVText.canvas().getBoundingClientRect();
       var b = CVText.box;
+      var px = function (v) { return Math.round(v * 100) / 100 + 'px'; };
       var h = b[3] * r.height;
-      el.style.left = (r.left + b[0] * r.width) + 'px';
-      el.style.top = (r.top + b[1] * r.height) + 'px';
-      el.style.width = Math.max(1, b[2] * r.width) + 'px';
-      el.style.height = Math.max(1, h) + 'px';
+      el.style.left = px(r.left + b[0] * r.width);
+      el.style.top = px(r.top + b[1] * r.height);
+      el.style.width = px(Math.max(1, b[2] * r.width));
+      el.style.height = px(Math.max(1, h));
       el.style.fontSize = Math.max(16, Math.round(h * 0.7)) + 'px';
     },
     element: function () {
