@@ -11,20 +11,13 @@
 
 #include "engine/Director.h"
 #include "engine/GLView.h"
+#include "support/RecordingTextDelegate.h"
 
 namespace {
 
 using corvanta::web::WebTextInput;
 
-struct Recorder : engine::TextInputDelegate {
-    std::vector<std::string> calls;
-    void onTextChanged(const std::string& text, const std::string& composing) override {
-        calls.push_back(composing.empty() ? text : text + " [" + composing + "]");
-    }
-    void onTextFinished(const std::string& text, bool accepted) override {
-        calls.push_back(std::string(accepted ? "accepted " : "cancelled ") + text);
-    }
-};
+using Recorder = RecordingTextDelegate;
 using Calls = std::vector<std::string>;
 
 // What the page says, as text.

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenConfig.h"
 #include "TempDir.h"
+#include "support/RecordingTextDelegate.h"
 #include "engine/Engine.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "platform/sdl/SdlTextInput.h"
@@ -15,15 +17,7 @@ using namespace engine;
 
 namespace {
 
-struct Recorder : TextInputDelegate {
-    std::vector<std::string> calls;
-    void onTextChanged(const std::string& text, const std::string& composing) override {
-        calls.push_back(composing.empty() ? text : text + " [" + composing + "]");
-    }
-    void onTextFinished(const std::string& text, bool accepted) override {
-        calls.push_back(std::string(accepted ? "accepted " : "cancelled ") + text);
-    }
-};
+using Recorder = RecordingTextDelegate;
 using Calls = std::vector<std::string>;
 
 // A screen with a Back button, which counts its presses.
@@ -44,14 +38,7 @@ public:
 class TextInputFrontEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        FrontEndConfig config;
-        config.offscreen = true;
-        config.mute = true;
-        config.windowWidth = 320;
-        config.windowHeight = 480;
-        config.dataDir = data / "corvanta";
-        config.resourceDir = data.str();
-        frontEnd = std::make_unique<SdlFrontEnd>(config);
+        frontEnd = std::make_unique<SdlFrontEnd>(offscreenConfig(320, 480, data / "corvanta", data.str()));
         ASSERT_TRUE(frontEnd->start());
         ASSERT_TRUE(frontEnd->launch(app));
         frontEnd->frame(1.0f / 60);

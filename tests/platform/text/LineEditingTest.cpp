@@ -7,6 +7,7 @@
 #include "platform/text/EditingSession.h"
 #include "platform/text/FieldPlacement.h"
 #include "platform/text/LineEditing.h"
+#include "support/RecordingTextDelegate.h"
 
 using namespace corvanta::text;
 
@@ -57,18 +58,7 @@ TEST(LineEditing, BackspaceRemovesOneWholeCodePoint) {
 
 namespace {
 
-// Records the delegate's calls as lines; may act from inside them.
-struct Recorder : engine::TextInputDelegate {
-    std::vector<std::string> calls;
-    std::function<void()> onFinish;
-    void onTextChanged(const std::string& text, const std::string& composing) override {
-        calls.push_back("changed " + text + (composing.empty() ? "" : " [" + composing + "]"));
-    }
-    void onTextFinished(const std::string& text, bool accepted) override {
-        calls.push_back(std::string(accepted ? "accepted " : "cancelled ") + text);
-        if (onFinish) onFinish();
-    }
-};
+using Recorder = RecordingTextDelegate;
 
 engine::TextInputRequest request(std::string text, size_t max) {
     engine::TextInputRequest r;
@@ -98,8 +88,7 @@ TEST(EditingSession, ReportsEachChangeOnceAndFinishesOnce) {
     s.finish(true);
     s.insert("late");     // after the finish: nothing
     s.finish(false);
-    EXPECT_EQ(d.calls, (Calls{"changed John", "changed John [ny]", "changed John", "changed Johnn",
-                              "changed John", "changed AnneM", "accepted AnneM"}));
+    EXPECT_EQ(d.calls, (Calls{"John", "John [ny]", "John", "Johnn", "John", "AnneM", "accepted AnneM"}));
     EXPECT_FALSE(s.active());
 }
 
@@ -112,7 +101,7 @@ TEST(EditingSession, ASecondBeginEndsTheFirstSilentlyAndADelegateMayBeginAgainWh
     second.onFinish = [&] { s.begin(request("again", 24), &first); };
     s.finish(false);
     EXPECT_EQ(first.calls, Calls{});
-    EXPECT_EQ(second.calls, (Calls{"changed bc", "cancelled bc"}));
+    EXPECT_EQ(second.calls, (Calls{"bc", "cancelled bc"}));
     EXPECT_TRUE(s.active()) << "the editing begun from the finish call runs";
     EXPECT_EQ(s.text(), "again");
     s.end();
