@@ -17,8 +17,10 @@
 #include "platform/sdl/SdlImageDecoder.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlSurface.h"
+#include "platform/sdl/SdlTextInput.h"
 #include "platform/sdl/SdlTextRasterizer.h"
 #include "platform/sdl/SqliteKeyValueStore.h"
+#include "platform/text/FieldPlacement.h"
 
 namespace corvanta::sdl {
 namespace {
@@ -48,6 +50,7 @@ SdlFrontEnd::~SdlFrontEnd() {
     engine::Director::getInstance()->reset();
     if (store_) store_->flush();
     engine::Platform::install({});
+    textInput_.reset();
     renderer_.reset();
     audio_.reset();
     text_.reset();
@@ -137,6 +140,8 @@ bool SdlFrontEnd::start() {
     const engine::Size px = renderer_->pixelSize();
     pendingWidth_ = frameWidth_ = static_cast<int>(px.width);
     pendingHeight_ = frameHeight_ = static_cast<int>(px.height);
+    textInput_ = std::make_unique<SdlTextInput>([this](const engine::Rect& area) { return fieldToWindow(area); },
+                                                window_ != nullptr);
     install();
     engine::log("render: %s renderer, %dx%d pixels%s", renderer_->name().c_str(), frameWidth_, frameHeight_,
                 config_.offscreen ? " offscreen" : "");
@@ -153,6 +158,7 @@ void SdlFrontEnd::install() {
     services.images = images_.get();
     services.app = app_.get();
     services.kit = kit_;
+    services.textInput = textInput_.get();
     engine::Platform::install(services);
 }
 
@@ -286,10 +292,20 @@ void SdlFrontEnd::resizeFrame(int width, int height) {
     if (designed) view->setDesignResolutionSize(design.width, design.height, policy);
     renderer_->setView(director->getVisibleSize());
     application_->applicationScreenSizeDidChange(width, height);
+    if (textInput_) textInput_->relayout();
 }
 
 void SdlFrontEnd::applyPendingResize() {
     if (pendingWidth_ != frameWidth_ || pendingHeight_ != frameHeight_) resizeFrame(pendingWidth_, pendingHeight_);
+}
+
+SDL_Rect SdlFrontEnd::fieldToWindow(const engine::Rect& area) const {
+    int w = frameWidth_, h = frameHeight_;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    auto* director = engine::Director::getInstance();
+    const text::ViewBox box = text::fieldInView(area, director->getVisibleSize(), director->getVisibleOrigin());
+    return {static_cast<int>(std::lround(box.left * w)), static_cast<int>(std::lround(box.top * h)),
+            static_cast<int>(std::lround(box.width * w)), static_cast<int>(std::lround(box.height * h))};
 }
 
 engine::Vec2 SdlFrontEnd::toDesign(float x, float y) const {
@@ -362,6 +378,8 @@ void SdlFrontEnd::toggleFullscreen() {
 }
 
 void SdlFrontEnd::handleEvent(const SDL_Event& event) {
+    // An editing takes the keyboard: its keys (Escape among them) do nothing else.
+    if (textInput_ && textInput_->handleEvent(event)) return;
     switch (event.type) {
         case SDL_QUIT:
             quit_ = true;

@@ -17,7 +17,8 @@
 //              resolution again, applicationScreenSizeDidChange(w, h), all in one go
 //              before the next frame
 //   keys       R turns the window (swaps width and height), F11 toggles fullscreen,
-//              Escape leaves fullscreen and does nothing else
+//              Escape leaves fullscreen and does nothing else; while a line of text is
+//              edited (SdlTextInput) every key is the editing's
 //   input      the left mouse button and touch-screen fingers become touches
 //              (design units, y up); SDL's mouse-from-touch and touch-from-mouse copies
 //              are ignored
@@ -45,6 +46,7 @@ class SdlAppServices;
 class SdlAudioEngine;
 class SdlImageDecoder;
 class SdlRenderer;
+class SdlTextInput;
 class SdlTextRasterizer;
 class SqliteKeyValueStore;
 
@@ -91,6 +93,7 @@ public:
     SdlAudioEngine& audio() { return *audio_; }
     SdlTextRasterizer& text() { return *text_; }
     SdlAppServices& appServices() { return *app_; }
+    SdlTextInput& textInput() { return *textInput_; }
 
     // The first window size: --window, else 2:3 (portrait) or 3:2 (landscape) fitted into
     // 90 % of the usable screen area.
@@ -105,6 +108,7 @@ private:
     void applyPendingResize();
     void touch(engine::TouchPhase phase, int id, const engine::Vec2& designPoint);
     engine::Vec2 toDesign(float x, float y) const;
+    SDL_Rect fieldToWindow(const engine::Rect& area) const;
     void cancelTouches();
 
     FrontEndConfig config_;
@@ -117,6 +121,7 @@ private:
     std::unique_ptr<SdlTextRasterizer> text_;
     std::unique_ptr<SdlAudioEngine> audio_;
     std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<SdlTextInput> textInput_;
     engine::ServicesKit* kit_ = nullptr;
 
     engine::Application* application_ = nullptr;

@@ -38,6 +38,13 @@ void cvw_fetch_pack(const char* url);
 uint8_t* cvw_take_first_pack(int* length);
 char* cvw_config_string(const char* key);
 
+// The page's one text field: shown over a box given as fractions of the canvas (from its
+// top left) and focused, with its events numbered `serial`; its value set; hidden again
+// (the canvas takes the focus back).
+void cvw_text_input_begin(int serial, const char* text, float left, float top, float width, float height);
+void cvw_text_input_value(const char* text);
+void cvw_text_input_end();
+
 // One request to the score service with fetch; the answer comes back later through
 // corvanta_web_fetch_done(transport, id, ...). `headers`: "Name: value" lines.
 void cvw_fetch_start(int transport, int id, const char* method, const char* url, const char* body, int bodyLength,

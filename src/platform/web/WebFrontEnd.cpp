@@ -19,6 +19,7 @@
 #include "platform/web/WebBindings.h"
 #include "platform/web/WebKeyValueStore.h"
 #include "platform/web/WebRenderer.h"
+#include "platform/web/WebTextInput.h"
 #include "platform/web/WebTextRasterizer.h"
 
 namespace corvanta::web {
@@ -40,6 +41,7 @@ WebFrontEnd::~WebFrontEnd() {
     engine::Director::getInstance()->reset();
     if (store_) store_->flush();
     engine::Platform::install({});
+    textInput_.reset();
 }
 
 WebFrontEnd* WebFrontEnd::instance() { return gInstance; }
@@ -61,6 +63,8 @@ bool WebFrontEnd::start() {
     images_ = std::make_unique<StbImageDecoder>();
     text_ = std::make_unique<WebTextRasterizer>(app_->getCurrentLanguageCode());
     audio_ = std::make_unique<WebAudioEngine>(config_.mute);
+    textInput_ = std::make_unique<WebTextInput>();
+    WebTextInput::setInstance(textInput_.get());
     renderer_ = std::make_unique<WebRenderer>("#canvas");
     if (!renderer_->ok()) return false;
     int w = 0, h = 0;
@@ -84,6 +88,7 @@ void WebFrontEnd::install() {
     services.images = images_.get();
     services.app = app_.get();
     services.kit = kit_;
+    services.textInput = textInput_.get();
     engine::Platform::install(services);
 }
 
@@ -159,9 +164,13 @@ void WebFrontEnd::applyResize() {
     cancelTouch();
     const engine::Size design = view->getDesignResolutionSize();
     const engine::ResolutionPolicy policy = view->getResolutionPolicy();
+    const engine::Size visibleBefore = director->getVisibleSize();
     application_->applicationScreenSizeWillChange();
     view->setFrameSize(static_cast<float>(w), static_cast<float>(h));
     view->setDesignResolutionSize(design.width, design.height, policy);
+    // The screen lays itself out for the new shape: its field is no longer under the
+    // page's input, which goes before the relayout.
+    textInput_->layoutChanged(director->getVisibleSize() != visibleBefore);
     renderer_->setView(director->getVisibleSize());
     application_->applicationScreenSizeDidChange(w, h);
 }
@@ -190,6 +199,9 @@ void WebFrontEnd::pointer(int phase, float nx, float ny) {
         default:
             break;
     }
+    // At once, not with the next frame: a handler that begins editing text must run
+    // inside the page's event for the phone to open its keyboard.
+    if (!director->isAnimationStopped()) events->dispatchQueuedTouches();
 }
 
 void WebFrontEnd::cancelTouch() {
@@ -235,6 +247,7 @@ void WebFrontEnd::glContext(bool available) {
 
 bool WebFrontEnd::back() {
     if (hidden_ || !application_) return false;
+    if (textInput_->cancel()) return true;
     return engine::requestBack();
 }
 

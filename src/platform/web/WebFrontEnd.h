@@ -15,8 +15,13 @@
 //   resize     (window resize, turning the phone) the orientation protocol once before
 //              the next frame: applicationScreenSizeWillChange, the new frame size and
 //              the design resolution again, applicationScreenSizeDidChange(w, h)
-//   input      the first finger or the left mouse button becomes touches; others are ignored
-//   back       the browser's back presses the screen's Back button (engine::requestBack)
+//   input      the first finger or the left mouse button becomes touches, delivered at once
+//              inside the page's event (a text field can be focused from the touch's
+//              handler only there); other pointers are ignored
+//   text       one line of text through the page's own input field (WebTextInput); a
+//              new shape of the view ends the editing, accepted
+//   back       the browser's back presses the screen's Back button (engine::requestBack);
+//              while a line of text is edited it cancels the editing instead
 #include <memory>
 #include <string>
 
@@ -34,6 +39,7 @@ class WebAppServices;
 class WebAudioEngine;
 class WebKeyValueStore;
 class WebRenderer;
+class WebTextInput;
 class WebTextRasterizer;
 class StorageArea;
 
@@ -89,6 +95,7 @@ private:
     std::unique_ptr<WebTextRasterizer> text_;
     std::unique_ptr<WebAudioEngine> audio_;
     std::unique_ptr<WebRenderer> renderer_;
+    std::unique_ptr<WebTextInput> textInput_;
     engine::ServicesKit* kit_ = nullptr;
     engine::Application* application_ = nullptr;
 

@@ -477,7 +477,7 @@ mergeInto(LibraryManager.library, {
     HEAP32[hOut >> 2] = h;
   },
 
-  cvw_install_page__deps: ['$CV'],
+  cvw_install_page__deps: ['$CV', '$CVText'],
   cvw_install_page: function () {
     var st = CV.page();
     var page = st.page;
@@ -501,6 +501,8 @@ mergeInto(LibraryManager.library, {
     canvas.addEventListener('pointerdown', call(function (ev) {
       CV.unlock();
       ev.preventDefault();
+      // A tap beside the text field accepts its text before the game sees the tap.
+      if (CVText.serial && CVText.el) CVText.el.blur();
       if (active !== null || (ev.pointerType === 'mouse' && ev.button !== 0)) return;
       active = ev.pointerId;
       if (canvas.setPointerCapture) { try { canvas.setPointerCapture(ev.pointerId); } catch (e) {} }
@@ -644,6 +646,128 @@ mergeInto(LibraryManager.library, {
     var cfg = Module.corvantaConfig || {};
     var v = cfg[UTF8ToString(key)];
     return v === undefined || v === null ? 0 : CV.newString(String(v));
+  },
+
+  // ---- one line of text typed into the page's own field (WebTextInput)
+
+  $CVText: {
+    el: null,
+    serial: 0,          // the editing the field's events belong to, 0 for none
+    box: [0, 0, 0, 0],  // left, top, width, height as fractions of the canvas
+    composing: false,
+    canvas: function () { return Module.canvas || document.getElementById('canvas'); },
+    // Tells the game about the field; nothing once the editing is over.
+    send: function (kind, value, composing) {
+      if (!CVText.serial) return;
+      var v = CV.newString(value || '');
+      var c = CV.newString(composing || '');
+      try {
+        Module._corvanta_web_text_event(CVText.serial, kind, v, c);
+      } finally {
+        _free(v);
+        _free(c);
+      }
+    },
+    // Over the game's field, its text about the field's height (16 px at least, below
+    // which phones zoom the page to a focused field).
+    place: function () {
+      var el = CVText.el;
+      if (!el || !CVText.serial) return;
+      var r = CVText.canvas().getBoundingClientRect();
+      var b = CVText.box;
+      var px = function (v) { return Math.round(v * 100) / 100 + 'px'; };
+      var h = b[3] * r.height;
+      el.style.left = px(r.left + b[0] * r.width);
+      el.style.top = px(r.top + b[1] * r.height);
+      el.style.width = px(Math.max(1, b[2] * r.width));
+      el.style.height = px(Math.max(1, h));
+      el.style.fontSize = Math.max(16, Math.round(h * 0.7)) + 'px';
+    },
+    element: function () {
+      if (CVText.el) return CVText.el;
+      var el = document.createElement('input');
+      el.type = 'text';
+      el.id = 'corvanta-text';
+      ['autocomplete', 'autocorrect', 'autocapitalize'].forEach(function (a) { el.setAttribute(a, 'off'); });
+      el.setAttribute('spellcheck', 'false');
+      el.setAttribute('enterkeyhint', 'done');
+      el.setAttribute('inputmode', 'text');
+      // The page turns selection, callouts and touch gestures off; a field needs them.
+      el.style.cssText = 'position:fixed;display:none;z-index:10;box-sizing:border-box;margin:0;border:0;' +
+        'padding:0 0.3em;border-radius:0.25em;background:#fff;color:#1b1b1b;outline:none;' +
+        'user-select:text;-webkit-user-select:text;-webkit-touch-callout:default;touch-action:manipulation;';
+      var call = function (f) {
+        return function (ev) {
+          try { f(ev); } catch (e) { console.log('text: ' + e); }
+        };
+      };
+      el.addEventListener('compositionstart', call(function () { CVText.composing = true; }));
+      el.addEventListener('compositionupdate', call(function (ev) { CVText.send(1, '', ev.data); }));
+      el.addEventListener('compositionend', call(function () {
+        CVText.composing = false;
+        CVText.send(0, el.value, '');
+      }));
+      el.addEventListener('input', call(function (ev) {
+        if (ev.isComposing || CVText.composing) return;  // capped once the composition ends
+        CVText.send(0, el.value, '');
+      }));
+      el.addEventListener('keydown', call(function (ev) {
+        if (ev.isComposing || CVText.composing || ev.keyCode === 229) return;  // the input method's keys
+        if (ev.key === 'Enter' || ev.key === 'Escape' || ev.key === 'Esc') {
+          ev.preventDefault();
+          ev.stopPropagation();
+          CVText.send(ev.key === 'Enter' ? 2 : 3, el.value, '');
+        }
+      }));
+      // The keyboard closed, a tap elsewhere, the page hidden: the text stands.
+      el.addEventListener('blur', call(function () { CVText.send(2, el.value, ''); }));
+      var place = call(CVText.place);
+      window.addEventListener('resize', place);
+      if (window.visualViewport) window.visualViewport.addEventListener('resize', place);
+      document.body.appendChild(el);
+      CVText.el = el;
+      return el;
+    }
+  },
+
+  cvw_text_input_begin__deps: ['$CV', '$CVText'],
+  cvw_text_input_begin: function (serial, text, left, top, width, height) {
+    var el = CVText.element();
+    CVText.serial = 0;  // a blur or input while it is set up belongs to no editing
+    CVText.composing = false;
+    el.value = UTF8ToString(text);
+    el.lang = document.documentElement.lang;
+    el.style.fontFamily = CV.fontFamilies('', CV.page().language);
+    el.style.display = 'block';
+    CVText.box = [left, top, width, height];
+    CVText.serial = serial;
+    CVText.place();
+    // Now, inside the touch's event: phones open their keyboard for this focus only.
+    try { el.focus({preventScroll: true}); } catch (e) { el.focus(); }
+    try { el.setSelectionRange(el.value.length, el.value.length); } catch (e) { /* not focused */ }
+  },
+
+  cvw_text_input_value__deps: ['$CVText'],
+  cvw_text_input_value: function (text) {
+    var el = CVText.el;
+    if (!el) return;
+    el.value = UTF8ToString(text);
+    try { el.setSelectionRange(el.value.length, el.value.length); } catch (e) { /* not focused */ }
+  },
+
+  cvw_text_input_end__deps: ['$CV', '$CVText'],
+  cvw_text_input_end: function () {
+    CVText.serial = 0;
+    CVText.composing = false;
+    var el = CVText.el;
+    if (!el) return;
+    var focused = document.activeElement === el;
+    el.style.display = 'none';
+    if (focused) el.blur();
+    var canvas = CVText.canvas();
+    if (canvas) {
+      try { canvas.focus({preventScroll: true}); } catch (e) { canvas.focus(); }
+    }
   },
 
   // ---- the score service's requests (FetchTransport)

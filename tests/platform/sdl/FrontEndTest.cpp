@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "OffscreenConfig.h"
 #include "TempDir.h"
 #include "engine/Engine.h"
 #include "platform/sdl/SdlFrontEnd.h"
@@ -79,15 +80,7 @@ protected:
         std::ofstream(resources / "white.png", std::ios::binary) << png(40, 40, {255, 255, 255, 255});
         std::ofstream(resources / "bar.png", std::ios::binary) << png(60, 20, {255, 255, 255, 255});
         std::ofstream(resources / "broken.png", std::ios::binary) << "not an image";
-        FrontEndConfig config;
-        config.offscreen = true;
-        config.mute = true;
-        config.windowWidth = 640;
-        config.windowHeight = 960;
-        config.dataDir = data / "corvanta";
-        config.resourceDir = resources.str();
-        config.language = "en";
-        frontEnd = std::make_unique<SdlFrontEnd>(config);
+        frontEnd = std::make_unique<SdlFrontEnd>(offscreenConfig(640, 960, data / "corvanta", resources.str()));
         ASSERT_TRUE(frontEnd->start());
     }
     void TearDown() override { frontEnd.reset(); }
