@@ -1,7 +1,8 @@
 // World scores from a phone: the real score service behind the site's server, a player
 // who signs in, solves time attack easy with touches and finds the solve on the world
 // board; then the service goes down, a better solve waits in the browser's storage, and
-// once the service is back it arrives, once.
+// once the service is back it arrives, once. Last, the player names themselves on the
+// leaderboard screen with the phone's keyboard and an input method.
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -27,6 +28,8 @@ const EASY = [-185, 107];              // time-attack select: the easy row's til
 const EASY_RANK = [184, 107];          // ... and its leaderboard button (yellow)
 const BOX_OK = [82, -162];             // the small message box's OK
 const CLOSE = [0, -525];               // the kit's screen: its close button
+const CHANGE_NAME = [225, 418];        // ... its name bar's Change button
+const NAME_FIELD = [0, 393];           // ... the name editor's field
 
 // Where the screenshots of the leaderboard go, to be looked at.
 const SHOTS = process.env.CORVANTA_SHOTS || join(tmpdir(), 'corvanta-world-scores');
@@ -239,5 +242,52 @@ test('the leaderboard screen in Chinese', async () => {
   await game.goto(`${site.url}?mute=1&lang=zh`);
   await openTimeAttackSelect();
   await leaderboardShot('world-zh');
+  assert.ok(game.since().every((l) => !/pageerror/.test(l)), game.since().join('\n'));
+});
+
+// The page's field for typing, as the front end lays it over the game's: whether it is
+// there and has the focus (the phone's keyboard is up), and what it holds.
+const typingField = () => game.page.evaluate(() => {
+  const field = document.getElementById('corvanta-text');
+  return field && field.style.display !== 'none' && document.activeElement === field ? { value: field.value } : null;
+});
+const myName = async () => (await api(base(), 'GET', '/scores/v1/players/me', { token: await token() })).json.name;
+
+test('the player names themselves on the leaderboard: a refused name says the rule, a Japanese one is kept', async () => {
+  await game.goto(`${site.url}?mute=1&lang=ja`);
+  await openTimeAttackSelect();
+  await game.pressUntil('the leaderboard screen', ...EASY_RANK, async () => !(await onTimeAttackSelect()), 10);
+  await sleep(1500);  // the world's answer, and the screen with the name bar
+  await game.pressUntil('the page\'s field under the keyboard', ...CHANGE_NAME, typingField, 10);
+
+  // Not a letter: the service refuses it; the name stays none and the field keeps the text.
+  await game.page.keyboard.type('Mika!');
+  await game.page.keyboard.press('Enter');
+  await waitUntil('the refusal on the service\'s log', () => /PUT \/v1\/players\/me\/name 400/.test(scores.log()),
+    { timeout: 10_000 });
+  assert.equal(await myName(), null);
+
+  // Typed again in the same field: an input method composes "みか" and commits "ミカ".
+  await game.pressUntil('the field typing again', ...NAME_FIELD, typingField, 10);
+  assert.deepEqual(await typingField(), { value: 'Mika!' });
+  for (let i = 0; i < 5; i++) await game.page.keyboard.press('Backspace');
+  const cdp = await game.page.createCDPSession();
+  await cdp.send('Input.imeSetComposition', { text: 'みか', selectionStart: 2, selectionEnd: 2 });
+  writeFileSync(join(SHOTS, 'world-name-composing.png'), await game.page.screenshot({ type: 'png' }));
+  await cdp.send('Input.insertText', { text: 'ミカ' });
+  await cdp.detach();
+  assert.deepEqual(await typingField(), { value: 'ミカ' });
+  await game.page.keyboard.press('Enter');
+  await waitUntil('the name on the service', async () => (await myName()) === 'ミカ', { timeout: 10_000 });
+  assert.equal(await typingField(), null, 'the keyboard is still up');
+  const b = (await board()).json;
+  assert.equal(b.me.name, 'ミカ');
+  assert.equal(JSON.parse((await kitRecord()).texts?.player || '{}').name, 'ミカ', 'the name is not kept in the browser');
+
+  await sleep(1500);  // the board asked again, the screen drawn anew
+  await atRest('the leaderboard screen with the name');
+  const file = join(SHOTS, 'world-name-ja.png');
+  writeFileSync(file, await game.page.screenshot({ type: 'png' }));
+  console.log(`leaderboard screenshot: ${file}`);
   assert.ok(game.since().every((l) => !/pageerror/.test(l)), game.since().join('\n'));
 });

@@ -692,9 +692,11 @@ mergeInto(LibraryManager.library, {
       el.setAttribute('spellcheck', 'false');
       el.setAttribute('enterkeyhint', 'done');
       el.setAttribute('inputmode', 'text');
-      // The page turns selection, callouts and touch gestures off; a field needs them.
+      // Dark with light text, as a game's field usually is. The page turns selection,
+      // callouts and touch gestures off; a field needs them.
       el.style.cssText = 'position:fixed;display:none;z-index:10;box-sizing:border-box;margin:0;border:0;' +
-        'padding:0 0.3em;border-radius:0.25em;background:#fff;color:#1b1b1b;outline:none;' +
+        'padding:0 0.3em;border-radius:0.25em;background:#121218;color:#f0f0f0;caret-color:#f0f0f0;' +
+        'outline:2px solid #4678c8;' +
         'user-select:text;-webkit-user-select:text;-webkit-touch-callout:default;touch-action:manipulation;';
       var call = function (f) {
         return function (ev) {
