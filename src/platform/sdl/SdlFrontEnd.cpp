@@ -87,6 +87,8 @@ bool SdlFrontEnd::start() {
                                                                            : config_.dataDir);
     images_ = std::make_unique<SdlImageDecoder>();
     SDL_SetHint(SDL_HINT_APP_NAME, "Corvanta");  // how the sound stream is named on the desktop
+    // An input method's composition longer than 32 bytes (a few words of Japanese) comes whole.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     text_ = std::make_unique<SdlTextRasterizer>(files_.get(), app_->getCurrentLanguageCode());
     audio_ = std::make_unique<SdlAudioEngine>(files_.get(), config_.mute);
 
@@ -378,6 +380,12 @@ void SdlFrontEnd::toggleFullscreen() {
 }
 
 void SdlFrontEnd::handleEvent(const SDL_Event& event) {
+    // A long composition comes in text of its own, which the receiver frees.
+    if (event.type == SDL_TEXTEDITING_EXT) {
+        if (textInput_) textInput_->handleEvent(event);
+        SDL_free(event.editExt.text);
+        return;
+    }
     // An editing takes the keyboard: its keys (Escape among them) do nothing else.
     if (textInput_ && textInput_->handleEvent(event)) return;
     switch (event.type) {

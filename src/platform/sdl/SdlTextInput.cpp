@@ -48,6 +48,9 @@ bool SdlTextInput::handleEvent(const SDL_Event& event) {
         case SDL_TEXTEDITING:
             session_.compose(event.edit.text);
             return true;
+        case SDL_TEXTEDITING_EXT:  // its text is freed by the caller
+            session_.compose(event.editExt.text ? event.editExt.text : "");
+            return true;
         case SDL_KEYDOWN:
             return handleKey(event.key);
         case SDL_KEYUP:

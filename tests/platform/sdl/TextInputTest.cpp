@@ -110,6 +110,25 @@ TEST_F(TextInputFrontEnd, TypingComposingAndBackspaceReachTheDelegateUntilReturn
     EXPECT_EQ(d.calls.size(), 8u);
 }
 
+TEST_F(TextInputFrontEnd, ALongCompositionComesWholeAndIsFreedWhetherOrNotEditing) {
+    // 13 kana, 39 bytes: more than the 32 of a plain editing event. The text is SDL's to
+    // free; the sanitizer build sees a leak when it is not.
+    const std::string kana =
+        "\xE3\x81\x8A\xE3\x81\xAF\xE3\x82\x88\xE3\x81\x86\xE3\x81\x94\xE3\x81\x96\xE3\x81\x84"
+        "\xE3\x81\xBE\xE3\x81\x99\xE3\x81\xBF\xE3\x81\xAA\xE3\x81\x95\xE3\x82\x93";
+    const auto longComposition = [&] {
+        SDL_Event e{};
+        e.type = SDL_TEXTEDITING_EXT;
+        e.editExt.text = SDL_strdup(kana.c_str());
+        return e;
+    };
+    deliver({longComposition()});  // nobody edits: dropped, and freed
+    Recorder d;
+    begin("", 24, &d);
+    deliver({longComposition()});
+    EXPECT_EQ(d.calls, (Calls{" [" + kana + "]"}));
+}
+
 TEST_F(TextInputFrontEnd, EscapeCancelsAndIsNotTheGamesBackKey) {
     Recorder d;
     begin("Ada", 24, &d);
