@@ -278,11 +278,13 @@ test('the player names themselves on the leaderboard: a refused name says the ru
   await cdp.detach();
   assert.deepEqual(await typingField(), { value: 'ミカ' });
   await game.page.keyboard.press('Enter');
-  await waitUntil('the name on the service', async () => (await myName()) === 'ミカ', { timeout: 10_000 });
   assert.equal(await typingField(), null, 'the keyboard is still up');
+  await waitUntil('the name on the service', async () => (await myName()) === 'ミカ', { timeout: 10_000 });
   const b = (await board()).json;
   assert.equal(b.me.name, 'ミカ');
-  assert.equal(JSON.parse((await kitRecord()).texts?.player || '{}').name, 'ミカ', 'the name is not kept in the browser');
+  // The service keeps the name before its answer reaches the browser, which then keeps it too.
+  await waitUntil('the name kept in the browser', async () =>
+    JSON.parse((await kitRecord()).texts?.player || '{}').name === 'ミカ', { timeout: 10_000 });
 
   await sleep(1500);  // the board asked again, the screen drawn anew
   await atRest('the leaderboard screen with the name');
