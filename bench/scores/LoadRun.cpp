@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CheckStore.h"
+#include "Prefill.h"
 #include "ProcessCpu.h"
 #include "Solutions.h"
 #include "support/ScoreServiceProcess.h"
@@ -42,6 +43,7 @@ struct Options {
     double killAfter = 0;    // 0: no kill
     int readsEvery = 4;      // one board read after this many submissions
     int maxPairs = 30;
+    long long prefill = 0;  // players with a best on every board before the run
     std::string stages = CORVANTA_STAGES_DIR;
 };
 
@@ -141,6 +143,8 @@ int main(int argc, char** argv) {
     app.add_option("--reads-every", o.readsEvery, "One board read after this many submissions")->check(CLI::Range(1, 1000));
     app.add_option("--max-pairs", o.maxPairs, "Back-and-forth move pairs added to a solution, at most");
     app.add_option("--stages", o.stages, "Folder of ta0.dat ... ta3.dat");
+    app.add_option("--prefill", o.prefill, "Players with a best on every board before the run starts")
+        ->check(CLI::Range(0LL, 10000000LL));
     CLI11_PARSE(app, argc, argv);
 
     std::filesystem::path data = o.data;
@@ -175,6 +179,12 @@ int main(int argc, char** argv) {
                     puzzles[1].solution.size(), puzzles[2].solution.size(), puzzles[3].solution.size(),
                     std::chrono::duration<double>(Clock::now() - solving).count());
 
+        if (o.prefill > 0) {
+            const auto filling = Clock::now();
+            loadrun::prefill(o.database, data.string(), o.prefill);
+            std::printf("prefill: %lld players with a best on every board (%.1f s)\n", o.prefill,
+                        std::chrono::duration<double>(Clock::now() - filling).count());
+        }
         const int threads = o.serviceThreads > 0 ? o.serviceThreads : o.clients;
         std::vector<std::string> args = {"--threads", std::to_string(threads), "--limit-token", "100000000",
                                          "--limit-address", "100000000", "--limit-signup", "100000000"};

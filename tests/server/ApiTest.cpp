@@ -470,7 +470,7 @@ TEST_P(Api, UnknownPathsAndWrongMethods) {
 TEST_P(Api, HealthNamesTheSchema) {
     const ApiResponse r = call("GET", "/v1/health");
     EXPECT_EQ(r.status, 200);
-    EXPECT_EQ(parse(r), (json{{"ok", true}, {"schema", 1}}));
+    EXPECT_EQ(parse(r), (json{{"ok", true}, {"schema", 2}}));
 }
 
 TEST_P(Api, EventLogNamesPlayersNeverTokens) {
@@ -492,7 +492,7 @@ TEST_P(Api, RestartKeepsEverything) {
     ASSERT_EQ(call("POST", "/v1/players/me/stars", R"({"stars": 7, "key": "stars-before"})", p.token).status, 201);
     ASSERT_EQ(call("POST", "/v1/players/me/achievements/stagemodeclear", R"({"key": "unlock-before"})", p.token).status, 201);
     reopen();
-    EXPECT_EQ(parse(call("GET", "/v1/health"))["schema"], 1);
+    EXPECT_EQ(parse(call("GET", "/v1/health"))["schema"], 2);
     EXPECT_EQ(parse(call("GET", "/v1/players/me", "", p.token)), (json{{"id", p.id}, {"name", "Ann"}, {"stars", 7}}));
     EXPECT_EQ(parse(call("GET", "/v1/boards/tahard", "", p.token))["me"],
               (json{{"rank", 1}, {"id", p.id}, {"name", "Ann"}, {"score", 28}}));

@@ -43,13 +43,13 @@ TEST(SqliteStore, FileIsMadeInItsFolderAndMigratedOnce) {
     const fs::path folder = fs::path(tmp.path()) / "nested" / "data";
     for (int i = 0; i < 3; ++i) {
         auto store = openSqliteStore(folder.string());
-        EXPECT_EQ(store->schemaVersion(), 1);
+        EXPECT_EQ(store->schemaVersion(), 2);
         store->createPlayer(sha256Hex(newToken()), std::nullopt, 100 + i);
     }
     const fs::path db = folder / "scores.sqlite";
     ASSERT_TRUE(fs::exists(db));
-    EXPECT_EQ(countRows(db, "SELECT COUNT(*) FROM schema_version"), 1);
-    EXPECT_EQ(countRows(db, "SELECT version FROM schema_version"), 1);
+    EXPECT_EQ(countRows(db, "SELECT COUNT(*) FROM schema_version"), 2);
+    EXPECT_EQ(countRows(db, "SELECT MAX(version) FROM schema_version"), 2);
     EXPECT_EQ(countRows(db, "SELECT COUNT(*) FROM players"), 3);
     EXPECT_EQ(countRows(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'bests_by_score'"), 1);
 }
@@ -80,7 +80,7 @@ TEST(SqliteStore, BadFilesAreRefusedWithAStoreError) {
     openSqliteStore(newer.string());
     sqlite3* h = nullptr;
     sqlite3_open((newer / "scores.sqlite").c_str(), &h);
-    sqlite3_exec(h, "INSERT INTO schema_version VALUES (2, 0)", nullptr, nullptr, nullptr);
+    sqlite3_exec(h, "INSERT INTO schema_version VALUES (3, 0)", nullptr, nullptr, nullptr);
     sqlite3_close(h);
     EXPECT_THROW(openSqliteStore(newer.string()), StoreError) << "a newer schema is not touched";
 

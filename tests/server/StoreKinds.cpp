@@ -39,7 +39,7 @@ std::vector<StoreKind> storeKinds() {
                              // Called after the store has opened the database: the tables exist.
                              const std::string command =
                                  "psql -q -X -v ON_ERROR_STOP=1 '" + database +
-                                 "' -c 'TRUNCATE players, results, bests, star_grants, achievements, rate_windows "
+                                 "' -c 'TRUNCATE players, results, bests, score_counts, star_grants, achievements, rate_windows "
                                  "RESTART IDENTITY CASCADE' >/dev/null";
                              if (std::system(command.c_str()) != 0)
                                  throw std::runtime_error("psql could not empty the test database");

@@ -69,7 +69,7 @@ stop() {
 start "$program" --port 0 --data "$work/data"
 answer=$(get /v1/health)
 grep -q '^HTTP/1.1 200' <<< "$answer" || fail "health: $answer"
-grep -q '"schema":1' <<< "$answer" || fail "health body: $answer"
+grep -q '"schema":2' <<< "$answer" || fail "health body: $answer"
 grep -q '^HTTP/1.1 404' <<< "$(get /nowhere)" || fail "an unknown path is not 404"
 stop TERM
 [ -f "$work/data/scores.sqlite" ] || fail "no scores.sqlite in --data"

@@ -32,8 +32,9 @@ const Statement kStatements[] = {
 
     // A new result in one statement (one round trip, one commit): record it, lower the
     // best if it is smaller, and answer the best with its rank and the board's player
-    // count. The best and the counts are read in the statement's snapshot, which does not
-    // hold its own changes: a new best is taken from what `lowered` returns, and a first
+    // count. The best and the score counts (which the bests' trigger changes at the end of
+    // the statement) are read in the statement's snapshot, which does not hold its own
+    // changes: a new best is taken from what `lowered` returns, and a first
     // best of the player adds one to the count. When the key was used before, or the
     // best cannot be read (the player's own concurrent first result), the answer comes
     // from "result_by_key" and "best_of" instead.
@@ -53,19 +54,20 @@ const Statement kStatements[] = {
      "                  (SELECT score FROM bests WHERE board = $2::text AND player_id = $1::bigint)) AS score"
      ")"
      " SELECT EXISTS (SELECT 1 FROM added), best.score,"
-     "  1 + (SELECT count(*) FROM bests s WHERE s.board = $2::text AND s.score < best.score),"
-     "  (SELECT count(*) FROM bests c WHERE c.board = $2::text) + (SELECT count(*) FROM lowered WHERE first),"
+     "  1 + (SELECT COALESCE(sum(players), 0) FROM score_counts s WHERE s.board = $2::text AND s.score < best.score)::bigint,"
+     "  (SELECT COALESCE(sum(players), 0) FROM score_counts c WHERE c.board = $2::text)::bigint"
+     "   + (SELECT count(*) FROM lowered WHERE first),"
      "  (SELECT name FROM players WHERE id = $1::bigint)"
      " FROM best"},
     {"result_by_key", "SELECT board, score FROM results WHERE player_id = $1 AND idem_key = $2"},
     {"best_of",
      "SELECT b.score, p.name,"
-     " 1 + (SELECT count(*) FROM bests s WHERE s.board = b.board AND s.score < b.score),"
-     " (SELECT count(*) FROM bests c WHERE c.board = b.board)"
+     " 1 + (SELECT COALESCE(sum(players), 0) FROM score_counts s WHERE s.board = b.board AND s.score < b.score)::bigint,"
+     " (SELECT COALESCE(sum(players), 0) FROM score_counts c WHERE c.board = b.board)::bigint"
      " FROM bests b JOIN players p ON p.id = b.player_id WHERE b.board = $1 AND b.player_id = $2"},
     // A board in one statement: part 0 the top rows in order, part 1 the asking player's
-    // entry (none when $3 is null or has no best here), part 2 the player count. Each rank
-    // is counted through the (board, score) index, which for rows at the top is short.
+    // entry (none when $3 is null or has no best here), part 2 the player count. Ranks and
+    // the count are sums over the board's score counts (one row per score).
     {"board",
      "WITH top AS ("
      "  SELECT b.player_id, p.name, b.score, b.reached_at"
@@ -73,14 +75,15 @@ const Statement kStatements[] = {
      "  ORDER BY b.score, b.reached_at, b.player_id LIMIT $2::integer"
      ")"
      " SELECT 0 AS part, row_number() OVER (ORDER BY score, reached_at, player_id) AS place,"
-     "  1 + (SELECT count(*) FROM bests s WHERE s.board = $1::text AND s.score < top.score),"
+     "  1 + (SELECT COALESCE(sum(players), 0) FROM score_counts s WHERE s.board = $1::text AND s.score < top.score)::bigint,"
      "  player_id, name, score FROM top"
      " UNION ALL"
-     " SELECT 1, 0, 1 + (SELECT count(*) FROM bests s WHERE s.board = b.board AND s.score < b.score),"
+     " SELECT 1, 0,"
+     "  1 + (SELECT COALESCE(sum(players), 0) FROM score_counts s WHERE s.board = b.board AND s.score < b.score)::bigint,"
      "  b.player_id, p.name, b.score"
      "  FROM bests b JOIN players p ON p.id = b.player_id WHERE b.board = $1::text AND b.player_id = $3::bigint"
      " UNION ALL"
-     " SELECT 2, 0, count(*), NULL, NULL, NULL FROM bests WHERE board = $1::text"
+     " SELECT 2, 0, COALESCE(sum(players), 0)::bigint, NULL, NULL, NULL FROM score_counts WHERE board = $1::text"
      " ORDER BY 1, 2"},
     {"has_result", "SELECT 1 FROM results WHERE player_id = $1 AND idem_key = $2"},
 

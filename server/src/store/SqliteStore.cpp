@@ -25,7 +25,7 @@ namespace {
 
 using sqlite_store::Connection;
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 // The most writes one commit takes.
 constexpr size_t kMaxGroup = 512;
 
@@ -78,6 +78,32 @@ CREATE TABLE rate_windows (
 ) WITHOUT ROWID;
 CREATE INDEX rate_windows_by_start ON rate_windows (window_start);
 )sql",
+    // 2: how many players have each best score on a board, so that a rank and a board's
+    // player count are sums over a few hundred scores instead of counts over every player.
+    // Triggers keep it in step with every change of a best (and a removal), in that change's transaction;
+    // rows that fall to zero are kept. It starts from the bests already recorded.
+    R"sql(
+CREATE TABLE score_counts (
+    board TEXT NOT NULL,
+    score INTEGER NOT NULL,
+    players INTEGER NOT NULL,
+    PRIMARY KEY (board, score)
+) WITHOUT ROWID;
+INSERT INTO score_counts (board, score, players) SELECT board, score, COUNT(*) FROM bests GROUP BY board, score;
+CREATE TRIGGER bests_counted_on_insert AFTER INSERT ON bests BEGIN
+    INSERT INTO score_counts (board, score, players) VALUES (new.board, new.score, 1)
+        ON CONFLICT (board, score) DO UPDATE SET players = players + 1;
+END;
+CREATE TRIGGER bests_counted_on_update AFTER UPDATE OF board, score ON bests
+    WHEN new.board <> old.board OR new.score <> old.score BEGIN
+    INSERT INTO score_counts (board, score, players) VALUES (new.board, new.score, 1)
+        ON CONFLICT (board, score) DO UPDATE SET players = players + 1;
+    UPDATE score_counts SET players = players - 1 WHERE board = old.board AND score = old.score;
+END;
+CREATE TRIGGER bests_counted_on_delete AFTER DELETE ON bests BEGIN
+    UPDATE score_counts SET players = players - 1 WHERE board = old.board AND score = old.score;
+END;
+)sql",
 };
 
 void migrate(Connection& db) {
@@ -116,7 +142,7 @@ BoardEntry bestOf(Connection& db, const std::string& board, long long playerId) 
     e.playerId = playerId;
     e.score = static_cast<int>(q.integer(0));
     e.name = q.text(1);
-    auto r = db.query("SELECT COUNT(*) FROM bests WHERE board = ? AND score < ?");
+    auto r = db.query("SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE board = ? AND score < ?");
     r.bind(1, board).bind(2, e.score);
     r.step();
     e.rank = r.integer(0) + 1;
@@ -124,7 +150,7 @@ BoardEntry bestOf(Connection& db, const std::string& board, long long playerId) 
 }
 
 long long playersOn(Connection& db, const std::string& board) {
-    auto q = db.query("SELECT COUNT(*) FROM bests WHERE board = ?");
+    auto q = db.query("SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE board = ?");
     q.bind(1, board);
     q.step();
     return q.integer(0);

@@ -97,7 +97,7 @@ TEST(PostgresStore, InstancesStartingTogetherOnAnEmptyDatabaseMigrateOnce) {
     {
         pqxx::connection admin(url());
         pqxx::nontransaction t(admin);
-        EXPECT_EQ(t.exec1("SELECT count(*) FROM schema_version")[0].as<long long>(), 1);
+        EXPECT_EQ(t.exec1("SELECT count(*) FROM schema_version")[0].as<long long>(), 2);
     }
     // They share one database.
     const long long id = stores[0]->createPlayer("hash-shared", std::nullopt, 1);

@@ -313,12 +313,12 @@ TEST_P(StoreContract, ReopeningKeepsEverythingAndMigratesOnce) {
     submit(ann, "tavhard", 60, "keep-1");
     store->addStars(ann, 7, "keep-2", 2000);
     store->unlock(ann, "stagemodeclear", "keep-3", 2001);
-    EXPECT_EQ(store->schemaVersion(), 1);
+    EXPECT_EQ(store->schemaVersion(), 2);
     store.reset();
 
     store = GetParam().open(kConnections);
-    EXPECT_EQ(store->schemaVersion(), 1);
-    EXPECT_EQ(GetParam().migrationsRecorded(), 1);
+    EXPECT_EQ(store->schemaVersion(), 2);
+    EXPECT_EQ(GetParam().migrationsRecorded(), 2);
     const auto found = store->findPlayer("hash-ann");
     ASSERT_TRUE(found);
     EXPECT_EQ(found->name, "Ann");

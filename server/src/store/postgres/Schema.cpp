@@ -65,6 +65,43 @@ CREATE TABLE rate_windows (
 );
 CREATE INDEX rate_windows_by_start ON rate_windows (window_start);
 )sql",
+    // 2: how many players have each best score on a board, so that a rank and a board's
+    // player count are sums over a few hundred scores instead of counts over every player.
+    // A trigger keeps it in step with every change of a best (and a removal), in that change's
+    // transaction, whichever statement (or older service still running) makes it; rows
+    // that fall to zero are kept. It starts from the bests already recorded, with writers
+    // of bests held off until this transaction commits.
+    //
+    // Writers run in parallel and each locks the counter rows it changes until it
+    // commits: the lower score's row first, in every writer, so that two writers never
+    // wait for each other in a circle.
+    R"sql(
+CREATE TABLE score_counts (
+    board TEXT NOT NULL,
+    score INTEGER NOT NULL,
+    players BIGINT NOT NULL,
+    PRIMARY KEY (board, score)
+);
+LOCK TABLE bests IN SHARE MODE;
+INSERT INTO score_counts (board, score, players) SELECT board, score, count(*) FROM bests GROUP BY board, score;
+CREATE FUNCTION count_best_change() RETURNS trigger LANGUAGE plpgsql AS $body$
+BEGIN
+    IF TG_OP = 'UPDATE' AND NEW.board = OLD.board AND NEW.score = OLD.score THEN
+        RETURN NULL;
+    END IF;
+    -- OLD is null for a first best, NEW for a removed one.
+    INSERT INTO score_counts AS c (board, score, players)
+        SELECT v.board, v.score, v.change
+        FROM (VALUES (NEW.board, NEW.score, 1), (OLD.board, OLD.score, -1)) AS v (board, score, change)
+        WHERE v.board IS NOT NULL
+        ORDER BY v.board, v.score
+        ON CONFLICT (board, score) DO UPDATE SET players = c.players + EXCLUDED.players;
+    RETURN NULL;
+END
+$body$;
+CREATE TRIGGER bests_counted AFTER INSERT OR UPDATE OF board, score OR DELETE ON bests
+    FOR EACH ROW EXECUTE FUNCTION count_best_change();
+)sql",
 };
 
 static_assert(std::size(kSteps) == kSchemaVersion);

@@ -5,7 +5,7 @@
 namespace corvanta::scores::postgres {
 
 // The version this build migrates to.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // Brings the database to kSchemaVersion in one transaction that holds an advisory lock, so
 // that instances of the service starting together migrate once, one after the other.
