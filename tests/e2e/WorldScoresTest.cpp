@@ -279,6 +279,8 @@ TEST_F(WorldScores, ASolveReachesTheWorldBoardAndOneMadeWhileTheServiceIsDownArr
     EXPECT_EQ(board.value("players", 0), 1);
     ASSERT_EQ(board["top"].size(), 1u);
     EXPECT_EQ(board["top"][0].value("score", 0), static_cast<int>(longer.size()));
+    // The service logs a request once it has answered it: the line may follow the answer.
+    ASSERT_TRUE(runUntil([&] { return resultPosts() >= 1; })) << service.log();
     EXPECT_EQ(resultPosts(), 1) << service.log();
 
     // The leaderboard from the select's rank button: the world's list with the player first.
@@ -326,6 +328,8 @@ TEST_F(WorldScores, ASolveReachesTheWorldBoardAndOneMadeWhileTheServiceIsDownArr
     EXPECT_EQ(board.value("players", 0), 1);
     ASSERT_EQ(board["top"].size(), 1u);
     EXPECT_EQ(board["top"][0].value("score", 0), static_cast<int>(best.size()));
+    // The service logs a request once it has answered it: the line may follow the answer.
+    ASSERT_TRUE(runUntil([&] { return resultPosts() >= 1; })) << service.log();
     EXPECT_EQ(resultPosts(), 1) << service.log();
     ASSERT_EQ(service.stop(), 0) << service.log();
     EXPECT_EQ(fromServiceFile("SELECT COUNT(*) FROM players"), 1);

@@ -184,6 +184,8 @@ test('a time-attack solve played by touch is on the world board, ranked, and on 
   const annResult = await api(scores.url, 'POST', '/v1/boards/taeasy/results',
     { token: ann.json.token, body: { moves: SHORTEST, key: 'ann-first-solve-0001' } });
   assert.equal(annResult.status, 201, annResult.text);
+  // The service writes a request's log line once it has answered: Ann's may come later.
+  await waitUntil('Ann\'s result on the service\'s log', () => resultLines().length === 1, { timeout: 5000 });
   const earlier = resultLines().length;
 
   await playEasy(LONGER);
@@ -197,6 +199,7 @@ test('a time-attack solve played by touch is on the world board, ranked, and on 
   assert.equal(answer.top[1].id, phonePlayer, 'the own entry is the second row');
   assert.deepEqual(answer.top.map((e) => [e.rank, e.name, e.score]), [[1, 'Ann 安娜', 8], [2, null, 10]]);
   assert.deepEqual(await waiting(), [], 'the result is still waiting after it arrived');
+  await waitUntil('the solve on the service\'s log', () => resultLines().length > earlier, { timeout: 5000 });
   assert.equal(resultLines().length - earlier, 1, resultLines().join('\n'));
 
   await leaderboardShot('world-en');
