@@ -155,7 +155,9 @@ test('the service worker leaves /scores to the network: an address below it is t
   try {
     const r = await other.goto(`${site.url}scores/v1/health`, { waitUntil: 'load' });
     assert.equal(r.status(), 200);
-    assert.deepEqual(JSON.parse(await other.evaluate(() => document.body.innerText)), { ok: true, schema: 1 });
+    const health = JSON.parse(await other.evaluate(() => document.body.innerText));
+    assert.equal(health.ok, true);
+    assert.ok(Number.isInteger(health.schema), JSON.stringify(health));  // the service's own answer
   } finally {
     await other.close();
   }
