@@ -106,7 +106,8 @@ END;
 )sql",
 };
 
-void migrate(Connection& db) {
+// Brings the schema to `target` (kSchemaVersion but in tests of an upgrade).
+void migrate(Connection& db, int target = kSchemaVersion) {
     db.query("BEGIN IMMEDIATE").run();
     try {
         db.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY, migrated_at INTEGER NOT NULL)");
@@ -118,7 +119,7 @@ void migrate(Connection& db) {
                              std::to_string(kSchemaVersion) + ")");
         const long long now =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-        for (long long v = current + 1; v <= kSchemaVersion; ++v) {
+        for (long long v = current + 1; v <= target; ++v) {
             db.exec(kMigrations[v - 1]);
             db.query("INSERT INTO schema_version (version, migrated_at) VALUES (?, ?)").bind(1, v).bind(2, now).run();
         }
@@ -487,5 +488,14 @@ private:
 }  // namespace
 
 std::unique_ptr<ScoreStore> openSqliteStore(const std::string& folder) { return std::make_unique<SqliteStore>(folder); }
+
+void makeSqliteSchema(const std::string& folder, int version) {
+    if (version < 1 || version > kSchemaVersion) throw StoreError("no schema version " + std::to_string(version));
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) throw StoreError("cannot create " + folder + ": " + ec.message());
+    Connection db((std::filesystem::path(folder) / "scores.sqlite").string());
+    migrate(db, version);
+}
 
 }  // namespace corvanta::scores

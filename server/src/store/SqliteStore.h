@@ -13,4 +13,8 @@ namespace corvanta::scores {
 // migrated.
 std::unique_ptr<ScoreStore> openSqliteStore(const std::string& folder);
 
+// Makes `folder`/scores.sqlite with the tables of schema `version` and none newer: an
+// older database, for the tests of an upgrade. Throws StoreError.
+void makeSqliteSchema(const std::string& folder, int version);
+
 }  // namespace corvanta::scores

@@ -15,7 +15,7 @@ struct StoreKind {
     std::function<void()> reset;                                   // an empty database
     std::function<std::unique_ptr<ScoreStore>(int connections)> open;  // a store on it
     std::function<long long()> migrationsRecorded;                 // rows of schema_version
-    // An empty database at schema version 1, its tables as that version made them, on
+    // An empty database migrated to schema version 1 only (the store's own first step), on
     // which `fill` (SQL both databases take) is then run: what an upgrade starts from.
     std::function<void(const std::string& fill)> makeVersion1;
 };

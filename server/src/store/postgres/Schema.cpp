@@ -1,5 +1,6 @@
 #include "store/postgres/Schema.h"
 
+#include <algorithm>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -108,7 +109,7 @@ static_assert(std::size(kSteps) == kSchemaVersion);
 
 }  // namespace
 
-int migrate(pqxx::connection& connection) {
+int migrate(pqxx::connection& connection, int target) {
     pqxx::work txn(connection);
     txn.exec_params("SELECT pg_advisory_xact_lock($1)", kMigrationLock);
     txn.exec(
@@ -121,7 +122,8 @@ int migrate(pqxx::connection& connection) {
         throw std::runtime_error("the database has schema version " + std::to_string(current) +
                                  ", newer than this service (" + std::to_string(known) + ")");
     }
-    for (int version = current + 1; version <= known; ++version) {
+    if (target < 1 || target > known) throw std::runtime_error("no schema version " + std::to_string(target));
+    for (int version = current + 1; version <= target; ++version) {
         txn.exec(kSteps[version - 1]);
         txn.exec_params(
             "INSERT INTO schema_version (version, migrated_at)"
@@ -129,7 +131,7 @@ int migrate(pqxx::connection& connection) {
             version);
     }
     txn.commit();
-    return known;
+    return std::max(current, target);
 }
 
 }  // namespace corvanta::scores::postgres

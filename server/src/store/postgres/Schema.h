@@ -7,10 +7,10 @@ namespace corvanta::scores::postgres {
 // The version this build migrates to.
 inline constexpr int kSchemaVersion = 2;
 
-// Brings the database to kSchemaVersion in one transaction that holds an advisory lock, so
-// that instances of the service starting together migrate once, one after the other.
-// Returns the version reached. Throws pqxx's exceptions, and std::runtime_error when the
-// database is newer than this build.
-int migrate(pqxx::connection& connection);
+// Brings the database to `target` (kSchemaVersion but in tests of an upgrade) in one
+// transaction that holds an advisory lock, so that instances of the service starting
+// together migrate once, one after the other. Returns the version reached. Throws pqxx's
+// exceptions, and std::runtime_error when the database is newer than this build.
+int migrate(pqxx::connection& connection, int target = kSchemaVersion);
 
 }  // namespace corvanta::scores::postgres
