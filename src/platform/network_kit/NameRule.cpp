@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/text/LineEditing.h"
 #include "platform/text/TextBreaking.h"
 
 namespace corvanta::network_kit {
@@ -12,9 +13,6 @@ namespace {
 // the ideographic space of Chinese and Japanese input.
 bool isSpace(char32_t c) { return c == 0x20 || c == 0xA0 || c == 0x3000; }
 
-// Unicode's control characters (general category Cc).
-bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
 }  // namespace
 
 NameCheck checkName(const std::string& text) {
@@ -22,7 +20,7 @@ NameCheck checkName(const std::string& text) {
     // Bytes that are not UTF-8 decode to U+FFFD and do not encode back to themselves.
     if (text::encodeUtf8(decoded) != text) return NameCheck::Refused;
     if (std::all_of(decoded.begin(), decoded.end(), isSpace)) return NameCheck::Remove;
-    if (decoded.size() > kLongestName || std::any_of(decoded.begin(), decoded.end(), isControl)) {
+    if (decoded.size() > kLongestName || std::any_of(decoded.begin(), decoded.end(), text::isControlCharacter)) {
         return NameCheck::Refused;
     }
     return NameCheck::Send;

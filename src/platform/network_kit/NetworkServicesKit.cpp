@@ -45,9 +45,7 @@ NetworkServicesKit::NetworkServicesKit(std::unique_ptr<local_kit::LocalServicesK
                        }
                    },
                    [this](const std::string& text) { sendName(text); },
-                   [this] {
-                       if (leaderboardOpen()) rebuildLeaderboard();
-                   }}),
+                   [this] { redrawLeaderboard(); }}),
       transport_(std::move(transport)) {
     local_->setTexts(std::move(texts));
     token_ = local_->storage().loadText(kTokenKey).value_or("");
@@ -148,6 +146,10 @@ void NetworkServicesKit::askWorld() {
                      });
 }
 
+void NetworkServicesKit::redrawLeaderboard() {
+    if (leaderboardOpen()) rebuildLeaderboard();
+}
+
 void NetworkServicesKit::rebuildLeaderboard() {
     const local_kit::LocalKitTexts& texts = local_->texts();
     local_kit::OverlayContent content;
@@ -194,7 +196,6 @@ void NetworkServicesKit::askPlayer() {
             return;
         }
         if (response.status == 401) {
-            engine::log("network kit: the service does not know this player; signing in as a new one\n");
             forgetToken();
             return;
         }
@@ -217,18 +218,18 @@ void NetworkServicesKit::sendName(const std::string& text) {
     const NameCheck check = checkName(text);
     if (check == NameCheck::Refused || token_.empty()) {
         nameEditor_.setMessage(token_.empty() ? NameEditor::Message::Unreachable : NameEditor::Message::Refused);
-        if (leaderboardOpen()) rebuildLeaderboard();
+        redrawLeaderboard();
         return;
     }
     const std::optional<std::string> name = check == NameCheck::Remove ? std::nullopt : std::optional<std::string>(text);
     nameEditor_.setSending(true);
-    if (leaderboardOpen()) rebuildLeaderboard();
+    redrawLeaderboard();
     const std::string token = token_;
     transport_->send(protocol::setName(name, token), [this, token, name](const HttpResponse& response) {
         if (token != token_) {
             // Another player since: the name was not theirs, and their editor starts afresh.
             nameEditor_.close();
-            if (leaderboardOpen()) rebuildLeaderboard();
+            redrawLeaderboard();
             return;
         }
         onNameAnswer(response, name);
@@ -252,10 +253,9 @@ void NetworkServicesKit::onNameAnswer(const HttpResponse& response, const std::o
         return;
     }
     if (status == 401) {
-        engine::log("network kit: the service does not know this player; signing in as a new one\n");
         forgetToken();
         nameEditor_.close();
-        if (leaderboardOpen()) rebuildLeaderboard();
+        redrawLeaderboard();
         return;
     }
     engine::log("network kit: the name was not taken (%d %s)\n", status,
@@ -334,7 +334,6 @@ void NetworkServicesKit::onItemAnswer(const HttpResponse& response) {
     }
     if (status == 401) {
         // The service does not know this player (any more): a new one, and the same item again.
-        engine::log("network kit: the service does not know this player; signing in as a new one\n");
         forgetToken();
         if (++unauthorized_ > 1) retryLater(response);
         return;
@@ -360,6 +359,7 @@ void NetworkServicesKit::retryLater(const HttpResponse& response) {
 }
 
 void NetworkServicesKit::forgetToken() {
+    engine::log("network kit: the service does not know this player; signing in as a new one\n");
     token_.clear();
     local_->storage().saveText(kTokenKey, "");
     keepPlayer(std::nullopt);

@@ -99,6 +99,7 @@ private:
     void onSignUp(const HttpResponse& response);
     void onItemAnswer(const HttpResponse& response);
     void retryLater(const HttpResponse& response);
+    // The service does not know the player (a 401): their token goes, a new one signs in.
     void forgetToken();
     void keepPlayer(std::optional<protocol::PlayerAnswer> player);
     // Asks the service who the player is, when a token was kept without that.
@@ -113,6 +114,7 @@ private:
     // Asks the service for the open leaderboard's world ranks.
     void askWorld();
     void rebuildLeaderboard();
+    void redrawLeaderboard();  // rebuilds it when it is open
     double jitter();
 
     std::unique_ptr<local_kit::LocalServicesKit> local_;

@@ -7,8 +7,8 @@ namespace {
 
 bool isLineBreak(char32_t c) { return c == '\n' || c == '\r' || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
-// C0, DEL and C1 controls; U+FFFD is what decoding made of a byte that is not UTF-8.
-bool isDropped(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xFFFD; }
+// Controls, and U+FFFD: what decoding made of a byte that is not UTF-8.
+bool isDropped(char32_t c) { return isControlCharacter(c) || c == 0xFFFD; }
 
 }  // namespace
 

@@ -6,6 +6,9 @@
 
 namespace corvanta::text {
 
+// Unicode's control characters (general category Cc: C0, DEL and C1).
+inline bool isControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
 // Code points of UTF-8 text (each invalid byte counts as one).
 size_t codePointCount(const std::string& text);
 
