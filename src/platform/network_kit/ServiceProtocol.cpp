@@ -84,12 +84,10 @@ std::optional<BoardEntry> entryOf(const json& e) {
     if (!e.is_object()) return std::nullopt;
     const std::optional<int> rank = intField(e, "rank");
     const std::optional<int> score = intField(e, "score");
-    auto name = e.find("name");
-    if (!rank || !score || name == e.end() || !(name->is_null() || name->is_string())) return std::nullopt;
     BoardEntry entry;
+    if (!rank || !score || !nameField(e, entry.name)) return std::nullopt;
     entry.rank = *rank;
     entry.score = *score;
-    if (name->is_string()) entry.name = name->get<std::string>();
     auto id = e.find("id");
     if (id != e.end() && id->is_number_integer() && !id->is_number_unsigned()) entry.playerId = id->get<long long>();
     if (id != e.end() && id->is_number_unsigned() && id->get<unsigned long long>() <= LLONG_MAX) {
