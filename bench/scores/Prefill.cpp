@@ -8,6 +8,7 @@
 #include <pqxx/pqxx>
 #include <sqlite3.h>
 
+#include "Puzzles.h"
 #include "store/OpenStore.h"
 
 namespace loadrun {
@@ -24,13 +25,22 @@ std::string playersSql(long long players) {
            ") INSERT INTO players (token_hash, name, created_at) SELECT 'prefill-' || i, NULL, 0 FROM n";
 }
 
+// The service's boards with their optimum, as rows of a query: (board, optimum).
+std::string boardsSql() {
+    std::string rows;
+    for (int d = 0; d < corvanta::scores::kPuzzleCount; ++d) {
+        const corvanta::scores::Puzzle& p = corvanta::scores::puzzle(d);
+        rows += std::string(d ? " UNION ALL " : "") + "SELECT '" + p.board + "' AS board, " + std::to_string(p.optimum) +
+                " AS optimum";
+    }
+    return rows;
+}
+
 std::string bestsSql(long long fromId, long long toId) {
     return "INSERT INTO bests (board, player_id, score, reached_at)"
-           " SELECT b.board, p.id, b.optimum + p.id % 61, p.id FROM players p CROSS JOIN"
-           " (SELECT 'taeasy' AS board, 8 AS optimum UNION ALL SELECT 'tamedium', 16"
-           "  UNION ALL SELECT 'tahard', 28 UNION ALL SELECT 'tavhard', 44) AS b"
-           " WHERE p.id BETWEEN " +
-           std::to_string(fromId) + " AND " + std::to_string(toId) + " AND p.token_hash LIKE 'prefill-%'";
+           " SELECT b.board, p.id, b.optimum + p.id % 61, p.id FROM players p CROSS JOIN (" +
+           boardsSql() + ") AS b WHERE p.id BETWEEN " + std::to_string(fromId) + " AND " + std::to_string(toId) +
+           " AND p.token_hash LIKE 'prefill-%'";
 }
 
 // Adds the players, then their bests batch by batch, then `finish` (fresh statistics, and
