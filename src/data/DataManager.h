@@ -6,10 +6,12 @@
 // DataManagerProgress.cpp, DataManagerPalette.cpp.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Board.h"
+#include "data/SavedPuzzle.h"
 #include "engine/ValueTypes.h"
 
 class SDKBoxMyPlayListener;
@@ -95,6 +97,8 @@ public:
     int32_t unlockedGroupsCheck = 0;
     int32_t soundOn = 1;
     int32_t musicOn = 1;
+    // A saved puzzle the next play scene takes up instead of a new one (once).
+    std::optional<SavedPuzzle> puzzleToRestore;
     // The run's one play-services listener, registered with the kit by the constructor.
     SDKBoxMyPlayListener* servicesListener = nullptr;
 

@@ -238,6 +238,8 @@ int SdlFrontEnd::run(engine::Application& app) {
         }
         if (!saveScreenshot(config_.screenshot)) code = 1;
     }
+    // Closed (the window, SIGTERM): the game keeps what it keeps when minimised.
+    if (quit_ && !background_) application_->applicationDidEnterBackground();
     store_->flush();
     director->reset();
     application_ = nullptr;
