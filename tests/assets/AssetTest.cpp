@@ -77,6 +77,8 @@ const ImageCase kImages[] = {
     square("btn-more.png", 150, 12, "fan positions 170 apart"),
     square("btn-sound-0.png", 150, 12, "fan positions 170 apart"),
     square("btn-sound-1.png", 150, 12, "fan positions 170 apart"),
+    square("btn-symbols-0.png", 150, 12, "fan positions 170 apart"),
+    square("btn-symbols-1.png", 150, 12, "fan positions 170 apart"),
     square("btn-fb.png", 150, 12, "fan positions 170 apart"),
     square("btn-trophy.png", 150, 12, "fan positions 170 apart"),
     square("btn-privacy.png", 150, 12, "fan positions 170 apart"),
@@ -266,7 +268,7 @@ double chroma(const SDL_Surface* s) {
 }
 
 TEST(Switches, OffLooksOff) {
-    for (const char* sw : {"btn-music", "btn-sound"}) {
+    for (const char* sw : {"btn-music", "btn-sound", "btn-symbols"}) {
         std::string error;
         Surface on = loadRgba(std::string(sw) + "-1.png", error);
         Surface off = loadRgba(std::string(sw) + "-0.png", error);
