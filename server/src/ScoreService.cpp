@@ -129,8 +129,8 @@ ApiResponse ScoreService::handle(const ApiRequest& request) {
         response = route(ctx);
     } catch (const ApiError& e) {
         response = errorResponse(e);
-    } catch (const StoreError&) {
-        response = errorResponse(ApiError{503, "unavailable", "the database cannot be reached; nothing was recorded"});
+    } catch (const StoreError& e) {
+        response = errorResponse(ApiError{503, "unavailable", e.cause() + "; try again later"});
     } catch (const std::exception&) {
         response = errorResponse(ApiError{503, "unavailable", "the request could not be completed; nothing was recorded"});
     }

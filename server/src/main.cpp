@@ -20,6 +20,8 @@
 
 #include "HttpServer.h"
 #include "ScoreService.h"
+#include "StoreOptions.h"
+#include "store/DatabaseUrl.h"
 #include "store/OpenStore.h"
 
 namespace {
@@ -68,13 +70,17 @@ int main(int argc, char** argv) {
     std::string dataDir = defaultDataDir();
     std::string database;
     std::vector<std::string> origins;
+    StoreChoice storeChoice;
+    DatabaseTimes databaseTimes;
     cli.set_version_flag("--version", std::string("corvanta-scores ") + CORVANTA_VERSION);
     cli.add_option("--listen", http.listen, "Address to listen on")->capture_default_str();
     cli.add_option("--port", http.port, "Port to listen on (0 picks a free one)")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
     cli.add_option("--data", dataDir, "Folder of the SQLite store (scores.sqlite)")->capture_default_str();
-    cli.add_option("--database", database, "postgresql://user:password@host:port/database instead of SQLite");
+    cli.add_option("--database", database,
+                   "postgresql://user@host:port/database instead of SQLite (the password from PGPASSWORD or a passfile)");
+    addDatabaseOptions(cli, storeChoice, databaseTimes);
     cli.add_option("--origin", origins, "A web origin allowed by CORS (repeatable)");
     cli.add_option("--trusted-proxy", http.trustedProxies,
                    "A reverse proxy's address whose X-Forwarded-For is believed (repeatable)");
@@ -106,13 +112,20 @@ int main(int argc, char** argv) {
     http.maxBody = limits.maxBody;
     http.log = logLine;
 
+    if (urlCarriesPassword(database)) {
+        std::cerr << "corvanta-scores: --database holds a password, which every user of this machine can read in"
+                     " `ps`; give it in PGPASSWORD or a passfile (~/.pgpass, or PGPASSFILE) instead\n";
+        return 2;
+    }
+
     std::unique_ptr<ScoreStore> store;
     try {
-        StoreChoice choice;
-        choice.database = database;
-        choice.dataDir = dataDir;
-        choice.connections = http.threads;
-        store = openStore(choice);
+        storeChoice.database = database;
+        storeChoice.dataDir = dataDir;
+        applyDatabaseTimes(databaseTimes, storeChoice);
+        // Waiting lines go to stderr: the listening line stays the first of stdout.
+        storeChoice.log = [](const std::string& line) { std::cerr << "corvanta-scores: " << line << std::endl; };
+        store = openStore(storeChoice);
     } catch (const std::invalid_argument& e) {
         std::cerr << "corvanta-scores: " << e.what() << "\n";
         return 2;

@@ -4,12 +4,16 @@
 // as bound parameters.
 #include "store/PostgresStore.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
+#include <thread>
 #include <utility>
 
 #include <pqxx/pqxx>
 
+#include "store/DatabaseUrl.h"
 #include "store/postgres/ConnectionPool.h"
 #include "store/postgres/CounterBatches.h"
 #include "store/postgres/Schema.h"
@@ -136,28 +140,60 @@ std::optional<std::string> optionalText(const pqxx::field& field) {
     return field.as<std::string>();
 }
 
+// The seconds of a limit, as a client reads them in a cause.
+std::string seconds(std::chrono::milliseconds limit) {
+    const long long ms = limit.count();
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+// A store call's limit on this side: the server's statement_timeout ends a slow statement
+// first, cleanly; this cuts a server that does not answer at all.
+std::chrono::milliseconds callLimit(const PostgresSettings& s) {
+    return s.statementTimeout.count() > 0 ? s.statementTimeout + std::chrono::seconds(1) : std::chrono::milliseconds(0);
+}
+
+postgres::PoolSettings poolSettings(const PostgresSettings& s) {
+    postgres::PoolSettings pool;
+    const long long connectSeconds = std::max<long long>(2, (s.connectTimeout.count() + 999) / 1000);
+    pool.url = withUrlParameter(s.url, "connect_timeout", std::to_string(connectSeconds));
+    pool.size = s.connections;
+    pool.waitTimeout = s.waitTimeout;
+    pool.callTimeout = callLimit(s);
+    return pool;
+}
+
+// The SQLSTATE of a statement that statement_timeout (or a cancel) ended.
+constexpr const char* kQueryCanceled = "57014";
+
 class PostgresStore final : public ScoreStore {
-    // Runs `body` on a leased connection; turns every failure into StoreError, and drops
-    // a connection that broke so that the next caller gets a new one.
+    // Runs `body` on a leased connection; turns every failure into StoreError with its
+    // cause, and drops a connection that broke so that the next caller gets a new one.
     template <typename Body>
     auto run(Body&& body) {
         try {
             ConnectionPool::Lease lease = pool_.acquire();
             try {
                 return body(*lease);
-            } catch (const pqxx::broken_connection&) {
+            } catch (const pqxx::broken_connection& e) {
                 lease.discard();
+                if (lease.cutOff()) throw StoreError(std::string("the database did not answer: ") + e.what(), tooSlow_);
                 throw;
-            } catch (const pqxx::in_doubt_error&) {
+            } catch (const pqxx::in_doubt_error& e) {
                 lease.discard();
+                if (lease.cutOff()) throw StoreError(std::string("the database did not answer: ") + e.what(), tooSlow_);
                 throw;
             }
+        } catch (const postgres::PoolTimeout& e) {
+            throw StoreError(e.what(), "no database connection was free within " + seconds(settings_.waitTimeout));
         } catch (const pqxx::broken_connection& e) {
             throw StoreError(std::string("the database cannot be reached: ") + e.what());
+        } catch (const pqxx::sql_error& e) {
+            if (e.sqlstate() == kQueryCanceled) throw StoreError(std::string("database error: ") + e.what(), tooSlow_);
+            throw StoreError(std::string("database error: ") + e.what(), "the database failed");
         } catch (const StoreError&) {
             throw;
         } catch (const std::exception& e) {
-            throw StoreError(std::string("database error: ") + e.what());
+            throw StoreError(std::string("database error: ") + e.what(), "the database failed");
         }
     }
 
@@ -180,11 +216,27 @@ class PostgresStore final : public ScoreStore {
     }
 
 public:
-    PostgresStore(const std::string& url, int connections) : pool_(url, connections, prepareAll) {
-        run([&](pqxx::connection& c) {
-            version_ = postgres::migrate(c);
-            return 0;
-        });
+    // Throws pqxx's exceptions as they come (openPostgresStore retries a connection that
+    // failed).
+    explicit PostgresStore(const PostgresSettings& settings)
+        : settings_(settings),
+          pool_(poolSettings(settings), [timeout = settings.statementTimeout](pqxx::connection& c) {
+              pqxx::nontransaction t(c);
+              t.exec("SET statement_timeout = " + std::to_string(timeout.count()));
+              prepareAll(c);
+          }) {
+        // A migration may wait for another instance's and may rewrite a large table: it has
+        // no statement timeout, and a generous limit on this side.
+        const auto migrationLimit = std::max<std::chrono::milliseconds>(std::chrono::minutes(1), 10 * callLimit(settings));
+        ConnectionPool::Lease lease = pool_.acquire(migrationLimit);
+        try {
+            pqxx::nontransaction(*lease).exec("SET statement_timeout = 0");
+            version_ = postgres::migrate(*lease);
+            pqxx::nontransaction(*lease).exec("SET statement_timeout = " + std::to_string(settings.statementTimeout.count()));
+        } catch (...) {
+            lease.discard();
+            throw;
+        }
     }
 
     int schemaVersion() override { return version_; }
@@ -329,6 +381,9 @@ public:
     }
 
 private:
+    const PostgresSettings settings_;
+    // The cause of a statement that statement_timeout ended, or a call cut on this side.
+    const std::string tooSlow_ = "the database did not answer in time";
     ConnectionPool pool_;
     postgres::CounterBatches batches_;
     int version_ = 0;
@@ -337,14 +392,31 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ScoreStore> openPostgresStore(const std::string& url, int connections) {
-    try {
-        return std::make_unique<PostgresStore>(url, connections);
-    } catch (const StoreError&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw StoreError(std::string("cannot open the PostgreSQL store: ") + e.what());
+std::unique_ptr<ScoreStore> openPostgresStore(const PostgresSettings& settings) {
+    const auto giveUp = postgres::Clock::now() + settings.startRetry;
+    for (;;) {
+        try {
+            return std::make_unique<PostgresStore>(settings);
+        } catch (const pqxx::broken_connection& e) {
+            // Down, starting up, or not reachable yet: tried again until startRetry is over.
+            std::string cause = e.what();
+            while (!cause.empty() && (cause.back() == '\n' || cause.back() == ' ')) cause.pop_back();
+            if (postgres::Clock::now() >= giveUp) throw StoreError("cannot connect to the database: " + cause);
+            if (settings.log) settings.log("waiting for the database: " + cause);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        } catch (const postgres::PoolTimeout& e) {
+            throw StoreError(std::string("cannot open the PostgreSQL store: ") + e.what());
+        } catch (const std::exception& e) {
+            throw StoreError(std::string("cannot open the PostgreSQL store: ") + e.what());
+        }
     }
+}
+
+std::unique_ptr<ScoreStore> openPostgresStore(const std::string& url, int connections) {
+    PostgresSettings settings;
+    settings.url = url;
+    settings.connections = connections;
+    return openPostgresStore(settings);
 }
 
 }  // namespace corvanta::scores

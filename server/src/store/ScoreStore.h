@@ -10,12 +10,20 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvanta::scores {
 
+// `what()` is for the log; `cause()` is a short sentence a client may read in a 503 (it
+// names no host, user or SQL).
 struct StoreError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit StoreError(const std::string& what, std::string cause = "the database cannot be reached")
+        : std::runtime_error(what), cause_(std::move(cause)) {}
+    const std::string& cause() const { return cause_; }
+
+private:
+    std::string cause_;
 };
 
 struct PlayerRecord {

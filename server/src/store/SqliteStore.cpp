@@ -165,6 +165,8 @@ public:
         if (ec) throw StoreError("cannot create " + folder + ": " + ec.message());
         path_ = (std::filesystem::path(folder) / "scores.sqlite").string();
         writerDb_ = std::make_unique<Connection>(path_);
+        // Served read-only, every request would fail: refused here instead.
+        if (writerDb_->readOnly()) throw StoreError(path_ + " is read-only", "the database is read-only");
         migrate(*writerDb_);
         writer_ = std::thread([this] { writeLoop(); });
     }
