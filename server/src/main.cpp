@@ -18,6 +18,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "ClientAddress.h"
 #include "HttpServer.h"
 #include "ScoreService.h"
 #include "StoreOptions.h"
@@ -83,7 +84,17 @@ int main(int argc, char** argv) {
     addDatabaseOptions(cli, storeChoice, databaseTimes);
     cli.add_option("--origin", origins, "A web origin allowed by CORS (repeatable)");
     cli.add_option("--trusted-proxy", http.trustedProxies,
-                   "A reverse proxy's address whose X-Forwarded-For is believed (repeatable)");
+                   "A reverse proxy's ADDR or ADDR/PREFIX whose X-Forwarded-For is believed (repeatable)")
+        ->check(CLI::Validator(
+            [](std::string& entry) {
+                try {
+                    TrustedProxies check({entry});
+                    return std::string();
+                } catch (const std::invalid_argument& e) {
+                    return std::string(e.what());
+                }
+            },
+            "ADDR[/PREFIX]"));
     cli.add_option("--max-body", limits.maxBody, "Largest request body, in bytes")
         ->check(CLI::Range(size_t{64}, size_t{1} << 20))
         ->capture_default_str();
@@ -95,6 +106,10 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     cli.add_option("--limit-signup", limits.signups, "Sign-ups a minute per address")
         ->check(CLI::Range(1LL, 100'000'000LL))
+        ->capture_default_str();
+    cli.add_option("--keep-results", limits.keepResults,
+                   "Results kept per player with their moves (beside the result of each best)")
+        ->check(CLI::Range(1, 100000))
         ->capture_default_str();
     cli.add_option("--threads", http.threads, "Request threads (each open connection holds one)")
         ->check(CLI::Range(1, 4096))

@@ -23,7 +23,7 @@ public:
     StarsOutcome addStars(long long, int, const std::string&, long long) override { gone(); }
     UnlockOutcome unlock(long long, const std::string&, const std::string&, long long) override { gone(); }
     std::vector<AchievementRecord> achievements(long long) override { gone(); }
-    long long countRequest(const std::string&, long long) override { gone(); }
+    long long countRequest(const std::string&, long long, long long) override { gone(); }
 };
 
 TEST(StoreFailure, EveryEndpointAnswers503) {

@@ -17,14 +17,15 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # Options.
 "$program" --help > "$work/help" || fail "--help did not exit 0"
 for option in --listen --port --data --database --origin --trusted-proxy --max-body --limit-token \
-              --limit-address --limit-signup --threads --db-pool --db-connect-timeout --db-statement-timeout \
+              --limit-address --limit-signup --keep-results --threads --db-pool --db-connect-timeout --db-statement-timeout \
               --db-wait-timeout --db-start-retry --version; do
   grep -q -- "$option" "$work/help" || fail "--help does not name $option"
 done
 [ "$("$program" --version)" = "corvanta-scores $(sed -n 's/^project(Corvanta VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")" ] \
   || fail "--version: $("$program" --version)"
 for bad in "--nope" "--port 70000" "--port x" "--threads 0" "--max-body 1" "--database mysql://db" "stray" \
-           "--db-pool 0" "--db-wait-timeout 0" "--db-start-retry -1"; do
+           "--db-pool 0" "--db-wait-timeout 0" "--db-start-retry -1" "--keep-results 0" \
+           "--trusted-proxy localhost" "--trusted-proxy 10.0.0.0/33"; do
   set +e
   # shellcheck disable=SC2086
   "$program" $bad --data "$work/unused" > /dev/null 2> "$work/err"
@@ -112,7 +113,7 @@ stop() {
 start "$program" --port 0 --data "$work/data"
 answer=$(get /v1/health)
 grep -q '^HTTP/1.1 200' <<< "$answer" || fail "health: $answer"
-grep -q '"schema":2' <<< "$answer" || fail "health body: $answer"
+grep -q '"schema":3' <<< "$answer" || fail "health body: $answer"
 grep -q '^HTTP/1.1 404' <<< "$(get /nowhere)" || fail "an unknown path is not 404"
 stop TERM
 [ -f "$work/data/scores.sqlite" ] || fail "no scores.sqlite in --data"

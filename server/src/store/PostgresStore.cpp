@@ -35,8 +35,11 @@ const Statement kStatements[] = {
     {"set_name", "UPDATE players SET name = $2 WHERE id = $1"},
 
     // A new result in one statement (one round trip, one commit): record it, lower the
-    // best if it is smaller, and answer the best with its rank and the board's player
-    // count. The best and the score counts (which the bests' trigger changes at the end of
+    // best if it is smaller, remove the player's older results but the last $7 and the
+    // one behind each best ($7 = 0 keeps them all), and answer the best with its rank and
+    // the board's player count. The removal sees the results as they were before this
+    // one: it keeps the $7 - 1 latest of those (this one makes $7), and when this one is
+    // a new best, the result of the former best stays until the next result. The best and the score counts (which the bests' trigger changes at the end of
     // the statement) are read in the statement's snapshot, which does not hold its own
     // changes: a new best is taken from what `lowered` returns, and a first
     // best of the player adds one to the count. When the key was used before, or the
@@ -53,6 +56,11 @@ const Statement kStatements[] = {
      "  ON CONFLICT (board, player_id) DO UPDATE SET score = EXCLUDED.score, reached_at = EXCLUDED.reached_at"
      "  WHERE bests.score > EXCLUDED.score"
      "  RETURNING score, (xmax = 0) AS first"
+     "), pruned AS ("
+     "  DELETE FROM results r WHERE r.player_id = $1::bigint AND $7::integer > 0 AND EXISTS (SELECT 1 FROM added)"
+     "  AND r.seq NOT IN (SELECT seq FROM results WHERE player_id = $1::bigint ORDER BY seq DESC LIMIT GREATEST($7::integer - 1, 0))"
+     "  AND r.seq NOT IN (SELECT DISTINCT ON (board) seq FROM results WHERE player_id = $1::bigint"
+     "                    ORDER BY board, score, seq)"
      "), best AS ("
      "  SELECT COALESCE((SELECT score FROM lowered),"
      "                  (SELECT score FROM bests WHERE board = $2::text AND player_id = $1::bigint)) AS score"
@@ -108,11 +116,17 @@ const Statement kStatements[] = {
     // (set_config's local setting holds for this statement's own transaction), so that the
     // row of a busy address is not locked for the length of a flush. $3 requests are
     // counted at once (CounterBatches).
+    // $3 requests are counted in the slot that starts at $2; the answer adds the bucket's
+    // earlier slots from $4 on.
     {"count_request",
-     "INSERT INTO rate_windows (bucket, window_start, count)"
-     " SELECT $1, $2, $3 FROM (SELECT set_config('synchronous_commit', 'off', true)) AS no_flush"
-     " ON CONFLICT (bucket, window_start) DO UPDATE SET count = rate_windows.count + EXCLUDED.count"
-     " RETURNING count"},
+     "WITH counted AS ("
+     "  INSERT INTO rate_windows (bucket, window_start, count)"
+     "  SELECT $1::text, $2::bigint, $3::bigint FROM (SELECT set_config('synchronous_commit', 'off', true)) AS no_flush"
+     "  ON CONFLICT (bucket, window_start) DO UPDATE SET count = rate_windows.count + EXCLUDED.count"
+     "  RETURNING count"
+     ")"
+     " SELECT (SELECT count FROM counted) + (SELECT COALESCE(sum(count), 0) FROM rate_windows"
+     "  WHERE bucket = $1::text AND window_start >= $4::bigint AND window_start < $2::bigint)::bigint"},
     {"forget_windows", "DELETE FROM rate_windows WHERE window_start < $1"},
 };
 
@@ -267,7 +281,7 @@ public:
         bool inserted = false;
         std::optional<ResultOutcome> fast = single([&](pqxx::nontransaction& t) -> std::optional<ResultOutcome> {
             const pqxx::row r = t.exec_prepared1("submit", result.playerId, text(result.board), result.score,
-                                                 text(result.moves), text(result.key), result.at);
+                                                 text(result.moves), text(result.key), result.at, result.keep);
             inserted = r[0].as<bool>();
             if (!inserted || r[1].is_null()) return std::nullopt;
             ResultOutcome out;
@@ -367,11 +381,11 @@ public:
         });
     }
 
-    long long countRequest(const std::string& bucket, long long windowStart) override {
-        return batches_.addOne(text(bucket) + '@' + std::to_string(windowStart), [&](long long n) {
+    long long countRequest(const std::string& bucket, long long windowStart, long long since) override {
+        return batches_.addOne(text(bucket) + '@' + std::to_string(windowStart) + '@' + std::to_string(since), [&](long long n) {
             return single([&](pqxx::nontransaction& t) {
                 const long long count =
-                    t.exec_prepared1("count_request", bucket, windowStart, n)[0].as<long long>();
+                    t.exec_prepared1("count_request", bucket, windowStart, n, since)[0].as<long long>();
                 if (counted_.fetch_add(1, std::memory_order_relaxed) % kForgetEvery == kForgetEvery - 1) {
                     t.exec_prepared("forget_windows", windowStart - kWindowKeptSeconds);
                 }

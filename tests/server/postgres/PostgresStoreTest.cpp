@@ -230,7 +230,7 @@ TEST(PostgresStore, AtStartADatabaseThatIsDownIsWaitedForAWhile) {
     auto store = openPostgresStore(patient);
     starting.get();
     ASSERT_TRUE(store);
-    EXPECT_EQ(store->schemaVersion(), 2);
+    EXPECT_EQ(store->schemaVersion(), 3);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines[0].find("waiting for the database"), std::string::npos) << lines[0];
 }
@@ -263,7 +263,7 @@ TEST(PostgresStore, InstancesStartingTogetherOnAnEmptyDatabaseMigrateOnce) {
     {
         pqxx::connection admin(url());
         pqxx::nontransaction t(admin);
-        EXPECT_EQ(t.exec1("SELECT count(*) FROM schema_version")[0].as<long long>(), 2);
+        EXPECT_EQ(t.exec1("SELECT count(*) FROM schema_version")[0].as<long long>(), 3);
     }
     // They share one database.
     const long long id = stores[0]->createPlayer("hash-shared", std::nullopt, 1);
@@ -280,7 +280,7 @@ TEST(PostgresStore, ManyCallersShareAtMostTheGivenConnections) {
         callers.emplace_back([&] {
             for (int n = 0; n < 40; ++n) {
                 try {
-                    store->countRequest("a:pool", 60);
+                    store->countRequest("a:pool", 60, 60);
                 } catch (const StoreError&) {
                     ++failures;
                 }
@@ -289,7 +289,7 @@ TEST(PostgresStore, ManyCallersShareAtMostTheGivenConnections) {
     }
     for (auto& t : callers) t.join();
     EXPECT_EQ(failures, 0);
-    EXPECT_EQ(store->countRequest("a:pool", 60), 12 * 40 + 1);
+    EXPECT_EQ(store->countRequest("a:pool", 60, 60), 12 * 40 + 1);
 
     pqxx::connection admin(url());
     pqxx::nontransaction t(admin);
