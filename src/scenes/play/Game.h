@@ -58,9 +58,25 @@ public:
     void populateBase();
     void centralizeBoard();
 
+    // A cell of the board: row 0 at the top, column 0 on the left (-1: none).
+    struct Cell {
+        int row = -1;
+        int col = -1;
+        bool valid() const { return row >= 0 && row < kBoardSize && col >= 0 && col < kBoardSize; }
+        // The neighbour towards a Direction (itself for Direction::None).
+        Cell step(int direction) const;
+        bool operator==(const Cell&) const = default;
+    };
+
     // --- input and moves (points in boardLayer coordinates)
     void onTouchBegan(const engine::Vec2& point);
     void onTouchEnded(const engine::Vec2& point);
+    // The one way a piece moves, from a swipe or a key: the piece at `cell` one cell
+    // towards `direction` (a Direction), counted, recorded in time attack, animated and
+    // checked where it lands. False when the board refuses the move or the scene is busy.
+    bool play(Cell cell, int direction);
+    // The cell a swipe in progress began on (not valid when there is none).
+    Cell swipeCell() const { return swipeCell_; }
     void animateMovePieceFromTo(int fromRow, int fromCol, int toRow, int toCol, int direction, bool initial);
     void animateWrongSpot(int row, int col);
     void animateRightSpotBurst(int row, int col);
@@ -131,6 +147,8 @@ private:
     void checkLanding(int row, int col, bool initial, engine::Sprite* sprite);
     void addHintLabel(const std::string& text, float heightFraction);
     void startSwipeMotion(const engine::Vec2& start);
+    // The swipe in progress is forgotten.
+    void forgetSwipe();
     // The board (and in endless the stars) slide out, then `next` replaces the scene.
     void leaveBoard(std::function<engine::Scene*()> next);
     void shrinkStars();
@@ -151,6 +169,7 @@ private:
     bool recordTimeAttackBest();
     void addEarnedStars();
 
+    Cell swipeCell_;  // where the swipe in progress began
     std::vector<move_record::Move> moveRecord_;
     bool solveHandled_ = false;  // the board's present solve has had its handling
     bool solvePending_ = false;  // a solve landed while busy and waits for resumePlay
