@@ -72,6 +72,7 @@ bool Game::init() {
     parkForEntrance();
     addStarsOfPuzzle(size);
     listenForTouches();
+    listenForKeys();
     return true;
 }
 

@@ -48,6 +48,7 @@ public:
 
     // --- engine hooks
     void onEnterTransitionDidFinish() override;  // the entrance
+    void onExit() override;
     bool init() override;                        // the build step
     void onScreenRotate(int width, int height) override;
     void onScreenWillRotate() override;
@@ -77,6 +78,17 @@ public:
     bool play(Cell cell, int direction);
     // The cell a swipe in progress began on (not valid when there is none).
     Cell swipeCell() const { return swipeCell_; }
+
+    // --- keys (GameCursor.cpp): a cursor on the board, shown once a key is pressed
+    // A key in play: arrows move the cursor, or push the piece it holds one cell as a
+    // swipe would, the cursor going with it; Confirm takes hold of the piece under it or
+    // lets go; Back lets go. Tab and Shift+Tab leave the board for the buttons (the focus
+    // ring), an arrow comes back. False for the keys the board leaves to the buttons.
+    bool onKey(engine::Key key);
+    Cell cursorCell() const { return cursor_; }
+    bool cursorHolds() const { return holding_; }
+    // The cursor's frame, or null before it is first shown.
+    engine::Node* cursorFrame() const { return cursorFrame_; }
     void animateMovePieceFromTo(int fromRow, int fromCol, int toRow, int toCol, int direction, bool initial);
     void animateWrongSpot(int row, int col);
     void animateRightSpotBurst(int row, int col);
@@ -184,6 +196,17 @@ private:
     void parkForEntrance();
     void addStarsOfPuzzle(const engine::Size& size);
     void listenForTouches();
+    void listenForKeys();
+    // Draws the cursor's frame where it is, if a key has been pressed (every frame).
+    void showCursor();
+    Cell firstPieceInReadingOrder() const;
+    // The next cell of the board towards `direction` from `from` (itself at the edge).
+    Cell nextBoardCell(Cell from, int direction) const;
+
+    Cell cursor_;
+    bool holding_ = false;
+    bool boardFocused_ = true;  // keys move the cursor, not the buttons' focus
+    engine::Node* cursorFrame_ = nullptr;
 
     // The visible size the heads-up display was last laid out for.
     engine::Size layoutSize_;
