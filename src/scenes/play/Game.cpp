@@ -73,6 +73,7 @@ bool Game::init() {
     parkForEntrance();
     addStarsOfPuzzle(size);
     listenForTouches();
+    listenForKeys();
     return true;
 }
 
