@@ -6,6 +6,8 @@
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Key.h"
+#include "engine/KeyFocus.h"
 #include "engine/EventListener.h"
 #include "engine/GLView.h"
 #include "engine/Label.h"

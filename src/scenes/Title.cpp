@@ -90,6 +90,7 @@ bool Title::init() {
     btnPlay = imageButton("btn-play.png", [this] { goPlayMode(); });
     btnPlay->setAnchorPoint(Vec2(0, 0.5f));
     btnPlay->setPosition(W_ - kButtonsX, rowY);
+    btnPlay->setMainButton(true);  // where the key focus starts
     btnExtraModes = imageButton("btn-extramodes.png", [this] { toggleModes(false); });
     btnExtraModes->setAnchorPoint(Vec2(0, 0.5f));
     btnExtraModes->setPosition(W_ - kButtonsX, rowY - kSecondRowDrop);

@@ -10,6 +10,7 @@
 #include "data/DataManager.h"
 #include "locale/LocalString.h"
 #include "scenes/RotationCover.h"
+#include "scenes/play/BoardSymbols.h"
 #include "scenes/play/GameActions.h"
 #include "scenes/play/StarBar.h"
 
@@ -85,6 +86,7 @@ bool Game::init() {
     parkForEntrance();
     addStarsOfPuzzle(size);
     listenForTouches();
+    listenForKeys();
     return true;
 }
 
@@ -252,6 +254,7 @@ void Game::listenForTouches() {
 }
 
 void Game::populateBorders() {
+    const bool symbols = board_symbols::enabled();
     for (int row = 0; row < kBoardSize; ++row) {
         for (int col = 0; col < kBoardSize; ++col) {
             const int code = gameLogic->borders[row][col];
@@ -261,6 +264,7 @@ void Game::populateBorders() {
             sprite->setColor(DataManager::getPieceColor(code));
             sprite->setTag(10 * row + col);
             sprite->setPosition(cellCenter(row, col));
+            if (symbols) board_symbols::putOnTarget(sprite, code);
             borderSprites[row][col] = sprite;
         }
     }
@@ -269,6 +273,7 @@ void Game::populateBorders() {
 void Game::populatePieces() {
     const int empty = gameLogic->getNumEmptySpots();
     const int cells = gameLogic->getStageSize();
+    const bool symbols = board_symbols::enabled();
     for (int row = 0; row < kBoardSize; ++row) {
         for (int col = 0; col < kBoardSize; ++col) {
             const int code = gameLogic->pieces[row][col];
@@ -277,6 +282,7 @@ void Game::populatePieces() {
                 boardLayer->addChild(sprite, 2);
                 sprite->setColor(DataManager::getPieceColor(code));
                 sprite->setPosition(cellCenter(row, col));
+                if (symbols) board_symbols::putOnPiece(sprite, code);
                 pieceSprites[row][col] = sprite;
                 animateMovePieceFromTo(row, col, row, col, 1, true);
             } else if (code == 0 && empty <= 4 && cells > 15) {
