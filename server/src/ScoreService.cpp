@@ -85,6 +85,12 @@ constexpr struct {
     {"stagemodeclear", 0}, {"endless20", 20}, {"endless50", 50}, {"endless100", 100}, {"endless200", 200},
 };
 
+// A key names one write; sent with another board or to another endpoint it is a client's
+// mistake, not a retry.
+[[noreturn]] void keyReused() {
+    fail(409, "key_reused", "this key was used for another board or another kind of request; nothing was recorded");
+}
+
 // A board of the four time-attack puzzles, or a 404.
 void requireBoard(const std::string& board) {
     if (!findPuzzle(board)) fail(404, "not_found", "no such board");
@@ -306,6 +312,7 @@ ApiResponse ScoreService::submitResult(Context& ctx, const std::string& board) {
     record.at = now();
     record.keep = config_.limits.keepResults;
     const ResultOutcome out = store_.recordResult(record);
+    if (out.keyReused) keyReused();
     return jsonResponse(out.duplicate ? 200 : 201, json{{"board", board},
                                                         {"score", out.score},
                                                         {"best", out.best.score},
@@ -344,6 +351,7 @@ ApiResponse ScoreService::addStars(Context& ctx) {
     if (auto wait = overLimit(store_, "g:" + std::to_string(ctx.player->id), config_.limits.starGrants, now()))
         throw ApiError{429, "rate_limited", "too many star grants from this player", *wait};
     const StarsOutcome out = store_.addStars(ctx.player->id, static_cast<int>(*stars), key, now());
+    if (out.keyReused) keyReused();
     return jsonResponse(out.duplicate ? 200 : 201, json{{"total", out.total}, {"duplicate", out.duplicate}});
 }
 
@@ -357,6 +365,7 @@ ApiResponse ScoreService::unlock(Context& ctx, const std::string& name) {
     if (ctx.player->stars < needs)
         fail(409, "not_earned", "this achievement needs " + std::to_string(needs) + " recorded stars");
     const UnlockOutcome out = store_.unlock(ctx.player->id, name, key, now());
+    if (out.keyReused) keyReused();
     return jsonResponse(out.duplicate ? 200 : 201, json{{"name", name}, {"newly", out.newly}, {"duplicate", out.duplicate}});
 }
 

@@ -53,7 +53,11 @@ struct BoardEntry {
     int score = 0;
 };
 
+// A key names one write of its player: a result on one board, one star grant or one
+// unlock. `keyReused` says that the key names another one (a result on another board, or
+// another kind of write): nothing was recorded and nothing else in the outcome is set.
 struct ResultOutcome {
+    bool keyReused = false;
     bool duplicate = false;  // the key was seen before: nothing was recorded now
     int score = 0;           // the score of the result the key names
     BoardEntry best;         // the player's best on the board, after this result
@@ -67,11 +71,13 @@ struct BoardView {
 };
 
 struct StarsOutcome {
+    bool keyReused = false;
     bool duplicate = false;
     long long total = 0;  // the player's recorded stars after this grant
 };
 
 struct UnlockOutcome {
+    bool keyReused = false;  // the key is of another write, an unlock of another achievement included
     bool duplicate = false;
     bool newly = false;  // false when the player had it unlocked already
 };
