@@ -179,6 +179,8 @@ const std::vector<ScoreService::Route>& ScoreService::routes() {
         {"GET", {"v1", "players", "me"}, true, [](ScoreService& s, Context& c, const W&) { return s.me(c); }},
         {"PUT", {"v1", "players", "me", "name"}, true,
          [](ScoreService& s, Context& c, const W&) { return s.setName(c); }},
+        {"POST", {"v1", "players", "me", "token"}, true,
+         [](ScoreService& s, Context& c, const W&) { return s.rotateToken(c); }},
         {"POST", {"v1", "players", "me", "stars"}, true,
          [](ScoreService& s, Context& c, const W&) { return s.addStars(c); }},
         {"GET", {"v1", "players", "me", "achievements"}, true,
@@ -277,6 +279,15 @@ ApiResponse ScoreService::me(Context& ctx) {
     requirePlayer(ctx);
     const PlayerRecord& p = *ctx.player;
     return jsonResponse(200, json{{"id", p.id}, {"name", nameJson(p.name)}, {"stars", p.stars}});
+}
+
+// A new token for the player; the one that asked is refused from now on.
+ApiResponse ScoreService::rotateToken(Context& ctx) {
+    requirePlayer(ctx);
+    const std::string token = newToken();
+    if (!store_.replaceTokenHash(ctx.player->id, sha256Hex(token))) fail(401, "unauthorized", "not a token of a player");
+    if (config_.log) config_.log("player " + std::to_string(ctx.player->id) + " has a new token");
+    return jsonResponse(201, json{{"token", token}});
 }
 
 ApiResponse ScoreService::setName(Context& ctx) {

@@ -33,6 +33,11 @@ const Statement kStatements[] = {
      "INSERT INTO players (token_hash, name, created_at) VALUES ($1, $2, $3) RETURNING id"},
     {"find_player", "SELECT id, name, stars FROM players WHERE token_hash = $1"},
     {"set_name", "UPDATE players SET name = $2 WHERE id = $1"},
+    {"player_by_id", "SELECT id, name, stars FROM players WHERE id = $1"},
+    {"replace_token", "UPDATE players SET token_hash = $2 WHERE id = $1"},
+    {"remove_results", "DELETE FROM results WHERE player_id = $1"},
+    // The bests' trigger takes each one off its score's count.
+    {"remove_bests", "DELETE FROM bests WHERE player_id = $1"},
 
     // A new result in one statement (one round trip, one commit): record it, lower the
     // best if it is smaller, remove the player's older results but the last $7 and the
@@ -291,6 +296,29 @@ public:
         single([&](pqxx::nontransaction& t) {
             t.exec_prepared("set_name", playerId, orNull(name));
             return 0;
+        });
+    }
+
+    std::optional<PlayerRecord> playerById(long long playerId) override {
+        return single([&](pqxx::nontransaction& t) -> std::optional<PlayerRecord> {
+            const pqxx::result r = t.exec_prepared("player_by_id", playerId);
+            if (r.empty()) return std::nullopt;
+            return PlayerRecord{r[0][0].as<long long>(), optionalText(r[0][1]), r[0][2].as<long long>()};
+        });
+    }
+
+    bool replaceTokenHash(long long playerId, const std::string& tokenHash) override {
+        return single([&](pqxx::nontransaction& t) {
+            return t.exec_prepared("replace_token", playerId, text(tokenHash)).affected_rows() == 1;
+        });
+    }
+
+    long long removeResults(long long playerId) override {
+        return transaction([&](pqxx::work& t) {
+            const long long removed = static_cast<long long>(t.exec_prepared("remove_results", playerId).affected_rows());
+            t.exec_prepared("remove_bests", playerId);
+            t.commit();
+            return removed;
         });
     }
 

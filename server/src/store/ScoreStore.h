@@ -100,6 +100,13 @@ public:
                                    long long now) = 0;
     virtual std::optional<PlayerRecord> findPlayer(const std::string& tokenHash) = 0;
     virtual void setName(long long playerId, const std::optional<std::string>& name) = 0;
+    virtual std::optional<PlayerRecord> playerById(long long playerId) = 0;
+    // The player's token is now the one whose hash is `tokenHash` (unique): the old one no
+    // longer finds them. False when there is no such player.
+    virtual bool replaceTokenHash(long long playerId, const std::string& tokenHash) = 0;
+    // Removes every result and best of the player (the boards' counts follow); returns how
+    // many results went.
+    virtual long long removeResults(long long playerId) = 0;
 
     virtual ResultOutcome recordResult(const ResultRecord& result) = 0;
     virtual BoardView board(const std::string& board, int top, std::optional<long long> playerId) = 0;

@@ -245,6 +245,35 @@ public:
         });
     }
 
+    std::optional<PlayerRecord> playerById(long long playerId) override {
+        return read([&](Connection& db) -> std::optional<PlayerRecord> {
+            auto q = db.query("SELECT id, name, stars FROM players WHERE id = ?");
+            q.bind(1, playerId);
+            if (!q.step()) return std::nullopt;
+            return PlayerRecord{q.integer(0), q.text(1), q.integer(2)};
+        }, true);
+    }
+
+    bool replaceTokenHash(long long playerId, const std::string& tokenHash) override {
+        bool found = false;
+        write([&](Connection& db) {
+            db.query("UPDATE players SET token_hash = ? WHERE id = ?").bind(1, tokenHash).bind(2, playerId).run();
+            found = db.changes() == 1;
+        });
+        return found;
+    }
+
+    long long removeResults(long long playerId) override {
+        long long removed = 0;
+        write([&](Connection& db) {
+            db.query("DELETE FROM results WHERE player_id = ?").bind(1, playerId).run();
+            removed = db.changes();
+            // The bests' delete trigger takes each one off its score's count.
+            db.query("DELETE FROM bests WHERE player_id = ?").bind(1, playerId).run();
+        });
+        return removed;
+    }
+
     ResultOutcome recordResult(const ResultRecord& r) override {
         ResultOutcome out;
         write([&](Connection& db) {
@@ -556,6 +585,40 @@ private:
 }  // namespace
 
 std::unique_ptr<ScoreStore> openSqliteStore(const std::string& folder) { return std::make_unique<SqliteStore>(folder); }
+
+void backupSqliteStore(const std::string& folder, const std::string& destination) {
+    const std::string source = (std::filesystem::path(folder) / "scores.sqlite").string();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(source, ec)) throw StoreError("there is no store " + source);
+    if (std::filesystem::exists(destination, ec)) throw StoreError(destination + " exists already");
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    std::string failure;
+    if (sqlite3_open_v2(source.c_str(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        failure = "cannot open " + source + ": " + sqlite3_errmsg(from);
+    } else if (sqlite3_open_v2(destination.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+               SQLITE_OK) {
+        failure = "cannot make " + destination + ": " + sqlite3_errmsg(to);
+    } else {
+        sqlite3_busy_timeout(from, 5000);
+        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+        if (!backup) {
+            failure = std::string("cannot copy: ") + sqlite3_errmsg(to);
+        } else {
+            // All pages in one step: one snapshot of the source.
+            const int step = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            if (step != SQLITE_DONE) failure = std::string("cannot copy: ") + sqlite3_errstr(step);
+            else if (sqlite3_errcode(to) != SQLITE_OK) failure = std::string("cannot copy: ") + sqlite3_errmsg(to);
+        }
+    }
+    sqlite3_close(from);
+    sqlite3_close(to);
+    if (!failure.empty()) {
+        std::filesystem::remove(destination, ec);
+        throw StoreError(failure);
+    }
+}
 
 void makeSqliteSchema(const std::string& folder, int version) {
     if (version < 1 || version > kSchemaVersion) throw StoreError("no schema version " + std::to_string(version));
