@@ -61,7 +61,8 @@ grep -q "cannot connect to the database" "$work/err" || fail "no cause: $(cat "$
 mkdir -p "$work/readonly"
 "$program" --port 0 --data "$work/readonly" > "$work/out" 2>&1 &
 pid=$!
-for _ in $(seq 100); do grep -q listening "$work/out" && break; sleep 0.1; done
+for _ in $(seq 300); do grep -q listening "$work/out" && break; sleep 0.1; done
+grep -q listening "$work/out" || fail "the store for the read-only check was not made: $(cat "$work/out")"
 kill -TERM "$pid"; wait "$pid" || true; pid=
 chmod 444 "$work/readonly/scores.sqlite"
 chmod 777 "$work/readonly"
@@ -78,7 +79,8 @@ grep -q "read-only" "$work/err" || fail "no cause for the read-only store: $(cat
 
 # Starts the program in the background; sets pid and port from its listening line.
 start() {
-  "$@" > "$work/out" 2>&1 &
+  : > "$work/out"  # emptied here, so that the wait below never reads an earlier start's line
+  "$@" >> "$work/out" 2>&1 &
   pid=$!
   for _ in $(seq 100); do
     if grep -q '^corvanta-scores: listening on http://127.0.0.1:[0-9]*$' "$work/out"; then break; fi

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <thread>
 #include <vector>
@@ -388,6 +390,34 @@ TEST_P(StoreContract, ReopeningKeepsEverythingAndMigratesOnce) {
     EXPECT_EQ(store->board("tavhard", 10, ann).mine->score, 60);
     EXPECT_EQ(store->achievements(ann).size(), 1u);
     EXPECT_TRUE(submit(ann, "tavhard", 60, "keep-1").duplicate);
+}
+
+// The rollback SQL the README gives for an older program.
+std::string deployFile(const std::string& name) {
+    std::ifstream in(std::string(CORVANTA_DEPLOY_DIR) + "/" + name);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_P(StoreContract, TheRollbackOfTheLastMigrationKeepsEverythingAndMigratesAgain) {
+    const long long ann = player("ann", "Ann");
+    submit(ann, "taeasy", 30, "rollback-1");
+    store->unlock(ann, "stagemodeclear", "rollback-2", 2000);
+    store.reset();
+
+    const std::string rollback = deployFile("rollback-3-to-2." + GetParam().fileSuffix + ".sql");
+    ASSERT_FALSE(rollback.empty());
+    GetParam().runSql(rollback);
+    EXPECT_EQ(GetParam().migrationsRecorded(), 2);
+
+    // What a version 2 program left behind is migrated to 3 again, with all it held.
+    store = GetParam().open(kConnections);
+    EXPECT_EQ(store->schemaVersion(), 3);
+    EXPECT_EQ(GetParam().migrationsRecorded(), 3);
+    EXPECT_TRUE(store->hasResult(ann, "rollback-1"));
+    EXPECT_EQ(store->board("taeasy", 10, ann).mine->score, 30);
+    EXPECT_TRUE(submit(ann, "tamedium", 30, "rollback-2").keyReused) << "the unlock's key is known again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, ::testing::ValuesIn(testing::storeKinds()),
