@@ -1,6 +1,7 @@
 #pragma once
 // The API's request handlers: one call from a request to its answer. Holds no state of its
 // own beside the store, so that several instances can share one database.
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ public:
 
     // Never throws: a store failure answers 503, anything unexpected 503 as well.
     ApiResponse handle(const ApiRequest& request);
+    // From now on /v1/ready answers 503: the process is stopping.
+    void beginDrain() { draining_ = true; }
     // The CORS headers of an answer made elsewhere (the HTTP layer's own refusals).
     void addCorsHeaders(const ApiRequest& request, ApiResponse& response) const { cors_.decorate(request, response); }
 
@@ -51,13 +54,16 @@ private:
     ApiResponse addStars(Context& ctx);
     ApiResponse unlock(Context& ctx, const std::string& name);
     ApiResponse listAchievements(Context& ctx);
-    ApiResponse health();
+    ApiResponse health() const;
+    ApiResponse ready();
 
     long long now() const;
 
     ScoreStore& store_;
     ServiceConfig config_;
     CorsPolicy cors_;
+    int schema_ = 0;  // read once: the process's liveness answer does not ask the store
+    std::atomic<bool> draining_{false};
 };
 
 }  // namespace corvanta::scores

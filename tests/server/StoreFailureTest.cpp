@@ -13,6 +13,7 @@ class DeadStore final : public ScoreStore {
 public:
     [[noreturn]] static void gone() { throw StoreError("connection refused"); }
     int schemaVersion() override { gone(); }
+    std::optional<std::string> readinessProblem() override { return "the database cannot be reached"; }
     long long createPlayer(const std::string&, const std::optional<std::string>&, long long) override { gone(); }
     std::optional<PlayerRecord> findPlayer(const std::string&) override { gone(); }
     void setName(long long, const std::optional<std::string>&) override { gone(); }
@@ -25,6 +26,16 @@ public:
     long long countRequest(const std::string&, long long) override { gone(); }
 };
 
+TEST(StoreFailure, HealthStillSaysTheProcessRuns) {
+    DeadStore store;
+    ScoreService service(store, {});
+    ApiRequest r;
+    r.method = "GET";
+    r.path = "/v1/health";
+    r.peer = "127.0.0.1";
+    EXPECT_EQ(service.handle(r).status, 200);
+}
+
 TEST(StoreFailure, EveryEndpointAnswers503) {
     DeadStore store;
     ScoreService service(store, {});
@@ -34,7 +45,7 @@ TEST(StoreFailure, EveryEndpointAnswers503) {
         const char* path;
         std::string body;
     } calls[] = {
-        {"GET", "/v1/health", ""},
+        {"GET", "/v1/ready", ""},
         {"POST", "/v1/players", "{}"},
         {"GET", "/v1/players/me", ""},
         {"PUT", "/v1/players/me/name", R"({"name": "Ann"})"},
@@ -55,6 +66,7 @@ TEST(StoreFailure, EveryEndpointAnswers503) {
         EXPECT_EQ(answer.status, 503) << c.path;
         const nlohmann::json body = scorestest::checkAnswer(answer);
         EXPECT_EQ(body.value("error", ""), "unavailable") << c.path;
+        EXPECT_FALSE(body.value("cause", "").empty()) << c.path << ": a 503 says why";
         EXPECT_EQ(answer.body.find("connection refused"), std::string::npos) << "no database detail leaks";
     }
 }

@@ -189,6 +189,27 @@ public:
 
     int schemaVersion() override { return version_; }
 
+    // A read of the schema's version and a committed write of its row as it is. The
+    // database's own message is not shown: it may name hosts and users.
+    std::optional<std::string> readinessProblem() override {
+        bool read = false;
+        try {
+            transaction([&](pqxx::work& t) {
+                t.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+                read = true;
+                t.exec("UPDATE schema_version SET migrated_at = migrated_at"
+                       " WHERE version = (SELECT MAX(version) FROM schema_version)");
+                t.commit();
+                return 0;
+            });
+        } catch (const std::exception& e) {
+            const std::string what = e.what();
+            if (what.rfind("the database cannot be reached", 0) == 0) return "the database cannot be reached";
+            return read ? "the database cannot be written" : "the database cannot be read";
+        }
+        return std::nullopt;
+    }
+
     long long createPlayer(const std::string& tokenHash, const std::optional<std::string>& name,
                            long long now) override {
         return single([&](pqxx::nontransaction& t) {

@@ -77,6 +77,10 @@ public:
     // it opens).
     virtual int schemaVersion() = 0;
 
+    // Whether the store can serve now: a real read and a committed write that changes
+    // nothing. The cause when it cannot, in words safe to show to a client; never throws.
+    virtual std::optional<std::string> readinessProblem() = 0;
+
     // Returns the new player's id. `tokenHash` is unique.
     virtual long long createPlayer(const std::string& tokenHash, const std::optional<std::string>& name,
                                    long long now) = 0;

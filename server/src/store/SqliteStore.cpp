@@ -157,6 +157,18 @@ long long playersOn(Connection& db, const std::string& board) {
     return q.integer(0);
 }
 
+// The readiness check reads the schema's version and writes the file's header field
+// user_version, which the schema leaves unused (it keeps its version in a table). The
+// field takes a new value each time: SQLite writes nothing for a value that is unchanged.
+constexpr const char* kReadinessRead = "SELECT COALESCE(MAX(version), 0) FROM schema_version";
+
+// SQLite's own words for a failure ("database or disk is full"), after what was being done.
+std::string sqliteReason(const std::exception& e) {
+    const std::string what = e.what();
+    const auto colon = what.find(": ");
+    return colon == std::string::npos ? what : what.substr(colon + 2);
+}
+
 class SqliteStore final : public ScoreStore {
 public:
     explicit SqliteStore(const std::string& folder) {
@@ -184,6 +196,21 @@ public:
             q.step();
             return static_cast<int>(q.integer(0));
         }, true);
+    }
+
+    std::optional<std::string> readinessProblem() override {
+        try {
+            read([](Connection& db) { db.query(kReadinessRead).run(); }, true);
+        } catch (const std::exception& e) {
+            return std::string("the database cannot be read (") + sqliteReason(e) + ")";
+        }
+        try {
+            const std::string heartbeat = "PRAGMA user_version = " + std::to_string(1 + readinessChecks_++ % 1'000'000);
+            write([&](Connection& db) { db.exec(heartbeat.c_str()); });
+        } catch (const std::exception& e) {
+            return std::string("the database cannot be written (") + sqliteReason(e) + ")";
+        }
+        return std::nullopt;
     }
 
     long long createPlayer(const std::string& tokenHash, const std::optional<std::string>& name, long long now) override {
@@ -369,6 +396,7 @@ public:
     }
 
 private:
+    std::atomic<long long> readinessChecks_{0};
     struct Job {
         std::function<void(Connection&)>* work;
         std::promise<void> done;
