@@ -7,9 +7,12 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Metrics.h"
+#include "PoolUse.h"
 #include "ScoreService.h"
 
 namespace corvanta::scores {
@@ -33,6 +36,9 @@ struct HttpOptions {
     std::chrono::milliseconds sendTimeout{std::chrono::seconds(20)};
     std::vector<std::string> trustedProxies;
     std::function<void(const std::string&)> log;  // request lines; none when empty
+    // Counted requests and GET /metrics (answered to loopback clients only); none when null.
+    Metrics* metrics = nullptr;
+    std::function<std::optional<PoolUse>()> databaseUse;  // the store's connections, for /metrics
 };
 
 class HttpServer {

@@ -204,6 +204,20 @@ const std::vector<ScoreService::Route>& ScoreService::routes() {
     return table;
 }
 
+std::string ScoreService::routeName(const std::string& method, const std::string& path) {
+    const std::vector<std::string> parts = splitPath(path);
+    const std::string asked = method == "HEAD" ? "GET" : method;
+    for (const Route& r : routes()) {
+        if (r.method != asked || !r.match(parts)) continue;
+        std::string name = r.method;
+        name += ' ';
+        for (const std::string& segment : r.pattern) name += "/" + segment;
+        return name;
+    }
+    if (method == "OPTIONS") return "OPTIONS";
+    return "unmatched";
+}
+
 // The route for the request's path and method. A path that some route has, asked with
 // another method, is a 405 that names the methods it answers.
 ApiResponse ScoreService::route(Context& ctx) {
@@ -303,6 +317,7 @@ ApiResponse ScoreService::submitResult(Context& ctx, const std::string& board) {
     if (moves == body.end() || !moves->is_string()) fail(400, "bad_request", "the field \"moves\" is missing or not a string");
     const std::string key = requireKey(body);
     const Verdict verdict = verifySolve(*findPuzzle(board), moves->get<std::string>());
+    if (config_.metrics) config_.metrics->countResult(verdict.kind == Verdict::Solved ? "verified" : "refused");
     switch (verdict.kind) {
     case Verdict::Solved: break;
     case Verdict::Malformed:

@@ -8,6 +8,7 @@
 
 #include "ApiRequest.h"
 #include "Cors.h"
+#include "Metrics.h"
 #include "store/ScoreStore.h"
 
 namespace corvanta::scores {
@@ -26,6 +27,7 @@ struct ServiceConfig {
     std::vector<std::string> trustedProxies;  // peers whose X-Forwarded-For is believed
     std::function<long long()> clock;         // seconds since the epoch; the system clock when empty
     std::function<void(const std::string&)> log;  // event lines (never a token); none when empty
+    Metrics* metrics = nullptr;                   // results by outcome; none when null
 };
 
 class ScoreService {
@@ -34,6 +36,9 @@ public:
 
     // Never throws: a store failure answers 503, anything unexpected 503 as well.
     ApiResponse handle(const ApiRequest& request);
+    // The route of the endpoint table a request goes to ("POST /v1/boards/*/results"), or
+    // "unmatched": a name for counting requests that no client can make up.
+    static std::string routeName(const std::string& method, const std::string& path);
     // From now on /v1/ready answers 503: the process is stopping.
     void beginDrain() { draining_ = true; }
     // The CORS headers of an answer made elsewhere (the HTTP layer's own refusals).

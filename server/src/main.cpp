@@ -164,6 +164,10 @@ int main(int argc, char** argv) {
     config.origins = origins;
     config.trustedProxies = http.trustedProxies;
     config.log = logLine;
+    Metrics metrics;
+    config.metrics = &metrics;
+    http.metrics = &metrics;
+    http.databaseUse = [&store] { return store->connectionUse(); };
     ScoreService service(*store, config);
     HttpServer server(service, http);
     const int port = server.bind();

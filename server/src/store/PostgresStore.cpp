@@ -189,6 +189,8 @@ public:
 
     int schemaVersion() override { return version_; }
 
+    std::optional<PoolUse> connectionUse() override { return PoolUse{pool_.size(), pool_.leased(), -1}; }
+
     // A read of the schema's version and a committed write of its row as it is. The
     // database's own message is not shown: it may name hosts and users.
     std::optional<std::string> readinessProblem() override {

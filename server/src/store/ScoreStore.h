@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "PoolUse.h"
+
 namespace corvanta::scores {
 
 struct StoreError : std::runtime_error {
@@ -80,6 +82,8 @@ public:
     // Whether the store can serve now: a real read and a committed write that changes
     // nothing. The cause when it cannot, in words safe to show to a client; never throws.
     virtual std::optional<std::string> readinessProblem() = 0;
+    // The database connections in use, for /metrics; none when the store has no pool.
+    virtual std::optional<PoolUse> connectionUse() { return std::nullopt; }
 
     // Returns the new player's id. `tokenHash` is unique.
     virtual long long createPlayer(const std::string& tokenHash, const std::optional<std::string>& name,

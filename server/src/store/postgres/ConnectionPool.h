@@ -41,6 +41,11 @@ public:
     Lease acquire();
 
     int size() const { return size_; }
+    // Connections leased now.
+    int leased() {
+        std::lock_guard lock(mutex_);
+        return open_ - static_cast<int>(idle_.size());
+    }
 
 private:
     void giveBack(std::unique_ptr<pqxx::connection> connection, bool broken);
