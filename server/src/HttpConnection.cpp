@@ -30,6 +30,8 @@ constexpr size_t kBufferSlack = 8 * 1024;
 constexpr auto kLingerTime = std::chrono::seconds(2);
 constexpr size_t kLingerBytes = 1 << 20;
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+// The first read of a request: most requests fit, and an idle connection holds only this.
+constexpr size_t kFirstRead = 512;
 
 std::string peerAddress(const asio::ip::tcp::socket& socket) {
     beast::error_code ec;
@@ -94,8 +96,12 @@ void HttpConnection::waitForRequest() {
     parser_->header_limit(static_cast<std::uint32_t>(shared_.options.maxHeaderBytes));
     parser_->body_limit(shared_.options.maxBody);
     if (buffer_.size() > 0) return readHeader();  // the next request came with the last one
+    // An idle connection keeps as little as it can: the last answer and the room of the
+    // last request go.
+    response_ = {};
+    buffer_.shrink_to_fit();
     stream_.expires_after(shared_.options.idleTimeout);
-    stream_.async_read_some(buffer_.prepare(1024), [self = shared_from_this()](beast::error_code ec, size_t n) {
+    stream_.async_read_some(buffer_.prepare(kFirstRead), [self = shared_from_this()](beast::error_code ec, size_t n) {
         if (ec || self->phase_ == Phase::closed) return self->close();
         self->buffer_.commit(n);
         self->readHeader();
