@@ -22,7 +22,7 @@ struct HttpOptions {
     int port = 8787;  // 0 picks a free port
     size_t maxBody = 16 * 1024;
     int threads = 64;    // workers for the handlers (the store's calls)
-    int ioThreads = 2;   // threads that read and write the connections
+    int ioThreads = 4;   // threads that read and write the connections
     size_t maxHeaderBytes = 16 * 1024;  // the request line and every header together
     size_t maxHeaders = 100;
     size_t maxTarget = 4096;  // the request target (path and query)
