@@ -67,7 +67,8 @@ TEST(PostgresReadiness, ADatabaseThatRefusesWritesOrConnectionsIsNotReady) {
 
     alter("SET default_transaction_read_only = on");
     endSessions(admin, database);
-    EXPECT_EQ(settledProblem(*store), "the database cannot be written") << "a read alone would pass";
+    EXPECT_EQ(settledProblem(*store).value_or("").rfind("the database cannot be written (", 0), 0u)
+        << "a read alone would pass";
     alter("RESET default_transaction_read_only");
     endSessions(admin, database);
     EXPECT_EQ(settledProblem(*store), std::nullopt);
