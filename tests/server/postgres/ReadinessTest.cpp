@@ -21,10 +21,13 @@ TEST_P(Readiness, AHealthyStoreIsReadyAndTheCheckChangesNothing) {
     GetParam().reset();
     auto store = GetParam().open(2);
     const long long id = store->createPlayer("hash-ready", std::string("Ann"), 1000);
+    const long long migrations = GetParam().migrationsRecorded();
+    const int version = store->schemaVersion();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(store->readinessProblem(), std::nullopt);
-    EXPECT_EQ(GetParam().migrationsRecorded(), 2);
+    EXPECT_EQ(GetParam().migrationsRecorded(), migrations);
     EXPECT_EQ(store->findPlayer("hash-ready")->id, id);
-    EXPECT_EQ(store->schemaVersion(), 2);
+    store.reset();
+    EXPECT_EQ(GetParam().open(1)->schemaVersion(), version) << "the schema is as it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Readiness, ::testing::ValuesIn(testing::storeKinds()),
