@@ -111,7 +111,7 @@ struct ScoreService::Context {
 };
 
 ScoreService::ScoreService(ScoreStore& store, ServiceConfig config)
-    : store_(store), config_(std::move(config)), cors_(config_.origins) {}
+    : store_(store), config_(std::move(config)), cors_(config_.origins), proxies_(usableProxies(config_.trustedProxies)) {}
 
 long long ScoreService::now() const {
     if (config_.clock) return config_.clock();
@@ -122,15 +122,20 @@ long long ScoreService::now() const {
 ApiResponse ScoreService::handle(const ApiRequest& request) {
     if (request.method == "OPTIONS") return cors_.preflight(request);
     ApiResponse response;
-    Context ctx{request, clientAddress(request, config_.trustedProxies), std::nullopt, json()};
+    const auto badHop = [this](const std::string& hop) {
+        if (config_.log && !badHopLogged_.exchange(true))
+            config_.log("X-Forwarded-For from a trusted proxy holds a hop that is not an address (" + hop +
+                        "); the proxy counts as the client (logged once)");
+    };
+    Context ctx{request, clientAddress(request, proxies_, badHop), std::nullopt, json()};
     try {
         if (request.body.size() > config_.limits.maxBody)
             fail(413, "too_large", "the body is larger than " + std::to_string(config_.limits.maxBody) + " bytes");
         response = route(ctx);
     } catch (const ApiError& e) {
         response = errorResponse(e);
-    } catch (const StoreError&) {
-        response = errorResponse(ApiError{503, "unavailable", "the database cannot be reached; nothing was recorded"});
+    } catch (const StoreError& e) {
+        response = errorResponse(ApiError{503, "unavailable", e.cause() + "; try again later"});
     } catch (const std::exception&) {
         response = errorResponse(ApiError{503, "unavailable", "the request could not be completed; nothing was recorded"});
     }
@@ -200,7 +205,7 @@ ApiResponse ScoreService::route(Context& ctx) {
             continue;
         }
         if (r.limitedPerAddress) {
-            if (auto wait = overLimit(store_, "a:" + ctx.address, config_.limits.perAddress, now()))
+            if (auto wait = overLimit(store_, "a:" + limitedAddress(ctx.address), config_.limits.perAddress, now()))
                 throw ApiError{429, "rate_limited", "too many requests from this address", *wait};
         }
         return r.handle(*this, ctx, *wildcards);
@@ -254,7 +259,7 @@ ApiResponse ScoreService::signIn(Context& ctx) {
     const json& body = ctx.object();
     std::optional<std::string> name;
     if (const auto it = body.find("name"); it != body.end()) name = nameField(*it);
-    if (auto wait = overLimit(store_, "s:" + ctx.address, config_.limits.signups, now()))
+    if (auto wait = overLimit(store_, "s:" + limitedAddress(ctx.address), config_.limits.signups, now()))
         throw ApiError{429, "rate_limited", "too many sign-ups from this address", *wait};
     const std::string token = newToken();
     const long long id = store_.createPlayer(sha256Hex(token), name, now());
@@ -299,6 +304,7 @@ ApiResponse ScoreService::submitResult(Context& ctx, const std::string& board) {
     record.moves = moves->get<std::string>();
     record.key = key;
     record.at = now();
+    record.keep = config_.limits.keepResults;
     const ResultOutcome out = store_.recordResult(record);
     return jsonResponse(out.duplicate ? 200 : 201, json{{"board", board},
                                                         {"score", out.score},

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <atomic>
+
 #include "ApiRequest.h"
+#include "ClientAddress.h"
 #include "Cors.h"
 #include "store/ScoreStore.h"
 
@@ -17,12 +20,13 @@ struct ServiceLimits {
     long long perAddress = 600;   // requests a minute
     long long signups = 30;       // new players a minute per address
     long long starGrants = 20;    // grants a minute per player
+    int keepResults = 20;         // results kept per player beside those of their bests
 };
 
 struct ServiceConfig {
     ServiceLimits limits;
     std::vector<std::string> origins;         // CORS: exact Origin values admitted
-    std::vector<std::string> trustedProxies;  // peers whose X-Forwarded-For is believed
+    std::vector<std::string> trustedProxies;  // ADDR or ADDR/PREFIX: peers whose X-Forwarded-For is believed
     std::function<long long()> clock;         // seconds since the epoch; the system clock when empty
     std::function<void(const std::string&)> log;  // event lines (never a token); none when empty
 };
@@ -58,6 +62,8 @@ private:
     ScoreStore& store_;
     ServiceConfig config_;
     CorsPolicy cors_;
+    TrustedProxies proxies_;
+    std::atomic<bool> badHopLogged_{false};  // a hop that is not an address is logged once
 };
 
 }  // namespace corvanta::scores

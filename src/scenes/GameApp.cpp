@@ -66,6 +66,8 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
     applyDesignResolution(view);
+    // The key focus ring is drawn with the cover's white texel.
+    director->getKeyFocus()->setRingImage("whitepixel.png");
 
     seedRandomGenerator();
     DataManager* data = DataManager::getInstance();

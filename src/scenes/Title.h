@@ -99,6 +99,7 @@ private:
     // Sets both images of a switch to "<stem>-<value>.png".
     void showSwitch(engine::MenuItemImage* item, const std::string& stem, int value);
 
+    bool leaving_ = false;  // a mode was launched: the title slides out
     float W_ = 0, H_ = 0;  // the visible size when the layer was made
     float layoutH_ = 0;    // the visible height the card and the buttons stand for
 };

@@ -30,6 +30,7 @@ protected:
         store_ = openSqliteStore(folder_.path());
         ServiceConfig config;
         config.origins = {"https://corvanta.example"};
+        config.limits.keepResults = 100000;  // every submission stays, to be checked
         config.log = [this](const std::string& line) { record(line); };
         service_ = std::make_unique<ScoreService>(*store_, config);
         HttpOptions options;

@@ -8,10 +8,11 @@ namespace {
 
 using namespace corvanta::scores;
 
-// A store whose database is gone: every call throws, as a lost connection does.
+// A store whose database is gone: every call throws, as a lost connection does, with the
+// cause a client may read.
 class DeadStore final : public ScoreStore {
 public:
-    [[noreturn]] static void gone() { throw StoreError("connection refused"); }
+    [[noreturn]] static void gone() { throw StoreError("connection refused by db.internal:5432", "the database is read-only"); }
     int schemaVersion() override { gone(); }
     long long createPlayer(const std::string&, const std::optional<std::string>&, long long) override { gone(); }
     std::optional<PlayerRecord> findPlayer(const std::string&) override { gone(); }
@@ -22,7 +23,7 @@ public:
     StarsOutcome addStars(long long, int, const std::string&, long long) override { gone(); }
     UnlockOutcome unlock(long long, const std::string&, const std::string&, long long) override { gone(); }
     std::vector<AchievementRecord> achievements(long long) override { gone(); }
-    long long countRequest(const std::string&, long long) override { gone(); }
+    long long countRequest(const std::string&, long long, long long) override { gone(); }
 };
 
 TEST(StoreFailure, EveryEndpointAnswers503) {
@@ -55,7 +56,10 @@ TEST(StoreFailure, EveryEndpointAnswers503) {
         EXPECT_EQ(answer.status, 503) << c.path;
         const nlohmann::json body = scorestest::checkAnswer(answer);
         EXPECT_EQ(body.value("error", ""), "unavailable") << c.path;
-        EXPECT_EQ(answer.body.find("connection refused"), std::string::npos) << "no database detail leaks";
+        if (std::string(c.path) != "/v1/health") {
+            EXPECT_EQ(body.value("message", ""), "the database is read-only; try again later") << c.path;
+        }
+        EXPECT_EQ(answer.body.find("db.internal"), std::string::npos) << "no database detail leaks";
     }
 }
 

@@ -73,6 +73,7 @@ bool Game::init() {
     parkForEntrance();
     addStarsOfPuzzle(size);
     listenForTouches();
+    listenForKeys();
     return true;
 }
 
@@ -160,6 +161,12 @@ void Game::addButtons(const Vec2& origin, const Size& size) {
     btnBack->addChild(lblBack);
     menu->addChild(btnBack);
     if (data->mode == GameMode::Stage && data->curStage == 1) btnBack->setVisible(false);
+    // Without its Back button (stage 1) the scene still has a way back: to the title.
+    addChild(BackLevel::create([this] {
+        if (btnBack->isVisible()) return false;
+        goTitle();
+        return true;
+    }));
 
     char stageText[32];
     std::snprintf(stageText, sizeof stageText, "Stage %02d", data->curStage);
