@@ -16,9 +16,10 @@ using namespace title_buttons;
 
 namespace {
 
-// The symbols switch says what it does in a word across the lower part of its disc.
-constexpr float kSymbolsWordY = 36;
-constexpr float kSymbolsWordSize = 27;
+// The symbols switch says what it does in a word across the lower half of its disc, where
+// the disc is still wide enough for it, under the shapes.
+constexpr float kSymbolsWordY = 50;
+constexpr float kSymbolsWordSize = 26;
 
 void addSwitchWord(MenuItemImage* item, const std::string& english) {
     auto* word = Label::createWithSystemFont(LocalString::fromEn(english), "Arial", kSymbolsWordSize);
