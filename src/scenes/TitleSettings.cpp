@@ -62,10 +62,12 @@ void Title::toggleSettings(bool force) {
         settingsOpen = true;
         mainMenu->runAction(EaseSineOut::create(MoveTo::create(kOpenTime, Vec2(-kPanelShift, 0))));
         openFan(items, 7);
+        Director::getInstance()->getKeyFocus()->focus(btnCredit);  // keys go into the fan
     } else {
         settingsOpen = false;
         if (!force) mainMenu->runAction(EaseSineOut::create(MoveTo::create(kCloseTime, Vec2(0, 0))));
         closeFan(items, 7, btnSettings, &Title::settingsOpen);
+        Director::getInstance()->getKeyFocus()->focus(btnSettings);
     }
 }
 
