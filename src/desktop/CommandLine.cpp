@@ -51,6 +51,8 @@ void registerOptions(CLI::App& cli, Options& options) {
     cli.add_option("--data-dir", fe.dataDir, "Directory of the saved progress (default: ~/.local/share/corvanta)")
         ->type_name("DIR");
     cli.add_flag("--mute", fe.mute, "No sound: opens no audio device");
+    cli.add_flag("--symbols", options.symbols,
+                 "Turn the colour symbols on (a shape on every piece and target), as the settings switch does");
     auto* offscreen =
         cli.add_flag("--offscreen", fe.offscreen, "No window: render in memory (with --screenshot for a capture)");
     offscreen->excludes(fullscreen);
@@ -62,7 +64,7 @@ void registerOptions(CLI::App& cli, Options& options) {
     auto* mode = cli.add_option("--mode", st.mode, "Start straight in a puzzle of this mode")
                      ->check(CLI::IsMember({"stage", "endless", "timeattack", "blind", "reblind"}));
     auto* stage = cli.add_option("--stage", st.stage, "With --mode stage: the stage to play (default 1)")
-                      ->check(CLI::Range(1, 80));
+                      ->check(CLI::Range(1, kLastStage));
     auto* difficulty =
         cli.add_option("--difficulty", st.difficulty, "With --mode timeattack: 0 easy, 1 medium, 2 hard, 3 very hard")
             ->check(CLI::Range(0, 3));

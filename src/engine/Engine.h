@@ -2,6 +2,7 @@
 // The whole engine in one include.
 #include "engine/AffineTransform.h"
 #include "engine/Application.h"
+#include "engine/BackRequest.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/EventDispatcher.h"

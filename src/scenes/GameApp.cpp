@@ -72,6 +72,12 @@ bool GameApp::applicationDidFinishLaunching() {
     seedRandomGenerator();
     DataManager* data = DataManager::getInstance();
     data->bgColor = DataManager::getBGColor(static_cast<int>(lrand48() % 4));
+    if (switches_.symbols) {
+        // The other switches are read first so that the save keeps them as they are.
+        data->loadSettings();
+        data->symbolsOn = 1;
+        data->saveSettings();
+    }
     SDKBoxBridge::initializeSDKBox();
 
     director->runWithScene(firstScene(start_));

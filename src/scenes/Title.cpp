@@ -103,6 +103,14 @@ bool Title::init() {
 
     initSettingsLayer();
     initModesLayer();
+    // Back closes an open fan; a title that is leaving takes the press and does nothing.
+    // With nothing open the press is the platform's (it leaves the game).
+    addChild(BackLevel::create([this] {
+        if (settingsOpen) toggleSettings(false);
+        else if (modesOpen) toggleModes(false);
+        else return leaving_;
+        return true;
+    }));
     return true;
 }
 
@@ -222,6 +230,7 @@ void Title::toggleModes(bool force) {
 void Title::launch(std::function<void()> closure) {
     if (busy) return;
     busy = true;
+    leaving_ = true;
     playButtonSound();
     animateOut(std::move(closure));
 }

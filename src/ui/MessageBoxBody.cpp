@@ -74,6 +74,15 @@ bool Body::build(engine::Node* box, const Layout& layout) {
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, box);
 
+    // Back is the box's Cancel, or its OK when it has no Cancel; a closing box takes the
+    // press and does nothing more.
+    box->addChild(engine::BackLevel::create([this] {
+        if (killed) return true;
+        if (btnNo && btnNo->isVisible()) btnNoCallback(nullptr);
+        else if (btnYes && btnYes->isVisible()) btnYesCallback(nullptr);
+        return true;
+    }));
+
     box->setPosition(visibleCentre());
     // When the screen turns or changes shape while the box is open, the box moves with
     // the centre of the screen: left where it was it could stand off the new screen, its

@@ -50,7 +50,7 @@ TEST_F(KeysTest, TheSettingsFanClosesWithItsButtonAndTheFocusReturnsToIt) {
     key(Key::Confirm);
     env.step(0.5f);
     ASSERT_TRUE(title->settingsOpen);
-    EXPECT_EQ(focused(), title->btnCredit);
+    EXPECT_EQ(focused(), title->btnSymbols) << "the fan's top button";
     env.director()->getKeyFocus()->focus(title->btnSettings);
     key(Key::Confirm);
     env.step(0.5f);

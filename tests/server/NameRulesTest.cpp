@@ -10,6 +10,11 @@ namespace {
 using corvanta::scores::judgeName;
 using corvanta::scores::NameFault;
 
+// For failure messages: what the rules said.
+std::string said(NameFault fault) {
+    return fault == NameFault::None ? "accepted" : "refused: " + corvanta::scores::nameFaultMessage(fault);
+}
+
 std::string times(int n, const std::string& part) {
     std::string s;
     for (int i = 0; i < n; ++i) s += part;
@@ -50,6 +55,8 @@ TEST(NameRules, RealNamesOfManyScriptsPass) {
         {"Korean", "\uae40\ubbfc\uc900"},
         {"Chinese", "\u738b\u5c0f\u660e"},
         {"Chinese with Latin digits", "\u738b\u5c0f\u660e2024"},
+        {"a Chinese transliteration with the middle dot", "\u7ea6\u7ff0\u00b7\u53f2\u5bc6\u65af"},
+        {"Korean with Latin", "\uae40\ubbfc\uc900 Kim"},
         {"Japanese katakana with the middle dot", "\u30b8\u30e7\u30f3\u30fb\u30b9\u30df\u30b9"},
         {"Japanese Han and hiragana", "\u5c71\u7530 \u305f\u308d\u3046"},
         {"Japanese with Latin", "\u5c71\u7530 Taro"},
@@ -66,7 +73,7 @@ TEST(NameRules, RealNamesOfManyScriptsPass) {
     };
     for (const auto& c : cases) {
         const NameFault fault = judgeName(c.name).fault;
-        EXPECT_EQ(fault, NameFault::None) << c.why << ": " << c.name << ": " << corvanta::scores::nameFaultMessage(fault);
+        EXPECT_EQ(fault, NameFault::None) << c.why << ": " << c.name << ", " << said(fault);
     }
 }
 
@@ -167,7 +174,7 @@ TEST(NameRules, NamesThatBreakTheRulesAreRefusedForTheirReason) {
     };
     for (const auto& c : cases) {
         const NameFault fault = judgeName(c.name).fault;
-        EXPECT_EQ(fault, c.fault) << c.why << ", refused as: " << corvanta::scores::nameFaultMessage(fault);
+        EXPECT_EQ(fault, c.fault) << c.why << ", " << said(fault);
     }
 }
 

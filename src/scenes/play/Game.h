@@ -102,7 +102,11 @@ public:
     void animateSingleLargeFirework(const engine::Vec2& position, const engine::Color3B& colour);
     void animateBoardOut();
     void goNextStage();
+    // Back: the board leaves for the screen the mode came from (stage select, time-attack
+    // select, or the title in the generated modes).
     void goStageSelect();
+    // Back where the scene shows no Back button (stage 1 of stage mode): to the title.
+    void goTitle();
     void retry();
 
     // --- time attack
@@ -163,6 +167,8 @@ private:
     void forgetSwipe();
     // The board (and in endless the stars) slide out, then `next` replaces the scene.
     void leaveBoard(std::function<engine::Scene*()> next);
+    // The heads-up display leaves with the board for `next` (the title, or a select screen).
+    void leaveByBack(engine::Scene* (*next)());
     void shrinkStars();
     void shootFirework(engine::Node* container, const engine::Vec2& position, const engine::Color3B& colour,
                        bool large);
