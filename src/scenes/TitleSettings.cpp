@@ -86,10 +86,12 @@ void Title::toggleSettings(bool force) {
         settingsOpen = true;
         mainMenu->runAction(EaseSineOut::create(MoveTo::create(kOpenTime, Vec2(-kPanelShift, 0))));
         openFan(items, 8);
+        Director::getInstance()->getKeyFocus()->focus(btnSymbols);  // keys go into the fan, at its top
     } else {
         settingsOpen = false;
         if (!force) mainMenu->runAction(EaseSineOut::create(MoveTo::create(kCloseTime, Vec2(0, 0))));
         closeFan(items, 8, btnSettings, &Title::settingsOpen);
+        Director::getInstance()->getKeyFocus()->focus(btnSettings);
     }
 }
 
