@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
     // The log is standard output: there is no file to reopen, and a hang-up of the
     // terminal that started the service does not stop it.
     signal(SIGHUP, SIG_IGN);
+    // A write over a file-size limit fails (the store answers 503) instead of killing.
+    signal(SIGXFSZ, SIG_IGN);
     raiseDescriptorLimit();
     // Many request threads free memory all the time: returning it to the system at once
     // (madvise, and a TLB flush on every core) costs more than keeping it.
@@ -190,6 +192,10 @@ int main(int argc, char** argv) {
     config.origins = origins;
     config.trustedProxies = http.trustedProxies;
     config.log = logLine;
+    Metrics metrics;
+    config.metrics = &metrics;
+    http.metrics = &metrics;
+    http.databaseUse = [&store] { return store->connectionUse(); };
     ScoreService service(*store, config);
     HttpServer server(service, http);
     const int port = server.bind();
@@ -206,6 +212,7 @@ int main(int argc, char** argv) {
         sigwait(&stopSignals, &sig);
         if (finished) return;
         signalled = true;
+        service.beginDrain();
         server.drain(std::chrono::seconds(drainSeconds));
     });
     const bool served = server.run();

@@ -538,6 +538,18 @@ TEST_P(Api, HealthNamesTheSchema) {
     EXPECT_EQ(parse(r), (json{{"ok", true}, {"schema", 3}}));
 }
 
+TEST_P(Api, ReadyUntilTheDrainBegins) {
+    ApiResponse r = call("GET", "/v1/ready");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(parse(r), (json{{"ok", true}}));
+    EXPECT_EQ(call("POST", "/v1/ready").status, 405);
+    service_->beginDrain();
+    r = call("GET", "/v1/ready");
+    EXPECT_EQ(r.status, 503);
+    EXPECT_EQ(parse(r)["cause"], "the service is stopping");
+    EXPECT_EQ(call("GET", "/v1/health").status, 200) << "the process still runs";
+}
+
 TEST_P(Api, EventLogNamesPlayersNeverTokens) {
     const TestPlayer p = signIn("Ann");
     submit(p, "taeasy", shortestSolve(0));

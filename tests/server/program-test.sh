@@ -117,7 +117,7 @@ grep -q '"schema":3' <<< "$answer" || fail "health body: $answer"
 grep -q '^HTTP/1.1 404' <<< "$(get /nowhere)" || fail "an unknown path is not 404"
 stop TERM
 [ -f "$work/data/scores.sqlite" ] || fail "no scores.sqlite in --data"
-grep -q '^GET /v1/health 200 [0-9.]*ms 127.0.0.1$' "$work/out" || fail "no log line: $(cat "$work/out")"
+grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:.]{12}Z GET /v1/health 200 [0-9.]+ms 127.0.0.1 id=[0-9a-f]+-[0-9a-f]+$' "$work/out" || fail "no log line: $(cat "$work/out")"
 
 # The default folder follows XDG_DATA_HOME; SIGINT stops it as well.
 XDG_DATA_HOME="$work/xdg" start "$program" --port 0

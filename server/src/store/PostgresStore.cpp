@@ -255,6 +255,29 @@ public:
 
     int schemaVersion() override { return version_; }
 
+    std::optional<PoolUse> connectionUse() override { return PoolUse{pool_.size(), pool_.leased(), -1}; }
+
+    // A read of the schema's version and a committed write of its row as it is (PostgreSQL
+    // writes a new row version even when nothing changes). Only the store's causes are
+    // shown: the database's own message may name hosts and users.
+    std::optional<std::string> readinessProblem() override {
+        bool read = false;
+        try {
+            transaction([&](pqxx::work& t) {
+                t.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+                read = true;
+                t.exec("UPDATE schema_version SET migrated_at = migrated_at"
+                       " WHERE version = (SELECT MAX(version) FROM schema_version)");
+                t.commit();
+                return 0;
+            });
+        } catch (const StoreError& e) {
+            if (!read) return e.cause();
+            return "the database cannot be written (" + e.cause() + ")";
+        }
+        return std::nullopt;
+    }
+
     long long createPlayer(const std::string& tokenHash, const std::optional<std::string>& name,
                            long long now) override {
         return single([&](pqxx::nontransaction& t) {

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "PoolUse.h"
+
 namespace corvanta::scores {
 
 // `what()` is for the log; `cause()` is a short sentence a client may read in a 503 (it
@@ -88,6 +90,12 @@ public:
     // The schema version the store has migrated to (its tables are made or upgraded when
     // it opens).
     virtual int schemaVersion() = 0;
+
+    // Whether the store can serve now: a real read and a committed write that changes
+    // nothing. The cause when it cannot, in words safe to show to a client; never throws.
+    virtual std::optional<std::string> readinessProblem() = 0;
+    // The database connections in use, for /metrics; none when the store has no pool.
+    virtual std::optional<PoolUse> connectionUse() { return std::nullopt; }
 
     // Returns the new player's id. `tokenHash` is unique.
     virtual long long createPlayer(const std::string& tokenHash, const std::optional<std::string>& name,

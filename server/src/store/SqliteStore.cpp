@@ -162,6 +162,11 @@ long long playersOn(Connection& db, const std::string& board) {
     return q.integer(0);
 }
 
+// The readiness check reads the schema's version and writes the file's header field
+// user_version, which the schema leaves unused (it keeps its version in a table). The
+// field takes a new value each time: SQLite writes nothing for a value that is unchanged.
+constexpr const char* kReadinessRead = "SELECT COALESCE(MAX(version), 0) FROM schema_version";
+
 class SqliteStore final : public ScoreStore {
 public:
     explicit SqliteStore(const std::string& folder) {
@@ -191,6 +196,21 @@ public:
             q.step();
             return static_cast<int>(q.integer(0));
         }, true);
+    }
+
+    std::optional<std::string> readinessProblem() override {
+        try {
+            read([](Connection& db) { db.query(kReadinessRead).run(); }, true);
+        } catch (const StoreError& e) {
+            return e.cause();
+        }
+        try {
+            const std::string heartbeat = "PRAGMA user_version = " + std::to_string(1 + readinessChecks_++ % 1'000'000);
+            write([&](Connection& db) { db.exec(heartbeat.c_str()); });
+        } catch (const StoreError& e) {
+            return "the database cannot be written (" + e.cause() + ")";
+        }
+        return std::nullopt;
     }
 
     long long createPlayer(const std::string& tokenHash, const std::optional<std::string>& name, long long now) override {
@@ -394,6 +414,7 @@ public:
     }
 
 private:
+    std::atomic<long long> readinessChecks_{0};
     struct Job {
         std::function<void(Connection&)>* work;
         std::promise<void> done;
