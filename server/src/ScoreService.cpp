@@ -27,7 +27,14 @@ struct ApiError {
     std::string message;
     long long retryAfter;  // seconds, for a 429
     std::string allow;     // the methods a path answers, for a 405
+    std::string cause;     // why, for a 503
 };
+
+ApiError unavailable(std::string message, std::string cause) {
+    ApiError e{503, "unavailable", std::move(message)};
+    e.cause = std::move(cause);
+    return e;
+}
 
 std::string dumpJson(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
@@ -39,7 +46,9 @@ ApiResponse jsonResponse(int status, const json& body) {
 }
 
 ApiResponse errorResponse(const ApiError& e) {
-    ApiResponse r = jsonResponse(e.status, json{{"error", e.code}, {"message", e.message}});
+    json body{{"error", e.code}, {"message", e.message}};
+    if (!e.cause.empty()) body["cause"] = e.cause;
+    ApiResponse r = jsonResponse(e.status, body);
     if (e.retryAfter > 0) r.setHeader("Retry-After", std::to_string(e.retryAfter));
     if (!e.allow.empty()) r.setHeader("Allow", e.allow);
     return r;
@@ -85,6 +94,12 @@ constexpr struct {
     {"stagemodeclear", 0}, {"endless20", 20}, {"endless50", 50}, {"endless100", 100}, {"endless200", 200},
 };
 
+// A key names one write; sent with another board or to another endpoint it is a client's
+// mistake, not a retry.
+[[noreturn]] void keyReused() {
+    fail(409, "key_reused", "this key was used for another board or another kind of request; nothing was recorded");
+}
+
 // A board of the four time-attack puzzles, or a 404.
 void requireBoard(const std::string& board) {
     if (!findPuzzle(board)) fail(404, "not_found", "no such board");
@@ -111,7 +126,13 @@ struct ScoreService::Context {
 };
 
 ScoreService::ScoreService(ScoreStore& store, ServiceConfig config)
-    : store_(store), config_(std::move(config)), cors_(config_.origins), proxies_(usableProxies(config_.trustedProxies)) {}
+    : store_(store), config_(std::move(config)), cors_(config_.origins), proxies_(usableProxies(config_.trustedProxies)) {
+    try {
+        schema_ = store_.schemaVersion();
+    } catch (const std::exception&) {
+        // The store is down already: /v1/ready says so, and health says schema 0.
+    }
+}
 
 long long ScoreService::now() const {
     if (config_.clock) return config_.clock();
@@ -135,9 +156,10 @@ ApiResponse ScoreService::handle(const ApiRequest& request) {
     } catch (const ApiError& e) {
         response = errorResponse(e);
     } catch (const StoreError& e) {
-        response = errorResponse(ApiError{503, "unavailable", e.cause() + "; try again later"});
+        response = errorResponse(unavailable(e.cause() + "; try again later", e.cause()));
     } catch (const std::exception&) {
-        response = errorResponse(ApiError{503, "unavailable", "the request could not be completed; nothing was recorded"});
+        response = errorResponse(
+            unavailable("the request could not be completed; nothing was recorded", "an unexpected failure"));
     }
     response.setHeader("Content-Type", "application/json");
     cors_.decorate(request, response);
@@ -169,10 +191,13 @@ const std::vector<ScoreService::Route>& ScoreService::routes() {
     using W = std::vector<std::string>;
     static const std::vector<Route> table = {
         {"GET", {"v1", "health"}, false, [](ScoreService& s, Context&, const W&) { return s.health(); }},
+        {"GET", {"v1", "ready"}, false, [](ScoreService& s, Context&, const W&) { return s.ready(); }},
         {"POST", {"v1", "players"}, true, [](ScoreService& s, Context& c, const W&) { return s.signIn(c); }},
         {"GET", {"v1", "players", "me"}, true, [](ScoreService& s, Context& c, const W&) { return s.me(c); }},
         {"PUT", {"v1", "players", "me", "name"}, true,
          [](ScoreService& s, Context& c, const W&) { return s.setName(c); }},
+        {"POST", {"v1", "players", "me", "token"}, true,
+         [](ScoreService& s, Context& c, const W&) { return s.rotateToken(c); }},
         {"POST", {"v1", "players", "me", "stars"}, true,
          [](ScoreService& s, Context& c, const W&) { return s.addStars(c); }},
         {"GET", {"v1", "players", "me", "achievements"}, true,
@@ -189,6 +214,20 @@ const std::vector<ScoreService::Route>& ScoreService::routes() {
          }},
     };
     return table;
+}
+
+std::string ScoreService::routeName(const std::string& method, const std::string& path) {
+    const std::vector<std::string> parts = splitPath(path);
+    const std::string asked = method == "HEAD" ? "GET" : method;
+    for (const Route& r : routes()) {
+        if (r.method != asked || !r.match(parts)) continue;
+        std::string name = r.method;
+        name += ' ';
+        for (const std::string& segment : r.pattern) name += "/" + segment;
+        return name;
+    }
+    if (method == "OPTIONS") return "OPTIONS";
+    return "unmatched";
 }
 
 // The route for the request's path and method. A path that some route has, asked with
@@ -273,6 +312,15 @@ ApiResponse ScoreService::me(Context& ctx) {
     return jsonResponse(200, json{{"id", p.id}, {"name", nameJson(p.name)}, {"stars", p.stars}});
 }
 
+// A new token for the player; the one that asked is refused from now on.
+ApiResponse ScoreService::rotateToken(Context& ctx) {
+    requirePlayer(ctx);
+    const std::string token = newToken();
+    if (!store_.replaceTokenHash(ctx.player->id, sha256Hex(token))) fail(401, "unauthorized", "not a token of a player");
+    if (config_.log) config_.log("player " + std::to_string(ctx.player->id) + " has a new token");
+    return jsonResponse(201, json{{"token", token}});
+}
+
 ApiResponse ScoreService::setName(Context& ctx) {
     requirePlayer(ctx);
     const json& body = ctx.object();
@@ -290,6 +338,7 @@ ApiResponse ScoreService::submitResult(Context& ctx, const std::string& board) {
     if (moves == body.end() || !moves->is_string()) fail(400, "bad_request", "the field \"moves\" is missing or not a string");
     const std::string key = requireKey(body);
     const Verdict verdict = verifySolve(*findPuzzle(board), moves->get<std::string>());
+    if (config_.metrics) config_.metrics->countResult(verdict.kind == Verdict::Solved ? "verified" : "refused");
     switch (verdict.kind) {
     case Verdict::Solved: break;
     case Verdict::Malformed:
@@ -306,6 +355,7 @@ ApiResponse ScoreService::submitResult(Context& ctx, const std::string& board) {
     record.at = now();
     record.keep = config_.limits.keepResults;
     const ResultOutcome out = store_.recordResult(record);
+    if (out.keyReused) keyReused();
     return jsonResponse(out.duplicate ? 200 : 201, json{{"board", board},
                                                         {"score", out.score},
                                                         {"best", out.best.score},
@@ -344,6 +394,7 @@ ApiResponse ScoreService::addStars(Context& ctx) {
     if (auto wait = overLimit(store_, "g:" + std::to_string(ctx.player->id), config_.limits.starGrants, now()))
         throw ApiError{429, "rate_limited", "too many star grants from this player", *wait};
     const StarsOutcome out = store_.addStars(ctx.player->id, static_cast<int>(*stars), key, now());
+    if (out.keyReused) keyReused();
     return jsonResponse(out.duplicate ? 200 : 201, json{{"total", out.total}, {"duplicate", out.duplicate}});
 }
 
@@ -357,6 +408,7 @@ ApiResponse ScoreService::unlock(Context& ctx, const std::string& name) {
     if (ctx.player->stars < needs)
         fail(409, "not_earned", "this achievement needs " + std::to_string(needs) + " recorded stars");
     const UnlockOutcome out = store_.unlock(ctx.player->id, name, key, now());
+    if (out.keyReused) keyReused();
     return jsonResponse(out.duplicate ? 200 : 201, json{{"name", name}, {"newly", out.newly}, {"duplicate", out.duplicate}});
 }
 
@@ -368,12 +420,18 @@ ApiResponse ScoreService::listAchievements(Context& ctx) {
     return jsonResponse(200, json{{"achievements", list}});
 }
 
-ApiResponse ScoreService::health() {
-    try {
-        return jsonResponse(200, json{{"ok", true}, {"schema", store_.schemaVersion()}});
-    } catch (const std::exception&) {
-        return jsonResponse(503, json{{"ok", false}, {"error", "unavailable"}, {"message", "the database does not answer"}});
-    }
+ApiResponse ScoreService::health() const { return jsonResponse(200, json{{"ok", true}, {"schema", schema_}}); }
+
+ApiResponse ScoreService::ready() {
+    const auto notReady = [](const std::string& cause) {
+        return jsonResponse(503, json{{"ok", false},
+                                      {"error", "unavailable"},
+                                      {"message", "the service cannot take requests now"},
+                                      {"cause", cause}});
+    };
+    if (draining_) return notReady("the service is stopping");
+    if (const auto problem = store_.readinessProblem()) return notReady(*problem);
+    return jsonResponse(200, json{{"ok", true}});
 }
 
 }  // namespace corvanta::scores

@@ -20,6 +20,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "AdminCommand.h"
 #include "ClientAddress.h"
 #include "HttpServer.h"
 #include "ScoreService.h"
@@ -62,6 +63,7 @@ std::string urlHost(const std::string& address) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "admin") return adminMain(argc - 1, argv + 1, defaultDataDir());
     // SIGTERM and SIGINT are taken by one thread (sigwait): blocked here, before any
     // other thread starts, so that every thread inherits the mask.
     sigset_t stopSignals;
@@ -73,6 +75,8 @@ int main(int argc, char** argv) {
     // The log is standard output: there is no file to reopen, and a hang-up of the
     // terminal that started the service does not stop it.
     signal(SIGHUP, SIG_IGN);
+    // A write over a file-size limit fails (the store answers 503) instead of killing.
+    signal(SIGXFSZ, SIG_IGN);
     raiseDescriptorLimit();
     // Many request threads free memory all the time: returning it to the system at once
     // (madvise, and a TLB flush on every core) costs more than keeping it.
@@ -190,6 +194,10 @@ int main(int argc, char** argv) {
     config.origins = origins;
     config.trustedProxies = http.trustedProxies;
     config.log = logLine;
+    Metrics metrics;
+    config.metrics = &metrics;
+    http.metrics = &metrics;
+    http.databaseUse = [&store] { return store->connectionUse(); };
     ScoreService service(*store, config);
     HttpServer server(service, http);
     const int port = server.bind();
@@ -206,6 +214,7 @@ int main(int argc, char** argv) {
         sigwait(&stopSignals, &sig);
         if (finished) return;
         signalled = true;
+        service.beginDrain();
         server.drain(std::chrono::seconds(drainSeconds));
     });
     const bool served = server.run();

@@ -113,11 +113,24 @@ TEST(ClientAddress, IPv6IsLimitedPerSlash64) {
 }
 
 TEST(RequestLog, LineHoldsOnlyPrintableRequestFacts) {
-    EXPECT_EQ(requestLogLine("GET", "/v1/health", 200, 1.25, "127.0.0.1"), "GET /v1/health 200 1.2ms 127.0.0.1");
-    const std::string line = requestLogLine("GET", "/v1/a b\n\x1b[31m", 404, 0, "::1");
+    // 2026-12-31T21:05:22.123Z, as a time point.
+    const auto at = std::chrono::system_clock::time_point(std::chrono::milliseconds(1'798'751'122'123LL));
+    EXPECT_EQ(requestLogLine(at, "GET", "/v1/health", 200, 1.25, "127.0.0.1", "abc-1"),
+              "2026-12-31T21:05:22.123Z GET /v1/health 200 1.2ms 127.0.0.1 id=abc-1");
+    const std::string line = requestLogLine(at, "GET", "/v1/a b\n\x1b[31m", 404, 0, "::1", "x");
     EXPECT_EQ(line.find('\n'), std::string::npos);
     EXPECT_EQ(line.find('\x1b'), std::string::npos);
     EXPECT_NE(line.find("/v1/a%20b%0A%1B[31m"), std::string::npos) << line;
+}
+
+TEST(RequestLog, AClientsRequestIdIsKeptOnlyWhenSane) {
+    for (const char* kept : {"a", "5f2c91d0-1a", "req_42.b:c", "0123456789012345678901234567890123456789012345678901234567890123"})
+        EXPECT_TRUE(isSaneRequestId(kept)) << kept;
+    for (const char* made : {"", "a b", "id\n", "<script>", "ü", "01234567890123456789012345678901234567890123456789012345678901234"})
+        EXPECT_FALSE(isSaneRequestId(made)) << made;
+    const std::string first = makeRequestId(), second = makeRequestId();
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(isSaneRequestId(first)) << first;
 }
 
 }  // namespace

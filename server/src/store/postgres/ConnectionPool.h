@@ -82,6 +82,11 @@ public:
     Lease acquire(std::chrono::milliseconds callLimit);
 
     int size() const { return settings_.size; }
+    // Connections leased now.
+    int leased() const {
+        std::lock_guard lock(mutex_);
+        return open_ - static_cast<int>(idle_.size());
+    }
 
 private:
     std::list<Active>::iterator watch(int socket, std::chrono::milliseconds callLimit);
