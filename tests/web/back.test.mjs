@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { PHONE, launchChromium } from './support/chromium.mjs';
-import { Game, PLAY, leaveTitleWith, solveStageOne, waitUntil } from './support/game.mjs';
+import { Game, PLAY, solveStageOne, waitUntil } from './support/game.mjs';
 import { decodePng, difference, downscale } from './support/images.mjs';
 import { startScores } from './support/scores.mjs';
 import { startSite } from './support/site.mjs';
@@ -29,8 +29,8 @@ const EXTRA_MODES = [-132, -614];
 const SETTINGS = [132, -614];
 const ENDLESS = [-184, -463];       // the modes fan, open
 const TIME_ATTACK = [-324, -532];
-const CREDITS = [161, -274];        // the settings fan, open
-const ACHIEVEMENTS = [331, -699];
+const CREDITS = [128, -303];        // the settings fan, open
+const ACHIEVEMENTS = [264, -643];
 const EASY_RANK = [184, 107];       // time-attack select: the easy row's leaderboard button
 const skipButton = (W) => [-0.425 * W, 864];
 
@@ -95,8 +95,9 @@ async function atRest(game, what) {
 }
 
 // The screen looks as `look` did (a button's idle turn aside).
-const looksLike = (a, b) => difference(a, b, 40).overShare < 0.02;
-const changed = (a, b) => difference(a, b, 40).overShare > 0.03;
+// (A box's dark panel over a dark background differs by little: a low threshold.)
+const looksLike = (a, b) => difference(a, b, 24).overShare < 0.02;
+const changed = (a, b) => difference(a, b, 24).overShare > 0.03;
 
 async function waitForLook(game, what, test) {
   return waitUntil(what, async () => {
@@ -159,14 +160,22 @@ const typingField = (game) => game.page.evaluate(() => {
 
 const titles = (game) => game.since(true).filter((l) => l.includes('CURRENT LANG')).length;
 
-// Back from a screen the title opened leads to the title, built anew.
+// Back from a screen the title opened leads to the title, built anew (as it looked at
+// first, unless a cleared stage gave the run a new background colour: `title` null).
 async function backToTitle(game, what, title) {
   const before = titles(game);
   await back(game, what);
   await waitUntil(`the title after ${what}`, () => titles(game) > before);
   await sleep(2000);  // its intro
   const look = await atRest(game, `the title after ${what}`);
-  assert.ok(looksLike(look, title), `${what}: not the bare title`);
+  if (title) assert.ok(looksLike(look, title), `${what}: not the bare title`);
+}
+
+// Play, pressed until stage 1 starts (the title takes presses once its intro is over).
+async function pressPlay(game) {
+  const from = game.lines.length;
+  await game.pressUntil('stage 1', ...PLAY,
+    () => game.lines.slice(from).some((l) => l.includes('currently playing stage 1')), 10);
 }
 
 for (const screen of SCREENS) {
@@ -193,8 +202,7 @@ for (const screen of SCREENS) {
       }
 
       // A new player's stage 1, which has no Back button: back to the title.
-      await leaveTitleWith(game, ...PLAY);
-      await game.waitForLog('currently playing stage 1');
+      await pressPlay(game);
       await atRest(game, 'stage 1');
       await backToTitle(game, 'stage 1', title);
 
@@ -217,16 +225,17 @@ for (const screen of SCREENS) {
       await sleep(1500);  // the world's answer, and the screen with the name bar
       await game.pressUntil('the name editor with the keyboard', ...(await changeButton(game)), () => typingField(game), 10)
         .catch(failed(game));
-      const editor = await atRest(game, 'the name editor');
+      await atRest(game, 'the name editor');
       await back(game, 'the name editor');
       await waitUntil('the editing cancelled', async () => !(await typingField(game)));
-      const board2 = await waitForLook(game, 'the leaderboard again', (now) => changed(now, editor));
-      assert.ok(changed(board2, select), 'the editor took the leaderboard with it');
+      // Still the leaderboard (the next press closes it, and the one after leaves the select).
+      await sleep(1000);
+      assert.ok(changed(await atRest(game, 'the leaderboard again'), select), 'the editor took the leaderboard with it');
       await backTo(game, 'the leaderboard closed', select);
       await backToTitle(game, 'time-attack select', title);
 
       // Stage select, once stage 1 is cleared: stage 2 goes back to it, it to the title.
-      await leaveTitleWith(game, ...PLAY);
+      await pressPlay(game);
       await solveStageOne(game);
       await sleep(1500);
       const stage2 = await atRest(game, 'stage 2');
@@ -234,7 +243,7 @@ for (const screen of SCREENS) {
       const stageSelect = await waitForLook(game, 'stage select', (now) => changed(now, stage2) && changed(now, title));
       await atRest(game, 'stage select');
       assert.ok(stageSelect);
-      await backToTitle(game, 'stage select', title);
+      await backToTitle(game, 'stage select', null);
 
       // The bare title: back leaves the page for the one before it.
       await game.page.goBack({ timeout: 10_000 }).catch(() => {});
