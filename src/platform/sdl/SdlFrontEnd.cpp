@@ -227,6 +227,8 @@ int SdlFrontEnd::run(engine::Application& app) {
         }
         if (!saveScreenshot(config_.screenshot)) code = 1;
     }
+    // Closed (the window, SIGTERM): the game keeps what it keeps when minimised.
+    if (quit_) enterBackground();
     store_->flush();
     director->reset();
     host_.detach();

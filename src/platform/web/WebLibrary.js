@@ -606,19 +606,25 @@ mergeInto(LibraryManager.library, {
       if (ev.persisted) visibility();
     }));
 
-    // Back: a history entry of our own; going back from it presses the screen's Back
-    // button, and where the screen has none the page is left as usual.
+    // Back: the page keeps one history entry of its own above the one it was opened on.
+    // Going back from it is a back press in the game (one level closes: a fan, a box, a
+    // kit screen, the name editor, else the screen's Back button), and the entry is put
+    // back. Only when the game did not take the press (the title with nothing open) does
+    // the page go on back, out of the game. A touch puts the entry back if it is missing
+    // (that back found no page before this one, so the page stayed).
     if (window.history && history.pushState) {
-      var arm = function () { history.pushState({corvanta: true}, ''); };
-      if (!(history.state && history.state.corvanta)) {
-        history.replaceState({corvantaBase: true}, '');
-        arm();
-      }
+      var armed = function () { return !!(history.state && history.state.corvanta); };
+      var arm = function () {
+        if (!(history.state && history.state.corvantaBase)) history.replaceState({corvantaBase: true}, '');
+        history.pushState({corvanta: true}, '');
+      };
+      if (!armed()) arm();
       window.addEventListener('popstate', call(function (ev) {
         if (ev.state && ev.state.corvanta) return;
         if (Module._corvanta_web_back()) arm();
         else history.back();
       }));
+      canvas.addEventListener('pointerdown', function () { if (!armed()) arm(); }, true);
     }
 
     page.backRequest = function () { return !!Module._corvanta_web_back(); };
