@@ -2,14 +2,13 @@
 
 #include "data/ColourSymbols.h"
 #include "data/DataManager.h"
+#include "scenes/play/GameActions.h"
 
 using namespace engine;
 
 namespace board_symbols {
 
 namespace {
-
-constexpr int kTagShow = 304;  // the fade of a symbol being shown or hidden
 
 // Replaces the owner's symbol with the one of `code` at `position`, scaled by `scale`.
 void put(Sprite* owner, int code, const Vec2& position, float scale) {
@@ -48,9 +47,9 @@ Sprite* symbolOf(const Node* owner) {
 void show(Node* owner, bool shown, float seconds) {
     Sprite* symbol = symbolOf(owner);
     if (!symbol) return;
-    symbol->stopActionByTag(kTagShow);
+    symbol->stopActionByTag(play::kTagSymbolFade);
     auto* fade = FadeTo::create(seconds, shown ? 255 : 0);
-    fade->setTag(kTagShow);
+    fade->setTag(play::kTagSymbolFade);
     symbol->runAction(fade);
 }
 
