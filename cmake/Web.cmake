@@ -56,9 +56,18 @@ if(NOT NODE OR NOT RSVG_CONVERT)
   message(FATAL_ERROR "node and rsvg-convert are needed for the site: run scripts/install-deps.sh --web")
 endif()
 file(GLOB web_page_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/* ${CMAKE_SOURCE_DIR}/tools/web/*.mjs)
+# The desktop build's lighter copies for the browser (its corvanta_web_resources), beside
+# its resources, when they are there.
+set(web_small_args "")
 if(CORVANTA_WEB_RESOURCES)
   file(GLOB web_resources CONFIGURE_DEPENDS ${CORVANTA_WEB_RESOURCES}/*)
   list(APPEND web_page_sources ${web_resources})
+  get_filename_component(web_small_dir ${CORVANTA_WEB_RESOURCES}/../web-resources ABSOLUTE)
+  if(EXISTS ${web_small_dir})
+    file(GLOB web_small CONFIGURE_DEPENDS ${web_small_dir}/*)
+    list(APPEND web_page_sources ${web_small})
+    set(web_small_args --small ${web_small_dir})
+  endif()
 endif()
 add_custom_command(OUTPUT ${CORVANTA_WEB_SITE}/index.html
   COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/web/build-site.mjs
@@ -66,10 +75,13 @@ add_custom_command(OUTPUT ${CORVANTA_WEB_SITE}/index.html
           --resources ${CORVANTA_WEB_RESOURCES}
           --web ${CMAKE_SOURCE_DIR}/web
           --icon ${CMAKE_SOURCE_DIR}/resources/icon/corvanta.svg
+          --logo ${CMAKE_SOURCE_DIR}/resources/images/bmr-logo.svg
           --rsvg ${RSVG_CONVERT}
           --version ${PROJECT_VERSION}
           --out ${CORVANTA_WEB_SITE}
+          ${web_small_args}
   DEPENDS corvanta ${web_page_sources} ${CMAKE_SOURCE_DIR}/resources/icon/corvanta.svg
+          ${CMAKE_SOURCE_DIR}/resources/images/bmr-logo.svg
   COMMENT "Writing the site into ${CORVANTA_WEB_SITE}"
   VERBATIM)
 add_custom_target(corvanta_site ALL DEPENDS ${CORVANTA_WEB_SITE}/index.html)

@@ -35,7 +35,7 @@ case "$port" in ''|*[!0-9]*) echo "--port needs a number, not '$port'" >&2; exit
 
 # The images and sounds are made by the desktop build's native tools; the score service is
 # a desktop program too.
-targets=(--target corvanta_resources)
+targets=(--target corvanta_resources --target corvanta_web_resources)
 [ "$scores" -eq 0 ] || targets+=(--target corvanta-scores)
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANTA_BENCH=OFF >/dev/null
 cmake --build build-release --parallel "$(nproc)" "${targets[@]}"

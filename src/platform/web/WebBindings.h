@@ -32,6 +32,7 @@ void cvw_music_pause(int paused);
 void cvw_first_frame_drawn();
 void cvw_frame_drawn();
 void cvw_game_ready();
+double cvw_splash_seconds();
 void cvw_canvas_size(float maxRatio, int* width, int* height);
 void cvw_install_page();
 void cvw_fetch_pack(const char* url);

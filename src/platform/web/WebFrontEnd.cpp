@@ -110,6 +110,12 @@ bool WebFrontEnd::run(engine::Application& app) {
     renderer_->setView(director->getVisibleSize());
     cvw_install_page();
     restPending_ = !config_.restPack.empty();
+    // The rest of the images come while the splash plays; the title opens once they are
+    // here (PackedFiles::whenAllArrived), so the game's clock never has to wait for them.
+    if (restPending_) {
+        files_->expectMore();
+        cvw_fetch_pack(config_.restPack.c_str());
+    }
     lastTime_ = nowSeconds();
     emscripten_set_main_loop_arg(frameCallback, this, 0, 0);
     return true;
@@ -121,21 +127,21 @@ void WebFrontEnd::frame() {
     const double now = nowSeconds();
     float dt = std::clamp(static_cast<float>(now - lastTime_), 0.0f, kMaxFrameTime);
     lastTime_ = now;
-    if (restPending_ && firstFrameDrawn_) dt = 0;  // the clock waits for the rest of the images
     engine::Director::getInstance()->mainLoop(dt);
     cvw_frame_drawn();
     if (!firstFrameDrawn_) {
         firstFrameDrawn_ = true;
         cvw_first_frame_drawn();
-        if (restPending_) {
-            cvw_fetch_pack(config_.restPack.c_str());
-        } else {
-            cvw_game_ready();
-        }
-        std::stringstream sounds(config_.sounds);
-        std::string name;
-        while (std::getline(sounds, name, ',')) audio_->preload(name);
+        if (!restPending_) gameReady();
     }
+}
+
+// Every image is here: the sounds are fetched now, after the images the screens need.
+void WebFrontEnd::gameReady() {
+    cvw_game_ready();
+    std::stringstream sounds(config_.sounds);
+    std::string name;
+    while (std::getline(sounds, name, ',')) audio_->preload(name);
 }
 
 void WebFrontEnd::packArrived(const std::string& bytes, bool ok) {
@@ -143,8 +149,8 @@ void WebFrontEnd::packArrived(const std::string& bytes, bool ok) {
     else engine::log("files: the rest of the images could not be fetched; the game goes on without them");
     if (!restPending_) return;
     restPending_ = false;
-    lastTime_ = nowSeconds();
-    cvw_game_ready();
+    files_->allArrived();
+    gameReady();
 }
 
 void WebFrontEnd::applyResize() {

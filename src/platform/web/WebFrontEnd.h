@@ -83,6 +83,7 @@ public:
 private:
     void install();
     void frame();
+    void gameReady();
     void applyResize();
     void cancelTouch();
 
