@@ -10,6 +10,12 @@
 # native tools; this build packs them and writes the site (tools/web/build-site.mjs).
 
 set(CORVANTA_WEB_SITE ${CMAKE_BINARY_DIR}/site)
+option(CORVANTA_WEB_SCORES "The site has a score service beside it, under /scores" ON)
+if(CORVANTA_WEB_SCORES)
+  set(web_scores on)
+else()
+  set(web_scores off)
+endif()
 
 find_path(STB_IMAGE_DIR stb_image.h PATHS /usr/include/stb NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 find_path(NLOHMANN_JSON_DIR nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
@@ -45,6 +51,7 @@ target_link_options(corvanta PRIVATE
   -sFILESYSTEM=0
   -sDISABLE_EXCEPTION_CATCHING=1
   -sASSERTIONS=0
+  -sMALLOC=emmalloc
   $<$<CONFIG:Release>:-Oz -flto>
   -lGL)
 set_target_properties(corvanta PROPERTIES LINK_DEPENDS ${CORVANTA_WEB_LIBRARY} SUFFIX ".js")
@@ -80,6 +87,7 @@ add_custom_command(OUTPUT ${CORVANTA_WEB_SITE}/index.html
           --version ${PROJECT_VERSION}
           --out ${CORVANTA_WEB_SITE}
           ${web_small_args}
+          --scores ${web_scores}
   DEPENDS corvanta ${web_page_sources} ${CMAKE_SOURCE_DIR}/resources/icon/corvanta.svg
           ${CMAKE_SOURCE_DIR}/resources/images/bmr-logo.svg
   COMMENT "Writing the site into ${CORVANTA_WEB_SITE}"

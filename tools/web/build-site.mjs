@@ -8,6 +8,8 @@
 // Usage: node build-site.mjs --wasm-js build-web/corvanta.js --resources DIR --web web/
 //        --icon resources/icon/corvanta.svg --logo resources/images/bmr-logo.svg
 //        --rsvg /usr/bin/rsvg-convert --version V --out build-web/site [--small DIR]
+//        [--scores on|off]
+// --scores off: the site has no score service beside it; its page never asks for one.
 // --small names a folder of lighter copies (palette PNGs, mono MP3s) taken in place of the
 // resources of the same name.
 import {createHash} from 'node:crypto';
@@ -119,6 +121,8 @@ const manifest = {
   theme_color: THEME,
   icons: ICONS.filter((i) => i.purpose).map((i) => ({src: `icons/${i.name}`, sizes: `${i.size}x${i.size}`, type: 'image/png', purpose: i.purpose})),
 };
+// Crawlers may read every page.
+write('robots.txt', Buffer.from('User-agent: *\nAllow: /\n'));
 write('manifest.webmanifest', Buffer.from(JSON.stringify(manifest, null, 2) + '\n'));
 
 // The page, with this build's settings.
@@ -130,6 +134,7 @@ const config = {
   rest: restName,
   sounds: sounds.join(','),
   assets,
+  scores: args.scores !== 'off',
 };
 let page = fs.readFileSync(path.join(args.web, 'index.html'), 'utf8');
 // The first frame needs the code and the first pack: the browser fetches all three at once,

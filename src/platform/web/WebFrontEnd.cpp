@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
 
 #include "engine/Application.h"
 #include "engine/BackRequest.h"
@@ -139,9 +138,14 @@ void WebFrontEnd::frame() {
 // Every image is here: the sounds are fetched now, after the images the screens need.
 void WebFrontEnd::gameReady() {
     cvw_game_ready();
-    std::stringstream sounds(config_.sounds);
-    std::string name;
-    while (std::getline(sounds, name, ',')) audio_->preload(name);
+    // A comma-separated list (no stream here: streams would bring the locale tables along).
+    const std::string& sounds = config_.sounds;
+    for (size_t start = 0; start < sounds.size();) {
+        size_t end = sounds.find(',', start);
+        if (end == std::string::npos) end = sounds.size();
+        if (end > start) audio_->preload(sounds.substr(start, end - start));
+        start = end + 1;
+    }
 }
 
 void WebFrontEnd::packArrived(const std::string& bytes, bool ok) {
