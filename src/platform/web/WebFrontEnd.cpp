@@ -10,6 +10,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/GLView.h"
+#include "engine/host/PointerMapping.h"
 #include "platform/web/PackedFiles.h"
 #include "platform/web/StbImageDecoder.h"
 #include "platform/web/StorageArea.h"
@@ -24,7 +25,6 @@
 namespace corvanta::web {
 namespace {
 
-constexpr const char* kViewName = "corvanta";
 WebFrontEnd* gInstance = nullptr;
 
 double nowSeconds() { return emscripten_get_now() / 1000.0; }
@@ -69,8 +69,7 @@ bool WebFrontEnd::start() {
     int w = 0, h = 0;
     cvw_canvas_size(config_.maxPixelRatio, &w, &h);
     renderer_->setPixelSize(w, h);
-    frameWidth_ = w;
-    frameHeight_ = h;
+    host_.setFrameSize(w, h);
     resizePending_ = false;
     install();
     engine::log("render: WebGL, %dx%d pixels", w, h);
@@ -86,27 +85,15 @@ void WebFrontEnd::install() {
     services.files = files_.get();
     services.images = images_.get();
     services.app = app_.get();
-    services.kit = kit_;
     services.textInput = textInput_.get();
-    engine::Platform::install(services);
+    host_.setServices(services);
 }
 
-void WebFrontEnd::setServicesKit(engine::ServicesKit* kit) {
-    kit_ = kit;
-    install();
-}
+void WebFrontEnd::setServicesKit(engine::ServicesKit* kit) { host_.setServicesKit(kit); }
 
 bool WebFrontEnd::run(engine::Application& app) {
-    application_ = &app;
-    app.initGLContextAttrs();
-    auto* director = engine::Director::getInstance();
-    director->setOpenGLView(engine::GLView::createWithFrameSize(kViewName, static_cast<float>(frameWidth_),
-                                                                static_cast<float>(frameHeight_)));
-    if (!app.applicationDidFinishLaunching()) {
-        engine::log("app: the game did not start");
-        return false;
-    }
-    renderer_->setView(director->getVisibleSize());
+    if (!host_.launch(app, host_.frameWidth(), host_.frameHeight())) return false;
+    renderer_->setView(engine::Director::getInstance()->getVisibleSize());
     cvw_install_page();
     restPending_ = !config_.restPack.empty();
     // The rest of the images come while the splash plays; the title opens once they are
@@ -121,12 +108,12 @@ bool WebFrontEnd::run(engine::Application& app) {
 }
 
 void WebFrontEnd::frame() {
-    if (hidden_) return;
+    if (host_.inBackground()) return;
     applyResize();
     const double now = nowSeconds();
-    float dt = std::clamp(static_cast<float>(now - lastTime_), 0.0f, kMaxFrameTime);
+    float dt = engine::FrontEndHost::frameTime(now - lastTime_);
     lastTime_ = now;
-    engine::Director::getInstance()->mainLoop(dt);
+    host_.step(dt);
     cvw_frame_drawn();
     if (!firstFrameDrawn_) {
         firstFrameDrawn_ = true;
@@ -162,48 +149,36 @@ void WebFrontEnd::applyResize() {
     resizePending_ = false;
     int w = 0, h = 0;
     cvw_canvas_size(config_.maxPixelRatio, &w, &h);
-    if (w <= 0 || h <= 0 || (w == frameWidth_ && h == frameHeight_)) return;
-    frameWidth_ = w;
-    frameHeight_ = h;
+    if (w <= 0 || h <= 0 || (w == host_.frameWidth() && h == host_.frameHeight())) return;
     renderer_->setPixelSize(w, h);
-    auto* director = engine::Director::getInstance();
-    engine::GLView* view = director->getOpenGLView();
-    if (!view || !application_) return;
-    // Cover first (the old layout is still on screen), then the new frame and the same
-    // design resolution, then the relayout: in one go, before the next frame.
-    cancelTouch();
-    const engine::Size design = view->getDesignResolutionSize();
-    const engine::ResolutionPolicy policy = view->getResolutionPolicy();
-    const engine::Size visibleBefore = director->getVisibleSize();
-    application_->applicationScreenSizeWillChange();
-    view->setFrameSize(static_cast<float>(w), static_cast<float>(h));
-    view->setDesignResolutionSize(design.width, design.height, policy);
-    // The screen lays itself out for the new shape: its field is no longer under the
-    // page's input, which goes before the relayout.
-    textInput_->layoutChanged(director->getVisibleSize() != visibleBefore);
-    renderer_->setView(director->getVisibleSize());
-    application_->applicationScreenSizeDidChange(w, h);
+    // A finger on the old layout lands nowhere on the new one.
+    if (host_.application() && engine::Director::getInstance()->getOpenGLView()) host_.cancelTouches();
+    host_.resize(w, h, [this](bool visibleChanged) {
+        // The screen lays itself out for the new shape: its field is no longer under the
+        // page's input, which goes before the relayout.
+        textInput_->layoutChanged(visibleChanged);
+    });
 }
 
 void WebFrontEnd::pointer(int phase, float nx, float ny) {
-    if (hidden_ || !application_) return;
+    if (host_.inBackground() || !host_.application()) return;
     auto* director = engine::Director::getInstance();
-    const engine::Size visible = director->getVisibleSize();
-    const engine::Vec2 p(std::clamp(nx, 0.0f, 1.0f) * visible.width, visible.height - std::clamp(ny, 0.0f, 1.0f) * visible.height);
+    const engine::Vec2 p =
+        engine::host::fractionToDesign(std::clamp(nx, 0.0f, 1.0f), std::clamp(ny, 0.0f, 1.0f), director->getVisibleSize());
     auto* events = director->getEventDispatcher();
     switch (phase) {
         case 0:
-            if (touchId_ != 0) return;
+            if (touching()) return;
             touchId_ = nextTouchId_++;
-            events->injectTouch(engine::TouchPhase::Began, touchId_, p);
+            host_.touch(engine::TouchPhase::Began, touchId_, p);
             break;
         case 1:
-            if (touchId_ != 0) events->injectTouch(engine::TouchPhase::Moved, touchId_, p);
+            if (touching()) host_.touch(engine::TouchPhase::Moved, touchId_, p);
             break;
         case 2:
         case 3:
-            if (touchId_ == 0) return;
-            events->injectTouch(phase == 2 ? engine::TouchPhase::Ended : engine::TouchPhase::Cancelled, touchId_, p);
+            if (!touching()) return;
+            host_.touch(phase == 2 ? engine::TouchPhase::Ended : engine::TouchPhase::Cancelled, touchId_, p);
             touchId_ = 0;
             break;
         default:
@@ -214,23 +189,13 @@ void WebFrontEnd::pointer(int phase, float nx, float ny) {
     if (!director->isAnimationStopped()) events->dispatchQueuedTouches();
 }
 
-void WebFrontEnd::cancelTouch() {
-    if (touchId_ == 0) return;
-    engine::Director::getInstance()->getEventDispatcher()->injectTouch(engine::TouchPhase::Cancelled, touchId_,
-                                                                       engine::Vec2(-1, -1));
-    touchId_ = 0;
-}
-
 void WebFrontEnd::visibility(bool hidden) {
-    if (hidden == hidden_) return;
-    hidden_ = hidden;
     if (hidden) {
-        cancelTouch();
-        if (application_) application_->applicationDidEnterBackground();
+        if (!host_.enterBackground()) return;  // cancels the touch in progress
         if (store_) store_->flush();  // a hidden page may be closed without another word
         emscripten_pause_main_loop();
     } else {
-        if (application_) application_->applicationWillEnterForeground();
+        if (!host_.enterForeground()) return;
         lastTime_ = nowSeconds();
         resizePending_ = true;
         emscripten_resume_main_loop();
@@ -249,14 +214,14 @@ void WebFrontEnd::glContext(bool available) {
         return;
     }
     if (renderer_->restore()) {
-        renderer_->setPixelSize(frameWidth_, frameHeight_);
+        renderer_->setPixelSize(host_.frameWidth(), host_.frameHeight());
         renderer_->setView(engine::Director::getInstance()->getVisibleSize());
         install();  // a new generation: every texture is made again from its source
     }
 }
 
 bool WebFrontEnd::back() {
-    if (hidden_ || !application_) return false;
+    if (host_.inBackground() || !host_.application()) return false;
     if (textInput_->cancel()) return true;
     return engine::requestBack();
 }
