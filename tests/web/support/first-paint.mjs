@@ -3,7 +3,8 @@
 // something of the game (the splash's logo: bright pixels on the dark splash).
 import { decodePng } from './images.mjs';
 
-// Starts recording `page`'s screencast; stop() resolves to [{at, png}] in order.
+// Starts recording `page`'s screencast; stop() resolves to [{at, png}] in order, from the
+// page's first paint on.
 export async function recordScreencast(page, cdp) {
   const frames = [];
   const onFrame = (e) => {
@@ -16,8 +17,12 @@ export async function recordScreencast(page, cdp) {
     async stop() {
       await cdp.send('Page.stopScreencast').catch(() => {});
       cdp.off('Page.screencastFrame', onFrame);
-      const origin = await page.evaluate(() => performance.timeOrigin);
-      return frames.map((f) => ({ at: f.wall - origin, png: f.png }));
+      // Frames before the page's first paint still show the page before it.
+      const { origin, painted } = await page.evaluate(() => ({
+        origin: performance.timeOrigin,
+        painted: (performance.getEntriesByName('first-paint')[0] || { startTime: 0 }).startTime,
+      }));
+      return frames.map((f) => ({ at: f.wall - origin, png: f.png })).filter((f) => f.at >= painted - 1);
     },
   };
 }
