@@ -102,10 +102,11 @@ async function playTakesTouch(game) {
   return NaN;
 }
 
-// The first second of a cold start as one strip of frames, every 0.2 s (docs/).
+// The start of a cold visit as one strip of frames, every 0.25 s up to 2 s (docs/); white
+// where the browser had painted nothing of the page yet.
 function writeStrip(frames, file) {
-  const w = 130, h = 281, moments = [200, 400, 600, 800, 1000, 1200];
-  const strip = { width: w * moments.length, height: h, data: Buffer.alloc(w * moments.length * h * 4) };
+  const w = 130, h = 281, moments = [250, 500, 750, 1000, 1250, 1500, 1750, 2000];
+  const strip = { width: w * moments.length, height: h, data: Buffer.alloc(w * moments.length * h * 4, 255) };
   moments.forEach((t, k) => {
     const before = frames.filter((f) => f.at <= t).pop();
     if (!before) return;
