@@ -48,10 +48,16 @@ async function mobileProfile(page) {
   return { cdp, bytes };
 }
 
-// Notes, in the page's own clock, when the front end sets its first-frame and ready flags.
+// Notes, in the page's own clock, when the front end sets its first-frame and ready flags,
+// and when the title first answers a tap (its "leaving" line).
 function watchFlags() {
   const page = (window.corvanta = {});
   const at = (window.__flagsAt = {});
+  const log = console.log.bind(console);
+  console.log = (...args) => {
+    if (!('leaving' in at) && String(args[0]).includes('Title: leaving')) at.leaving = performance.now();
+    log(...args);
+  };
   for (const flag of ['firstFrameDrawn', 'ready']) {
     let value = false;
     Object.defineProperty(page, flag, {
@@ -91,16 +97,24 @@ const kb = (b) => `${(b / 1024).toFixed(0)} KB`;
 const s = (ms) => `${(ms / 1000).toFixed(2)} s`;
 
 // Taps Play every 100 ms from the first frame on until stage 1 starts (a new player's Play);
-// the moment (page clock) of the tap that did it.
+// the moment (page clock) of the tap the title answered: the last one sent before its
+// "leaving" line (the stage itself starts only after the title's exit).
 async function playTakesTouch(game) {
+  const taps = [];
   for (let i = 0; i < 400; i++) {
-    const when = await game.page.evaluate(() => performance.now());
+    taps.push(await game.page.evaluate(() => performance.now()));
     await game.tap(...PLAY);
     await sleep(100);
-    if (game.logged('currently playing stage 1')) return when;
+    if (game.logged('currently playing stage 1')) {
+      const leaving = await game.page.evaluate(() => window.__flagsAt.leaving);
+      // (the tap before stage 1 was seen: how this was measured before the title's line)
+      lastTapBeforeStage.push(taps[taps.length - 1]);
+      return taps.filter((t) => t <= leaving).pop();
+    }
   }
   return NaN;
 }
+const lastTapBeforeStage = [];
 
 // The start of a cold visit as one strip of frames, every 0.25 s up to 2 s (docs/); white
 // where the browser had painted nothing of the page yet.
@@ -228,6 +242,7 @@ function report(o) {
     ['Repeat visit, bytes from the network', kb(o.repeat.bytes), '', null],
     ['Warm start, something visible', s(w.visible), '', null],
     ['Warm start, Play takes a touch', s(w.titleTakesTouch), '<= 2.85 s', w.titleTakesTouch <= 2850],
+    ['(the last tap before stage 1 was seen: cold, warm)', lastTapBeforeStage.map(s).join(', '), '', null],
   ];
   const frames = [
     ['Title intro', o.titleFrames], ['Stage clear', o.clearFrames], ['Stage select entrance', o.selectFrames],

@@ -219,6 +219,7 @@ void Title::toggleModes(bool force) {
 void Title::launch(std::function<void()> closure) {
     if (busy) return;
     busy = true;
+    log("Title: leaving for another screen\n");
     playButtonSound();
     animateOut(std::move(closure));
 }
