@@ -32,9 +32,9 @@ after(async () => {
 
 // Opens each page in a tab of its own (as the game's buttons do) and checks that it is that
 // page: its own title, no game in it, no tab lock notice.
-async function pagesOpenAsThemselves(state) {
+async function pagesOpenAsThemselves(state, where = browser) {
   for (const file of PAGES) {
-    const tab = await phonePage(browser);
+    const tab = await phonePage(where);
     try {
       const answer = await tab.goto(relay.url + file, { waitUntil: 'load' });
       assert.ok(answer && answer.ok(), `${state}: ${file} did not open (${answer && answer.status()})`);
@@ -84,19 +84,25 @@ test('the pages open as themselves from the active worker, online and offline', 
 });
 
 test('the pages open as themselves with a new build\'s worker waiting', async () => {
-  // A new build: another worker script (its cache gets another name); the game's tab
-  // keeps the old one active, so the new one waits.
-  const worker = readFileSync(join(SITE, 'sw.js'), 'utf8').replace(/const BUILD = '([^']*)'|const BUILD = "([^"]*)"/,
-    (all, a, b) => `const BUILD = '${a || b}-next'`);
-  assert.notEqual(worker, readFileSync(join(SITE, 'sw.js'), 'utf8'), 'the worker names no build');
+  // A context of its own, its worker in control; then a new build: another worker script
+  // (its cache gets another name). The game's tab keeps the old one active, so the new one
+  // waits.
+  const context = await browser.createBrowserContext();
+  game = await phonePage(context);
+  await game.goto(relay.url, { waitUntil: 'load' });
+  await waitUntil('the worker in control', async () => (await workerState()).controlled, { timeout: 60_000 });
+  const current = readFileSync(join(SITE, 'sw.js'), 'utf8');
+  const worker = current.replace(/const BUILD = "([^"]*)"/, 'const BUILD = "$1-next"');
+  assert.notEqual(worker, current, 'the worker names no build');
   relay.replace('/sw.js', worker);
-  await game.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  await game.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
   await waitUntil('the new worker waiting', async () => (await workerState()).waiting, { timeout: 60_000 });
-  await pagesOpenAsThemselves('update waiting');
+  await pagesOpenAsThemselves('update waiting', context);
   relay.setOffline(true);
   try {
-    await pagesOpenAsThemselves('update waiting, offline');
+    await pagesOpenAsThemselves('update waiting, offline', context);
   } finally {
     relay.setOffline(false);
+    await context.close();
   }
 });
