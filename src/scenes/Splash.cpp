@@ -92,7 +92,7 @@ void Splash::animateIn() {
     const float holdLeft = kLogoHoldTime - std::max(0.0f, shown - kLogoFadeTime);
     logo->runAction(Sequence::create(FadeIn::create(fadeLeft), DelayTime::create(holdLeft),
                                      EaseBackIn::create(LeaveByScreenWidth::create(kLogoLeaveTime)),
-                                     CallFunc::create([] { Platform::files().whenAllArrived(SceneRoutes::showTitle); })));
+                                     CallFunc::create([] { Platform::files().whenAllArrived(SceneRoutes::showAfterSplash); })));
 }
 
 void Splash::onScreenRotate(int, int) {
