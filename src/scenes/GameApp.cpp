@@ -26,6 +26,7 @@ namespace {
 // and the visible height grows instead.
 void applyDesignResolution(GLView* view) {
     if (!view) return;
+    view->setMinimumTouchSize(GameApp::kMinimumTouchPoints);
     const Size frame = view->getFrameSize();
     const bool narrowerThanMinimum =
         frame.width > 0 && frame.height > 0 &&

@@ -1,9 +1,23 @@
 #pragma once
 // Layout helpers shared by the menu scenes: everything is placed from the engine's visible
 // origin and size at the moment of the call.
+#include <algorithm>
+
 #include "engine/Engine.h"
 
 namespace layout {
+
+// The size of the game's smallest texts: 12 CSS pixels on a 360-point-wide phone, the
+// narrowest, where one point is three design units.
+constexpr float kSmallTextSize = 36;
+
+// The pitch between neighbouring buttons: the drawn pitch grown to the engine's minimum
+// touch size, so that each keeps its whole touch area, but never past `largest`, where the
+// screen's layout would no longer fit (a small landscape window cannot give ten rows of
+// touch size).
+inline float buttonPitch(float drawnPitch, float largest) {
+    return std::clamp(engine::minimumTouchSizeInDesign(), drawnPitch, std::max(drawnPitch, largest));
+}
 
 inline engine::Vec2 visibleOrigin() { return engine::Director::getInstance()->getVisibleOrigin(); }
 inline engine::Size visibleSize() { return engine::Director::getInstance()->getVisibleSize(); }

@@ -33,6 +33,8 @@ void cvw_first_frame_drawn();
 void cvw_frame_drawn();
 void cvw_game_ready();
 void cvw_canvas_size(float maxRatio, int* width, int* height);
+// Canvas pixels per CSS pixel, then the safe-area insets (top, right, bottom, left) in CSS pixels.
+void cvw_view_metrics(float* out5);
 void cvw_install_page();
 void cvw_fetch_pack(const char* url);
 uint8_t* cvw_take_first_pack(int* length);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "engine/Application.h"
@@ -12,6 +13,7 @@
 #include "engine/EventDispatcher.h"
 #include "engine/GLView.h"
 #include "platform/web/PackedFiles.h"
+#include "platform/web/ScreenReport.h"
 #include "platform/web/StbImageDecoder.h"
 #include "platform/web/StorageArea.h"
 #include "platform/web/WebAppServices.h"
@@ -103,6 +105,7 @@ bool WebFrontEnd::run(engine::Application& app) {
     auto* director = engine::Director::getInstance();
     director->setOpenGLView(engine::GLView::createWithFrameSize(kViewName, static_cast<float>(frameWidth_),
                                                                 static_cast<float>(frameHeight_)));
+    applyViewMetrics();
     if (!app.applicationDidFinishLaunching()) {
         engine::log("app: the game did not start");
         return false;
@@ -152,7 +155,9 @@ void WebFrontEnd::applyResize() {
     resizePending_ = false;
     int w = 0, h = 0;
     cvw_canvas_size(config_.maxPixelRatio, &w, &h);
-    if (w <= 0 || h <= 0 || (w == frameWidth_ && h == frameHeight_)) return;
+    if (w <= 0 || h <= 0) return;
+    const bool insetsChanged = applyViewMetrics();
+    if (w == frameWidth_ && h == frameHeight_ && !insetsChanged) return;
     frameWidth_ = w;
     frameHeight_ = h;
     renderer_->setPixelSize(w, h);
@@ -173,6 +178,19 @@ void WebFrontEnd::applyResize() {
     textInput_->layoutChanged(director->getVisibleSize() != visibleBefore);
     renderer_->setView(director->getVisibleSize());
     application_->applicationScreenSizeDidChange(w, h);
+}
+
+bool WebFrontEnd::applyViewMetrics() {
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    if (!view) return false;
+    float metrics[5] = {1, 0, 0, 0, 0};
+    cvw_view_metrics(metrics);
+    view->setPixelsPerPoint(metrics[0]);
+    const engine::Insets insets{std::max(0.0f, metrics[1]), std::max(0.0f, metrics[2]), std::max(0.0f, metrics[3]),
+                                std::max(0.0f, metrics[4])};
+    if (insets == view->getSafeAreaInsets()) return false;
+    view->setSafeAreaInsets(insets);
+    return true;
 }
 
 void WebFrontEnd::pointer(int phase, float nx, float ny) {
@@ -259,6 +277,14 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void corvanta_web_pointer(int phase, float nx, float ny) {
     if (auto* f = WebFrontEnd::instance()) f->pointer(phase, nx, ny);
+}
+
+// The screen for tests (ScreenReport.h): a JSON text the caller frees.
+EMSCRIPTEN_KEEPALIVE char* corvanta_web_describe_screen() {
+    const std::string report = corvanta::web::describeScreen();
+    char* copy = static_cast<char*>(std::malloc(report.size() + 1));
+    if (copy) std::memcpy(copy, report.c_str(), report.size() + 1);
+    return copy;
 }
 
 EMSCRIPTEN_KEEPALIVE void corvanta_web_resized() {

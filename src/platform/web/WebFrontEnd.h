@@ -20,6 +20,9 @@
 //              handler only there); other pointers are ignored
 //   text       one line of text through the page's own input field (WebTextInput); a
 //              new shape of the view ends the editing, accepted
+//   metrics    the canvas's pixels per CSS pixel and the page's safe-area insets go to the
+//              view (points are CSS pixels); a change of the insets lays the screen out
+//              again as a resize does
 //   back       the browser's back presses the screen's Back button (engine::requestBack);
 //              while a line of text is edited it cancels the editing instead
 #include <memory>
@@ -84,6 +87,8 @@ private:
     void install();
     void frame();
     void applyResize();
+    // Reads the pixel ratio and the safe-area insets into the view; true when the insets changed.
+    bool applyViewMetrics();
     void cancelTouch();
 
     WebConfig config_;

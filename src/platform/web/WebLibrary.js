@@ -477,6 +477,29 @@ mergeInto(LibraryManager.library, {
     HEAP32[hOut >> 2] = h;
   },
 
+  // The pixel ratio of the last cvw_canvas_size and the safe-area insets, read from a
+  // hidden probe padded by env(safe-area-inset-*); a test sets --corvanta-safe-top (and
+  // -right, -bottom, -left) on the root element to stand in for a phone's notch.
+  cvw_view_metrics__deps: ['$CV'],
+  cvw_view_metrics: function (out) {
+    var st = CV.page();
+    if (!st.safeProbe) {
+      var probe = document.createElement('div');
+      probe.setAttribute('aria-hidden', 'true');
+      probe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;' +
+        'padding:var(--corvanta-safe-top, env(safe-area-inset-top, 0px)) ' +
+        'var(--corvanta-safe-right, env(safe-area-inset-right, 0px)) ' +
+        'var(--corvanta-safe-bottom, env(safe-area-inset-bottom, 0px)) ' +
+        'var(--corvanta-safe-left, env(safe-area-inset-left, 0px))';
+      document.body.appendChild(probe);
+      st.safeProbe = probe;
+    }
+    var style = getComputedStyle(st.safeProbe);
+    var inset = function (side) { return parseFloat(style.getPropertyValue('padding-' + side)) || 0; };
+    var values = [st.page.pixelRatio || 1, inset('top'), inset('right'), inset('bottom'), inset('left')];
+    for (var i = 0; i < 5; i++) HEAPF32[(out >> 2) + i] = values[i];
+  },
+
   cvw_install_page__deps: ['$CV', '$CVText'],
   cvw_install_page: function () {
     var st = CV.page();
@@ -584,6 +607,14 @@ mergeInto(LibraryManager.library, {
     }
 
     page.backRequest = function () { return !!Module._corvanta_web_back(); };
+    page.screen = function () {
+      var ptr = Module._corvanta_web_describe_screen();
+      if (!ptr) return null;
+      var text = UTF8ToString(ptr);
+      _free(ptr);
+      return JSON.parse(text);
+    };
+    page.relayout = function () { Module._corvanta_web_resized(); };
     page.readStore = function () {
       var s = CV.storage();
       try { return s ? s.getItem('corvanta.progress') : null; } catch (e) { return null; }

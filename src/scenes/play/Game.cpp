@@ -10,6 +10,7 @@
 #include "data/DataManager.h"
 #include "locale/LocalString.h"
 #include "scenes/RotationCover.h"
+#include "scenes/SceneLayout.h"
 #include "scenes/play/GameActions.h"
 #include "scenes/play/StarBar.h"
 
@@ -151,7 +152,7 @@ void Game::addButtons(const Vec2& origin, const Size& size) {
     btnBack->setColor(kButtonColor);
     btnBack->setOpacity(kHudOpacity);
     btnBack->setPosition(0.425f * W, 0.45f * H);
-    auto* lblBack = Label::createWithSystemFont(LocalString::fromEn("Back"), "Arial", 32);
+    auto* lblBack = Label::createWithSystemFont(LocalString::fromEn("Back"), "Arial", layout::kSmallTextSize);
     const int w = static_cast<int>(btnBack->getNormalImage() ? btnBack->getNormalImage()->getContentSize().width
                                                              : btnBack->getContentSize().width);
     lblBack->setPosition(w / 2.0f, w / 2.0f - 45);
@@ -162,7 +163,7 @@ void Game::addButtons(const Vec2& origin, const Size& size) {
 
     char stageText[32];
     std::snprintf(stageText, sizeof stageText, "Stage %02d", data->curStage);
-    lblStage = Label::createWithSystemFont(stageText, "Arial", 32);
+    lblStage = Label::createWithSystemFont(stageText, "Arial", layout::kSmallTextSize);
     lblStage->setPosition(0, 0.45f * H);
     lblStage->setOpacity(kHudOpacity);
     mainLayer->addChild(lblStage, 99);
