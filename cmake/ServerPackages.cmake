@@ -1,10 +1,10 @@
-# What the score service (server/) needs from the system: cpp-httplib for HTTP, nlohmann's
+# What the score service (server/) needs from the system: Boost.Beast for HTTP, nlohmann's
 # JSON, OpenSSL for tokens and their hashes, ICU for the name rules and SQLite for the
 # default store (CLI11 and threads come with the desktop's packages).
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+find_package(Boost 1.74 REQUIRED)
 find_package(nlohmann_json 3.10 CONFIG REQUIRED)
 find_package(OpenSSL REQUIRED)
-find_package(ICU REQUIRED COMPONENTS uc)
+find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(SQLite3 REQUIRED)
 find_package(Threads REQUIRED)

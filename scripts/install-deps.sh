@@ -16,7 +16,7 @@ packages=(
   xvfb xdotool xauth
   # the network kit's HTTP client; the score service (server/) and its PostgreSQL tests
   libcurl4-openssl-dev
-  libcpp-httplib-dev nlohmann-json3-dev libssl-dev libicu-dev libpqxx-dev postgresql
+  libboost-dev libcpp-httplib-dev nlohmann-json3-dev libssl-dev libicu-dev libpqxx-dev postgresql
 )
 # The browser version: the compiler, node for its tools and the site's server, the
 # headers it builds with (the desktop's resources and fonts come from the list above).

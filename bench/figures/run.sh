@@ -13,7 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 ./scripts/install-deps.sh
 build=build-release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The benchmarks on: ./play.sh configures the same folder without them.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANTA_BENCH=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target corvanta corvanta_resources figures_frame figures_process \
   figures_journey figures_plain_sdl corvanta_first_present
 b="$(pwd)/$build"

@@ -1,132 +1,178 @@
 #include "HttpServer.h"
 
-#include <httplib.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 
-#include <chrono>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
 
-#include <nlohmann/json.hpp>
-
-#include "ClientAddress.h"
-#include "RequestLog.h"
+#include "HttpConnection.h"
 
 namespace corvanta::scores {
-namespace {
 
-using Clock = std::chrono::steady_clock;
+namespace asio = boost::asio;
+using asio::ip::tcp;
 
-// When the request now on this thread started (set before routing, read by the logger).
-thread_local Clock::time_point requestStart{};
+// Teardown order matters: the worker pool finishes its tasks first (they hold connections
+// and work on the I/O context), then the I/O context goes (its pending handlers hold
+// connections, which tell `shared` and the list as they end), and only then the rest.
+struct HttpServer::State {
+    State(ScoreService& service, HttpOptions o)
+        : options(std::move(o)), workers(static_cast<size_t>(std::max(1, options.threads))),
+          shared{service, options, workers, {}, {}, {}}, acceptor(ioc), drainTimer(ioc), acceptRetry(ioc) {}
 
-ApiRequest toApiRequest(const httplib::Request& req) {
-    ApiRequest r;
-    r.method = req.method;
-    r.path = req.path;
-    for (const auto& [k, v] : req.params) r.query.emplace(k, v);
-    r.headers.assign(req.headers.begin(), req.headers.end());
-    r.body = req.body;
-    r.peer = req.remote_addr;
-    return r;
+    ~State() { workers.join(); }
+
+    void accept();
+    void forget(HttpConnection* connection);
+    void closeAll();
+
+    HttpOptions options;
+    std::mutex mutex;
+    std::unordered_map<HttpConnection*, std::weak_ptr<HttpConnection>> connections;
+    asio::thread_pool workers;
+    HttpConnectionShared shared;
+    asio::io_context ioc;
+    tcp::acceptor acceptor;
+    asio::steady_timer drainTimer;
+    asio::steady_timer acceptRetry;
+    std::atomic<bool> running{false};
+    std::atomic<bool> cutShort{false};
+};
+
+void HttpServer::State::accept() {
+    acceptor.async_accept(asio::make_strand(ioc), [this](boost::system::error_code ec, tcp::socket socket) {
+        if (!acceptor.is_open()) return;
+        if (ec) {
+            // Out of descriptors or memory for a moment: try again a little later instead
+            // of spinning.
+            acceptRetry.expires_after(std::chrono::milliseconds(50));
+            acceptRetry.async_wait([this](boost::system::error_code waited) {
+                if (!waited) accept();
+            });
+            return;
+        }
+        boost::system::error_code ignored;
+        // An answer is written as headers, then body: without TCP_NODELAY the body would
+        // wait for the client's delayed ACK.
+        socket.set_option(tcp::no_delay(true), ignored);
+        auto connection = std::make_shared<HttpConnection>(std::move(socket), shared);
+        {
+            std::lock_guard lock(mutex);
+            connections.emplace(connection.get(), connection);
+        }
+        connection->start();
+        accept();
+    });
 }
 
-const char* errorCode(int status) {
-    switch (status) {
-    case 404: return "not_found";
-    case 405: return "method_not_allowed";
-    case 413: return "too_large";
-    default: return "bad_request";
+void HttpServer::State::forget(HttpConnection* connection) {
+    std::lock_guard lock(mutex);
+    connections.erase(connection);
+    // The last connection of a drain: nothing is left to wait for.
+    if (shared.draining && connections.empty()) asio::post(ioc, [this] { drainTimer.cancel(); });
+}
+
+void HttpServer::State::closeAll() {
+    std::vector<std::shared_ptr<HttpConnection>> open;
+    {
+        std::lock_guard lock(mutex);
+        for (auto& [raw, weak] : connections)
+            if (auto c = weak.lock()) open.push_back(std::move(c));
     }
+    for (auto& c : open) c->close();
 }
-
-}  // namespace
 
 HttpServer::HttpServer(ScoreService& service, HttpOptions options)
-    : service_(service), options_(std::move(options)), server_(std::make_unique<httplib::Server>()) {
-    httplib::Server& s = *server_;
-    const int threads = options_.threads;
-    s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    s.set_payload_max_length(options_.maxBody);
-    s.set_keep_alive_max_count(1000);
-    // An idle kept-alive connection holds its thread until this runs out, and a stop waits
-    // for every thread: two seconds keep a stop short and still spare busy clients a
-    // reconnect.
-    s.set_keep_alive_timeout(2);
-    // Answers are written as headers, then body: without TCP_NODELAY the body would wait
-    // for the client's delayed ACK (40 ms). Accepted sockets inherit it from the listener.
-    s.set_socket_options([this](socket_t sock) {
-        httplib::default_socket_options(sock);
-        int on = 1;
-        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        listenSocket_ = sock;
-    });
-    s.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        requestStart = Clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    const auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-        const ApiResponse answer = service_.handle(toApiRequest(req));
-        res.status = answer.status;
-        std::string contentType = "application/json";
-        for (const auto& [k, v] : answer.headers) {
-            if (k == "Content-Type")
-                contentType = v;
-            else
-                res.set_header(k, v);
-        }
-        if (answer.status != 204) res.set_content(answer.body, contentType.c_str());
-    };
-    const std::string all = ".*";
-    s.Get(all, handler);
-    s.Post(all, handler);
-    s.Put(all, handler);
-    s.Delete(all, handler);
-    s.Patch(all, handler);
-    s.Options(all, handler);
-    // What cpp-httplib refuses itself (a body over the limit, a request it cannot read)
-    // is answered in JSON too, with the CORS headers a browser needs to read it.
-    s.set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request& req, httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        const nlohmann::json body{{"error", errorCode(res.status)},
-                                  {"message", res.status == 413 ? "the body is too large" : "the request cannot be read"}};
-        res.set_content(body.dump(), "application/json");
-        ApiRequest r;
-        r.headers.assign(req.headers.begin(), req.headers.end());
-        ApiResponse cors;
-        service_.addCorsHeaders(r, cors);
-        for (const auto& [k, v] : cors.headers) res.set_header(k, v);
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    s.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        if (!options_.log) return;
-        double ms = 0;
-        if (requestStart != Clock::time_point{})
-            ms = std::chrono::duration<double, std::milli>(Clock::now() - requestStart).count();
-        requestStart = {};
-        ApiRequest r;
-        r.headers.assign(req.headers.begin(), req.headers.end());
-        r.peer = req.remote_addr;
-        options_.log(requestLogLine(req.method, req.path, res.status, ms, clientAddress(r, options_.trustedProxies)));
-    });
+    : state_(std::make_shared<State>(service, std::move(options))) {
+    state_->shared.connectionEnded = [state = state_.get()](HttpConnection* c) { state->forget(c); };
 }
 
-HttpServer::~HttpServer() = default;
+HttpServer::~HttpServer() {
+    state_->ioc.stop();
+}
 
 int HttpServer::bind() {
-    const int port = options_.port == 0 ? server_->bind_to_any_port(options_.listen)
-                     : server_->bind_to_port(options_.listen, options_.port) ? options_.port
-                                                                              : -1;
-    // cpp-httplib listens with a backlog of 5: many clients connecting at once would wait
-    // a second for their SYN to be sent again. Listening again only raises the backlog.
-    if (port > 0 && listenSocket_ >= 0) ::listen(listenSocket_, 1024);
-    return port;
+    boost::system::error_code ec;
+    const auto address = asio::ip::make_address(state_->options.listen, ec);
+    if (ec) return -1;
+    const tcp::endpoint endpoint(address, static_cast<unsigned short>(state_->options.port));
+    auto& acceptor = state_->acceptor;
+    acceptor.open(endpoint.protocol(), ec);
+    if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor.bind(endpoint, ec);
+    if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        acceptor.close(ec);
+        return -1;
+    }
+    const int port = acceptor.local_endpoint(ec).port();
+    state_->accept();
+    return ec ? -1 : port;
 }
 
-bool HttpServer::run() { return server_->listen_after_bind(); }
+bool HttpServer::run() {
+    if (!state_->acceptor.is_open()) return false;
+    state_->running = true;
+    const auto serve = [this] {
+        for (;;) {
+            try {
+                state_->ioc.run();
+                return;
+            } catch (const std::exception&) {
+                // One connection's failure (memory, most likely) is not the server's:
+                // the others carry on.
+            }
+        }
+    };
+    std::vector<std::thread> more;
+    for (int i = 1; i < state_->options.ioThreads; ++i) more.emplace_back(serve);
+    serve();
+    for (auto& t : more) t.join();
+    state_->running = false;
+    return true;
+}
 
-void HttpServer::stop() { server_->stop(); }
+void HttpServer::stop() {
+    asio::post(state_->ioc, [state = state_.get()] {
+        boost::system::error_code ignored;
+        state->acceptor.close(ignored);
+        state->closeAll();
+        state->ioc.stop();
+    });
+}
 
-bool HttpServer::running() const { return server_->is_running(); }
+void HttpServer::drain(std::chrono::milliseconds limit) {
+    asio::post(state_->ioc, [state = state_.get(), limit] {
+        if (state->shared.draining.exchange(true)) return;
+        boost::system::error_code ignored;
+        state->acceptor.close(ignored);
+        state->acceptRetry.cancel();
+        state->drainTimer.expires_after(limit);
+        state->drainTimer.async_wait([state](boost::system::error_code ec) {
+            if (ec) return;  // every connection ended first
+            state->cutShort = state->shared.handlersRunning > 0;
+            state->closeAll();
+            state->ioc.stop();
+        });
+        std::vector<std::shared_ptr<HttpConnection>> open;
+        {
+            std::lock_guard lock(state->mutex);
+            for (auto& [raw, weak] : state->connections)
+                if (auto c = weak.lock()) open.push_back(std::move(c));
+            if (open.empty()) state->drainTimer.cancel();
+        }
+        for (auto& c : open) c->drain();
+    });
+}
+
+bool HttpServer::running() const { return state_->running; }
+
+bool HttpServer::drainCutShort() const { return state_->cutShort; }
 
 }  // namespace corvanta::scores

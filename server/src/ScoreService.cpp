@@ -232,14 +232,13 @@ std::string requireKey(const json& body) {
     return it->get<std::string>();
 }
 
-// The "name" field: absent, null, or a name that keeps the rules.
+// The "name" field: absent, null, or a name that keeps the rules, in NFC.
 std::optional<std::string> nameField(const json& value) {
     if (value.is_null()) return std::nullopt;
     if (!value.is_string()) fail(400, "bad_request", "the name is a string or null");
-    const std::string name = value.get<std::string>();
-    const std::string problem = nameProblem(name);
-    if (!problem.empty()) fail(400, "name_invalid", problem);
-    return name;
+    NameVerdict verdict = judgeName(value.get<std::string>());
+    if (verdict.fault != NameFault::None) fail(400, "name_invalid", nameFaultMessage(verdict.fault));
+    return std::move(verdict.name);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // corvanta-scores: the score service. Parses the command line, opens the store, serves
-// HTTP until SIGTERM or SIGINT.
+// HTTP until SIGTERM or SIGINT, then drains.
 #include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -41,6 +43,15 @@ void logLine(const std::string& line) {
     std::fflush(stdout);
 }
 
+// Every open connection is a descriptor: take the hard limit, not the default soft 1024.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 std::string urlHost(const std::string& address) {
     return address.find(':') != std::string::npos ? "[" + address + "]" : address;
 }
@@ -56,6 +67,10 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    // The log is standard output: there is no file to reopen, and a hang-up of the
+    // terminal that started the service does not stop it.
+    signal(SIGHUP, SIG_IGN);
+    raiseDescriptorLimit();
     // Many request threads free memory all the time: returning it to the system at once
     // (madvise, and a TLB flush on every core) costs more than keeping it.
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
@@ -68,6 +83,8 @@ int main(int argc, char** argv) {
     std::string dataDir = defaultDataDir();
     std::string database;
     std::vector<std::string> origins;
+    int drainSeconds = 10;
+    double headerSeconds = 10, bodySeconds = 20, idleSeconds = 60;
     cli.set_version_flag("--version", std::string("corvanta-scores ") + CORVANTA_VERSION);
     cli.add_option("--listen", http.listen, "Address to listen on")->capture_default_str();
     cli.add_option("--port", http.port, "Port to listen on (0 picks a free one)")
@@ -90,8 +107,23 @@ int main(int argc, char** argv) {
     cli.add_option("--limit-signup", limits.signups, "Sign-ups a minute per address")
         ->check(CLI::Range(1LL, 100'000'000LL))
         ->capture_default_str();
-    cli.add_option("--threads", http.threads, "Request threads (each open connection holds one)")
+    cli.add_option("--threads", http.threads, "Worker threads for the requests' store calls")
         ->check(CLI::Range(1, 4096))
+        ->capture_default_str();
+    cli.add_option("--io-threads", http.ioThreads, "Threads that read and write the connections")
+        ->check(CLI::Range(1, 64))
+        ->capture_default_str();
+    cli.add_option("--header-timeout", headerSeconds, "Seconds from a request's first byte to its last header")
+        ->check(CLI::Range(0.1, 3600.0))
+        ->capture_default_str();
+    cli.add_option("--body-timeout", bodySeconds, "Seconds from a request's headers to the end of its body")
+        ->check(CLI::Range(0.1, 3600.0))
+        ->capture_default_str();
+    cli.add_option("--idle-timeout", idleSeconds, "Seconds a kept-alive connection may wait for its next request")
+        ->check(CLI::Range(0.1, 3600.0))
+        ->capture_default_str();
+    cli.add_option("--drain-seconds", drainSeconds, "Seconds a stop waits for the requests in flight")
+        ->check(CLI::Range(0, 3600))
         ->capture_default_str();
     try {
         cli.parse(argc, argv);
@@ -104,6 +136,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     http.maxBody = limits.maxBody;
+    const auto toMs = [](double seconds) { return std::chrono::milliseconds(static_cast<long long>(seconds * 1000)); };
+    http.headerTimeout = toMs(headerSeconds);
+    http.bodyTimeout = toMs(bodySeconds);
+    http.idleTimeout = toMs(idleSeconds);
     http.log = logLine;
 
     std::unique_ptr<ScoreStore> store;
@@ -142,11 +178,7 @@ int main(int argc, char** argv) {
         sigwait(&stopSignals, &sig);
         if (finished) return;
         signalled = true;
-        // stop() does nothing before the server runs: repeat it until serving ends.
-        while (!finished) {
-            server.stop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        server.drain(std::chrono::seconds(drainSeconds));
     });
     const bool served = server.run();
     finished = true;
@@ -155,6 +187,13 @@ int main(int argc, char** argv) {
     if (!served && !signalled) {
         std::cerr << "corvanta-scores: the server stopped unexpectedly\n";
         return 1;
+    }
+    if (server.drainCutShort()) {
+        // A handler still waits on the store after the drain time: its request gets no
+        // answer and records nothing (each store call is one transaction). Waiting for it
+        // would break the promise of the drain time.
+        logLine("corvanta-scores: stopped with requests still waiting on the store");
+        std::_Exit(0);
     }
     return 0;
 }

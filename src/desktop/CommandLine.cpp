@@ -62,7 +62,7 @@ void registerOptions(CLI::App& cli, Options& options) {
     auto* mode = cli.add_option("--mode", st.mode, "Start straight in a puzzle of this mode")
                      ->check(CLI::IsMember({"stage", "endless", "timeattack", "blind", "reblind"}));
     auto* stage = cli.add_option("--stage", st.stage, "With --mode stage: the stage to play (default 1)")
-                      ->check(CLI::Range(1, 80));
+                      ->check(CLI::Range(1, kLastStage));
     auto* difficulty =
         cli.add_option("--difficulty", st.difficulty, "With --mode timeattack: 0 easy, 1 medium, 2 hard, 3 very hard")
             ->check(CLI::Range(0, 3));

@@ -13,10 +13,14 @@ class App;
 
 namespace corvanta::desktop {
 
+// The stages --stage can open: s1.dat to s60.dat of resources/stages/, the stage select's
+// six groups of ten (the progress store has room for 80, but no stage beyond 60 exists).
+inline constexpr int kLastStage = 60;
+
 // Where the game starts instead of the splash (empty fields: the splash, as players know it).
 struct StartOptions {
     std::string mode;    // "stage", "endless", "timeattack", "blind", "reblind": straight into a puzzle
-    int stage = 0;       // with stage mode: the stage, 1 to 80 (0 = not given: 1)
+    int stage = 0;       // with stage mode: the stage, 1 to kLastStage (0 = not given: 1)
     int difficulty = -1; // with time attack: 0 easy to 3 very hard (-1 = not given: 0)
     std::string scene;   // "splash", "title", "stageselect", "timeattackselect"
 };

@@ -34,14 +34,14 @@ constexpr ScreenText kYou{"You", "你", "あなた"};
 constexpr ScreenText kNumberedPlayer{"Player %d", "玩家%d", "プレイヤー%d"};
 constexpr ScreenText kNameLabel{"Your name", "你的名字", "あなたの名前"};
 constexpr ScreenText kChangeName{"Change", "修改", "変更"};
-constexpr ScreenText kNameHint{"1 to 24 letters, digits and spaces; empty for no name",
-                               "1至24个字母、数字或空格；留空则不显示名字",
-                               "文字・数字・スペースで1〜24文字。空欄なら名前なし"};
+constexpr ScreenText kNameHint{"1 to 24 letters, digits, spaces and ' - . ·; empty for no name",
+                               "1至24个字母、数字、空格或 ' - . ·；留空则不显示名字",
+                               "文字・数字・スペースと ' - . ・ で1〜24文字。空欄なら名前なし"};
 constexpr ScreenText kOk{"OK", "确定", "決定"};
 constexpr ScreenText kCancel{"Cancel", "取消", "キャンセル"};
-constexpr ScreenText kNameRefused{"This name cannot be used: 1 to 24 letters, digits and spaces, please.",
-                                  "无法使用这个名字：请用1至24个字母、数字或空格。",
-                                  "この名前は使えません。文字・数字・スペースで1〜24文字にしてください。"};
+constexpr ScreenText kNameRefused{"This name cannot be used: 1 to 24 letters, digits, spaces and ' - . ·, please.",
+                                  "无法使用这个名字：请用1至24个字母、数字、空格或 ' - . ·。",
+                                  "この名前は使えません。文字・数字・スペースと ' - . ・ で1〜24文字にしてください。"};
 constexpr ScreenText kNameUnreachable{"The score service could not be reached; your name is unchanged.",
                                       "无法连接成绩服务，名字没有更改。",
                                       "スコアサービスに接続できませんでした。名前は変わっていません。"};

@@ -1,7 +1,9 @@
 // The command line: what each option sets, and that a bad one stops with exit code 2.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "desktop/CommandLine.h"
@@ -61,6 +63,9 @@ TEST(CommandLine, StartOptionsChooseWhereTheGameBegins) {
     ASSERT_FALSE(p.exit) << p.err;
     EXPECT_EQ(p.options.start.mode, "stage");
     EXPECT_EQ(p.options.start.stage, 12);
+    p = parse({"--mode", "stage", "--stage", "60"});  // the last stage there is
+    ASSERT_FALSE(p.exit) << p.err;
+    EXPECT_EQ(p.options.start.stage, 60);
     p = parse({"--mode", "timeattack", "--difficulty", "3"});
     ASSERT_FALSE(p.exit) << p.err;
     EXPECT_EQ(p.options.start.difficulty, 3);
@@ -70,6 +75,13 @@ TEST(CommandLine, StartOptionsChooseWhereTheGameBegins) {
     p = parse({});
     EXPECT_TRUE(p.options.start.mode.empty());
     EXPECT_TRUE(p.options.start.scene.empty());
+}
+
+TEST(CommandLine, TheLastStageIsTheLastStageFile) {
+    const std::filesystem::path stages = CORVANTA_STAGES_DIR;
+    const auto file = [&](int n) { return stages / ("s" + std::to_string(n) + ".dat"); };
+    EXPECT_TRUE(std::filesystem::exists(file(corvanta::desktop::kLastStage)));
+    EXPECT_FALSE(std::filesystem::exists(file(corvanta::desktop::kLastStage + 1)));
 }
 
 TEST(CommandLine, SeedFixesTheRandomGeneratorElseTheClockSeedsIt) {
@@ -112,6 +124,8 @@ TEST(CommandLine, BadArgumentsExitWithTwoAndSayWhy) {
         {{"--screenshot"}, "--screenshot"},
         {{"stray"}, "stray"},
         {{"--mode", "puzzle"}, "puzzle"},
+        {{"--mode", "stage", "--stage", "61"}, "--stage"},  // no stage file beyond s60.dat
+        {{"--mode", "stage", "--stage", "80"}, "--stage"},  // the progress store's last record
         {{"--mode", "stage", "--stage", "81"}, "--stage"},
         {{"--mode", "stage", "--stage", "0"}, "--stage"},
         {{"--stage", "3"}, "--mode"},

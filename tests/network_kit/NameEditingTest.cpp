@@ -203,7 +203,7 @@ TEST_F(NameEditingTest, ATapOnChangeBeginsEditingInsideTheTouchWithTheFieldsArea
     tapNow(g.actionButton);
     ASSERT_EQ(textInput.begun.size(), 1u);
     EXPECT_EQ(textInput.begun[0].text, "Old");
-    EXPECT_EQ(textInput.begun[0].maxCharacters, 24u);
+    EXPECT_EQ(textInput.begun[0].maxCharacters, corvanta::network_kit::kLongestName);
     EXPECT_EQ(textInput.begun[0].area, g.editField);
     for (const std::string& text : {std::string("Old"), std::string("OK"), std::string("Cancel"), LocalKitTexts().nameHint}) {
         EXPECT_TRUE(shows(text)) << text;
@@ -292,10 +292,11 @@ TEST_F(NameEditingTest, ARefusedNameSaysTheRuleKeepsTheFieldAndSendsNothingMore)
     };
     const Case cases[] = {
         {"by the service", "Ann!", true},
-        {"25 characters", std::string(25, 'a'), false},
-        {"25 Chinese characters", [] {
+        {"25 characters: by the service", std::string(25, 'a'), true},
+        {"more code points than the kit sends", std::string(97, 'a'), false},
+        {"more Chinese characters than the kit sends", [] {
              std::string s;
-             for (int i = 0; i < 25; ++i) s += "名";
+             for (int i = 0; i < 97; ++i) s += "名";
              return s;
          }(), false},
         {"a control character", "Ann\tLee", false},
@@ -448,7 +449,14 @@ TEST(NameRule, ChecksLengthAndControlCharactersAndLeavesTheRestToTheService) {
         {"a name", "Ann", NameCheck::Send},
         {"24 characters", std::string(24, 'a'), NameCheck::Send},
         {"24 Japanese characters", "あいうえおかきくけこさしすせそたちつてとなにぬね", NameCheck::Send},
-        {"25 characters", std::string(25, 'a'), NameCheck::Refused},
+        {"25 characters: for the service", std::string(25, 'a'), NameCheck::Send},
+        {"24 characters of two code points each", [] {
+             std::string s;
+             for (int i = 0; i < 24; ++i) s += "\u0915\u093f";
+             return s;
+         }(), NameCheck::Send},
+        {"96 code points", std::string(96, 'a'), NameCheck::Send},
+        {"97 code points", std::string(97, 'a'), NameCheck::Refused},
         {"punctuation: for the service", "Ann!", NameCheck::Send},
         {"a space at the end: for the service", "Ann ", NameCheck::Send},
         {"a newline", "Ann\nLee", NameCheck::Refused},

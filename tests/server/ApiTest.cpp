@@ -41,7 +41,12 @@ TEST_P(Api, NamesAreSetRemovedAndRefused) {
     const auto setName = [&](const std::string& body) { return call("PUT", "/v1/players/me/name", body, p.token); };
     const auto currentName = [&] { return parse(call("GET", "/v1/players/me", "", p.token))["name"]; };
 
-    ApiResponse r = setName(R"({"name": "\u738b\u5c0f\u660e"})");
+    // A decomposed name is kept in NFC.
+    ApiResponse r = setName(R"({"name": "Rene\u0301"})");
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(currentName(), "Ren\u00e9");
+
+    r = setName(R"({"name": "\u738b\u5c0f\u660e"})");
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(parse(r), (json{{"id", p.id}, {"name", "\u738b\u5c0f\u660e"}}));
     EXPECT_EQ(currentName(), "\u738b\u5c0f\u660e");
@@ -56,6 +61,7 @@ TEST_P(Api, NamesAreSetRemovedAndRefused) {
         {R"({"name": "   "})", "name_invalid", "only spaces"},
         {R"({"name": " Ann"})", "name_invalid", "a leading space"},
         {R"({"name": "Ann \ud83d\ude00"})", "name_invalid", "an emoji"},
+        {R"({"name": "Player 4"})", "name_invalid", "the label of a player without a name"},
         {"{\"name\": \"Ann\xff\"}", "bad_request", "invalid UTF-8 (not JSON)"},
         {R"({"name": 17})", "bad_request", "not a string"},
         {R"({})", "bad_request", "no name field"},

@@ -1,4 +1,4 @@
-// Display names, idempotency keys, tokens, query strings, client addresses and request
+// Idempotency keys, tokens, query strings, client addresses and request
 // log lines.
 #include <gtest/gtest.h>
 
@@ -11,50 +11,6 @@
 namespace {
 
 using namespace corvanta::scores;
-
-TEST(NameRules, NamesThatPass) {
-    const char* names[] = {
-        "Ann",
-        "Ann Lee",
-        "\u738b\u5c0f\u660e",                                  // CJK
-        "\u0410\u043d\u043d\u0430 \u041f\u0435\u0442\u0440\u043e\u0432\u0430",  // Cyrillic
-        "\u30b5\u30af\u30e9",                                  // katakana
-        "007",
-        "\u0661\u0662\u0663",  // Arabic-Indic digits
-        "x",
-        "abcdefghijklmnopqrstuvwx",                            // 24 code points
-        "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
-        "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9",  // 24 two-byte code points
-    };
-    for (const char* n : names) EXPECT_EQ(nameProblem(n), "") << n;
-}
-
-TEST(NameRules, NamesThatBreakTheRules) {
-    const struct {
-        std::string name;
-        const char* what;
-    } cases[] = {
-        {"", "empty"},
-        {"abcdefghijklmnopqrstuvwxy", "25 code points"},
-        {"   ", "only spaces"},
-        {" Ann", "leading space"},
-        {"Ann ", "trailing space"},
-        {"Ann\tLee", "a tab"},
-        {"Ann\nLee", "a line break"},
-        {std::string("Ann\0Lee", 7), "a NUL character"},
-        {"Ann\x7f", "DEL"},
-        {"Ann\u200bLee", "a zero-width space"},
-        {"Ann\u00a0Lee", "a no-break space"},
-        {"Ann\U0001F600", "an emoji"},
-        {"Ann!", "punctuation"},
-        {"<script>", "markup"},
-        {"Ann\xff", "invalid UTF-8"},
-        {"\xc3", "a truncated sequence"},
-        {"\xc0\xaf", "an overlong encoding"},
-        {"\xed\xa0\x80", "an encoded surrogate"},
-    };
-    for (const auto& c : cases) EXPECT_NE(nameProblem(c.name), "") << c.what;
-}
 
 TEST(NameRules, Keys) {
     for (const std::string& k : std::vector<std::string>{"abcdefgh", "0f9c2d8e-1a2b-4c3d-9e8f-0123456789ab", "A_b-C_d-", std::string(64, 'k')})

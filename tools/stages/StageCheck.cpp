@@ -20,14 +20,25 @@ solver::Options tableOptions() {
     return o;
 }
 
+namespace {
+
+// "s7", "ta2": appended rather than made with "s" + std::to_string(n), which GCC 12 at -O3
+// takes for an overlapping copy (-Werror=restrict).
+std::string stageName(const char* prefix, int number) {
+    std::string name = prefix;
+    name += std::to_string(number);
+    return name;
+}
+
+}  // namespace
+
 std::vector<std::string> stageNames(const std::string& dir) {
     namespace fs = std::filesystem;
+    const auto exists = [&](const std::string& name) { return fs::exists(fs::path(dir) / (name + ".dat")); };
     std::vector<std::string> names;
-    for (int n = 1; fs::exists(fs::path(dir) / ("s" + std::to_string(n) + ".dat")); ++n) {
-        names.push_back("s" + std::to_string(n));
-    }
+    for (int n = 1; exists(stageName("s", n)); ++n) names.push_back(stageName("s", n));
     for (int k = 0; k < 4; ++k) {
-        if (fs::exists(fs::path(dir) / ("ta" + std::to_string(k) + ".dat"))) names.push_back("ta" + std::to_string(k));
+        if (exists(stageName("ta", k))) names.push_back(stageName("ta", k));
     }
     return names;
 }
@@ -119,7 +130,10 @@ Analysis analyse(const std::string& name, const Grid& borders, const Grid& piece
             if (borders[r][c] > 0) colours.insert(borders[r][c]);
         }
     }
-    for (int c : colours) a.row.colours += (a.row.colours.empty() ? "" : " ") + std::to_string(c);
+    for (int c : colours) {
+        if (!a.row.colours.empty()) a.row.colours += ' ';
+        a.row.colours += std::to_string(c);
+    }
     a.result = solver::solve(borders, pieces, tableOptions());
     a.row.moves = static_cast<int>(a.result.moves.size());
     a.row.optimal = a.result.status == solver::Status::Optimal;

@@ -58,10 +58,10 @@ struct LocalKitTexts {
     // Setting the player's name on the leaderboard (the network kit).
     std::string nameLabel = "Your name";
     std::string changeName = "Change";
-    std::string nameHint = "1 to 24 letters, digits and spaces; empty for no name";
+    std::string nameHint = "1 to 24 letters, digits, spaces and ' - . ·; empty for no name";
     std::string ok = "OK";
     std::string cancel = "Cancel";
-    std::string nameRefused = "This name cannot be used: 1 to 24 letters, digits and spaces, please.";
+    std::string nameRefused = "This name cannot be used: 1 to 24 letters, digits, spaces and ' - . ·, please.";
     std::string nameUnreachable = "The score service could not be reached; your name is unchanged.";
 };
 

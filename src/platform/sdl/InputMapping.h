@@ -2,19 +2,15 @@
 // Window coordinates (origin top-left, y down, in window points) to design units
 // (origin lower-left of the visible area, y up).
 #include "engine/ValueTypes.h"
+#include "engine/host/PointerMapping.h"
 
 namespace corvanta::sdl {
 
-// A point of a window of windowWidth x windowHeight points showing `visible` design units.
-inline engine::Vec2 windowToDesign(float x, float y, float windowWidth, float windowHeight,
-                                   const engine::Size& visible) {
-    if (windowWidth <= 0 || windowHeight <= 0) return {};
-    return {x * visible.width / windowWidth, visible.height - y * visible.height / windowHeight};
-}
+using engine::host::windowToDesign;
 
 // A touch-screen finger position (0..1 across the window, y down) to design units.
 inline engine::Vec2 fingerToDesign(float nx, float ny, const engine::Size& visible) {
-    return {nx * visible.width, visible.height - ny * visible.height};
+    return engine::host::fractionToDesign(nx, ny, visible);
 }
 
 // The visible size in design units of a frame under the fixed-height policy.

@@ -25,8 +25,6 @@
 namespace corvanta::sdl {
 namespace {
 
-constexpr const char* kViewName = "corvanta";
-
 // Fits width x height into the box, keeping its shape.
 void fitInto(int boxWidth, int boxHeight, int& width, int& height) {
     if (width <= boxWidth && height <= boxHeight) return;
@@ -140,12 +138,13 @@ bool SdlFrontEnd::start() {
         if (!renderer_) return false;
     }
     const engine::Size px = renderer_->pixelSize();
-    pendingWidth_ = frameWidth_ = static_cast<int>(px.width);
-    pendingHeight_ = frameHeight_ = static_cast<int>(px.height);
+    pendingWidth_ = static_cast<int>(px.width);
+    pendingHeight_ = static_cast<int>(px.height);
+    host_.setFrameSize(pendingWidth_, pendingHeight_);
     textInput_ = std::make_unique<SdlTextInput>([this](const engine::Rect& area) { return fieldToWindow(area); },
                                                 window_ != nullptr);
     install();
-    engine::log("render: %s renderer, %dx%d pixels%s", renderer_->name().c_str(), frameWidth_, frameHeight_,
+    engine::log("render: %s renderer, %dx%d pixels%s", renderer_->name().c_str(), host_.frameWidth(), host_.frameHeight(),
                 config_.offscreen ? " offscreen" : "");
     return true;
 }
@@ -159,31 +158,14 @@ void SdlFrontEnd::install() {
     services.files = files_.get();
     services.images = images_.get();
     services.app = app_.get();
-    services.kit = kit_;
     services.textInput = textInput_.get();
-    engine::Platform::install(services);
+    host_.setServices(services);
 }
 
-void SdlFrontEnd::setServicesKit(engine::ServicesKit* kit) {
-    kit_ = kit;
-    install();
-}
+void SdlFrontEnd::setServicesKit(engine::ServicesKit* kit) { host_.setServicesKit(kit); }
 
 bool SdlFrontEnd::launch(engine::Application& app) {
-    application_ = &app;
-    app.initGLContextAttrs();
-    auto* director = engine::Director::getInstance();
-    if (engine::GLView* view = director->getOpenGLView()) {
-        view->setFrameSize(static_cast<float>(frameWidth_), static_cast<float>(frameHeight_));
-    } else {
-        director->setOpenGLView(engine::GLView::createWithFrameSize(kViewName, static_cast<float>(frameWidth_),
-                                                                    static_cast<float>(frameHeight_)));
-    }
-    if (!app.applicationDidFinishLaunching()) {
-        engine::log("app: the game did not start");
-        return false;
-    }
-    return true;
+    return host_.launch(app, host_.frameWidth(), host_.frameHeight());
 }
 
 int SdlFrontEnd::run(engine::Application& app) {
@@ -216,7 +198,7 @@ int SdlFrontEnd::run(engine::Application& app) {
         }
         const Uint64 start = SDL_GetPerformanceCounter();
         float dt = static_cast<float>(director->getAnimationInterval());
-        if (!config_.offscreen) dt = std::clamp(static_cast<float>((start - last) / frequency), 0.0f, kMaxFrameTime);
+        if (!config_.offscreen) dt = engine::FrontEndHost::frameTime((start - last) / frequency);
         last = start;
         frame(dt);
         ++done;
@@ -240,7 +222,7 @@ int SdlFrontEnd::run(engine::Application& app) {
     }
     store_->flush();
     director->reset();
-    application_ = nullptr;
+    host_.detach();
     return code;
 }
 
@@ -248,7 +230,7 @@ void SdlFrontEnd::frame(float dt) {
     applyPendingResize();
     auto* director = engine::Director::getInstance();
     engine::Scene* before = director->getRunningScene();
-    director->mainLoop(dt);
+    host_.step(dt);
     engine::Scene* after = director->getRunningScene();
     if (after != before && !director->isInTransition()) {
         // A scene has gone with its images: give the memory it leaves free back to the
@@ -277,32 +259,18 @@ void SdlFrontEnd::resizeFrame(int width, int height) {
     }
     pendingWidth_ = width;
     pendingHeight_ = height;
-    if (width == frameWidth_ && height == frameHeight_) return;
-    frameWidth_ = width;
-    frameHeight_ = height;
-    auto* director = engine::Director::getInstance();
-    engine::GLView* view = director->getOpenGLView();
-    if (!view || !application_) return;
-    // Cover first (the old layout is still on screen), then the new frame and the same
-    // design resolution (if the application set one), then the relayout: in one go, long
-    // before the cover fades.
-    const bool designed = view->hasDesignResolution();
-    const engine::Size design = view->getDesignResolutionSize();
-    const engine::ResolutionPolicy policy = view->getResolutionPolicy();
-    application_->applicationScreenSizeWillChange();
-    view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
-    if (designed) view->setDesignResolutionSize(design.width, design.height, policy);
-    renderer_->setView(director->getVisibleSize());
-    application_->applicationScreenSizeDidChange(width, height);
-    if (textInput_) textInput_->relayout();
+    // The edited line's field moves with the screen's new layout.
+    if (host_.resize(width, height) && host_.application() && textInput_) textInput_->relayout();
 }
 
 void SdlFrontEnd::applyPendingResize() {
-    if (pendingWidth_ != frameWidth_ || pendingHeight_ != frameHeight_) resizeFrame(pendingWidth_, pendingHeight_);
+    if (pendingWidth_ != host_.frameWidth() || pendingHeight_ != host_.frameHeight()) {
+        resizeFrame(pendingWidth_, pendingHeight_);
+    }
 }
 
 SDL_Rect SdlFrontEnd::fieldToWindow(const engine::Rect& area) const {
-    int w = frameWidth_, h = frameHeight_;
+    int w = host_.frameWidth(), h = host_.frameHeight();
     if (window_) SDL_GetWindowSize(window_, &w, &h);
     auto* director = engine::Director::getInstance();
     const text::ViewBox box = text::fieldInView(area, director->getVisibleSize(), director->getVisibleOrigin());
@@ -311,37 +279,23 @@ SDL_Rect SdlFrontEnd::fieldToWindow(const engine::Rect& area) const {
 }
 
 engine::Vec2 SdlFrontEnd::toDesign(float x, float y) const {
-    int w = frameWidth_, h = frameHeight_;
+    int w = host_.frameWidth(), h = host_.frameHeight();
     if (window_) SDL_GetWindowSize(window_, &w, &h);
     return windowToDesign(x, y, static_cast<float>(w), static_cast<float>(h),
                           engine::Director::getInstance()->getVisibleSize());
 }
 
-void SdlFrontEnd::touch(engine::TouchPhase phase, int id, const engine::Vec2& designPoint) {
-    engine::Director::getInstance()->getEventDispatcher()->injectTouch(phase, id, designPoint);
-}
-
-void SdlFrontEnd::cancelTouches() {
-    const engine::Vec2 nowhere(-1, -1);
-    if (mouseDown_) touch(engine::TouchPhase::Cancelled, 0, nowhere);
-    mouseDown_ = false;
-    for (auto& [finger, id] : fingers_) touch(engine::TouchPhase::Cancelled, id, nowhere);
+void SdlFrontEnd::enterBackground() {
+    if (host_.inBackground()) return;
+    audio_->pauseEffects();
+    host_.enterBackground();  // cancels the touches in progress
     fingers_.clear();
 }
 
-void SdlFrontEnd::enterBackground() {
-    if (background_) return;
-    background_ = true;
-    cancelTouches();
-    audio_->pauseEffects();
-    if (application_) application_->applicationDidEnterBackground();
-}
-
 void SdlFrontEnd::enterForeground() {
-    if (!background_) return;
-    background_ = false;
+    if (!host_.inBackground()) return;
     audio_->resumeEffects();
-    if (application_) application_->applicationWillEnterForeground();
+    host_.enterForeground();
 }
 
 void SdlFrontEnd::rotateWindow() {
@@ -418,25 +372,23 @@ void SdlFrontEnd::handleEvent(const SDL_Event& event) {
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (background_ || event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-            if (mouseDown_) break;
-            mouseDown_ = true;
-            touch(engine::TouchPhase::Began, 0, toDesign(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            if (inBackground() || event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (mouseDown()) break;
+            host_.touch(engine::TouchPhase::Began, kMouseTouch, toDesign(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             break;
         case SDL_MOUSEMOTION:
-            if (background_ || event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            touch(engine::TouchPhase::Moved, 0, toDesign(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+            if (inBackground() || event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown()) break;
+            host_.touch(engine::TouchPhase::Moved, kMouseTouch, toDesign(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
-            mouseDown_ = false;
-            touch(engine::TouchPhase::Ended, 0, toDesign(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseDown()) break;
+            host_.touch(engine::TouchPhase::Ended, kMouseTouch, toDesign(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             break;
         case SDL_FINGERDOWN: {
-            if (background_ || event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            if (inBackground() || event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
             const int id = nextFingerId_++;
             fingers_[event.tfinger.fingerId] = id;
-            touch(engine::TouchPhase::Began, id,
+            host_.touch(engine::TouchPhase::Began, id,
                   fingerToDesign(event.tfinger.x, event.tfinger.y, engine::Director::getInstance()->getVisibleSize()));
             break;
         }
@@ -446,7 +398,7 @@ void SdlFrontEnd::handleEvent(const SDL_Event& event) {
             auto it = fingers_.find(event.tfinger.fingerId);
             if (it == fingers_.end()) break;
             const bool up = event.type == SDL_FINGERUP;
-            touch(up ? engine::TouchPhase::Ended : engine::TouchPhase::Moved, it->second,
+            host_.touch(up ? engine::TouchPhase::Ended : engine::TouchPhase::Moved, it->second,
                   fingerToDesign(event.tfinger.x, event.tfinger.y, engine::Director::getInstance()->getVisibleSize()));
             if (up) fingers_.erase(it);
             break;

@@ -32,6 +32,7 @@
 #include <string>
 
 #include "engine/Touch.h"
+#include "engine/host/FrontEndHost.h"
 #include "engine/platform/Platform.h"
 #include "platform/sdl/FrontEndConfig.h"
 
@@ -52,7 +53,7 @@ class SqliteKeyValueStore;
 
 class SdlFrontEnd {
 public:
-    static constexpr float kMaxFrameTime = 0.1f;
+    static constexpr float kMaxFrameTime = engine::FrontEndHost::kMaxFrameTime;
 
     explicit SdlFrontEnd(FrontEndConfig config);
     ~SdlFrontEnd();
@@ -80,7 +81,7 @@ public:
     void handleEvent(const SDL_Event& event);
     // The resize protocol for a new frame size in pixels (offscreen: the surface too).
     void resizeFrame(int width, int height);
-    bool inBackground() const { return background_; }
+    bool inBackground() const { return host_.inBackground(); }
     bool quitRequested() const { return quit_; }
     // Writes the last frame as PNG; false (logged) on failure.
     bool saveScreenshot(const std::string& path);
@@ -106,10 +107,11 @@ private:
     void rotateWindow();
     void toggleFullscreen();
     void applyPendingResize();
-    void touch(engine::TouchPhase phase, int id, const engine::Vec2& designPoint);
     engine::Vec2 toDesign(float x, float y) const;
     SDL_Rect fieldToWindow(const engine::Rect& area) const;
-    void cancelTouches();
+    bool mouseDown() const { return host_.touchInProgress(kMouseTouch); }
+
+    static constexpr int kMouseTouch = 0;  // the mouse's touch id; fingers count from 1
 
     FrontEndConfig config_;
     Uint32 sdlSubsystems_ = 0;  // the SDL subsystems this front end started
@@ -122,15 +124,11 @@ private:
     std::unique_ptr<SdlAudioEngine> audio_;
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<SdlTextInput> textInput_;
-    engine::ServicesKit* kit_ = nullptr;
+    engine::FrontEndHost host_;  // the view's frame size, the application, the touches
 
-    engine::Application* application_ = nullptr;
-    bool background_ = false;
     bool quit_ = false;
-    int frameWidth_ = 0, frameHeight_ = 0;      // what the view has
     int pendingWidth_ = 0, pendingHeight_ = 0;  // what the window now is
     int windowedWidth_ = 0, windowedHeight_ = 0;  // the window's size before fullscreen
-    bool mouseDown_ = false;
     std::map<SDL_FingerID, int> fingers_;  // SDL finger -> touch id (the mouse is 0)
     int nextFingerId_ = 1;
 };

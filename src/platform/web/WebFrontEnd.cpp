@@ -12,6 +12,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/GLView.h"
+#include "engine/host/PointerMapping.h"
 #include "platform/web/PackedFiles.h"
 #include "platform/web/ScreenReport.h"
 #include "platform/web/StbImageDecoder.h"
@@ -72,8 +73,7 @@ bool WebFrontEnd::start() {
     int w = 0, h = 0;
     cvw_canvas_size(config_.maxPixelRatio, &w, &h);
     renderer_->setPixelSize(w, h);
-    frameWidth_ = w;
-    frameHeight_ = h;
+    host_.setFrameSize(w, h);
     resizePending_ = false;
     install();
     engine::log("render: WebGL, %dx%d pixels", w, h);
@@ -89,27 +89,20 @@ void WebFrontEnd::install() {
     services.files = files_.get();
     services.images = images_.get();
     services.app = app_.get();
-    services.kit = kit_;
     services.textInput = textInput_.get();
-    engine::Platform::install(services);
+    host_.setServices(services);
 }
 
-void WebFrontEnd::setServicesKit(engine::ServicesKit* kit) {
-    kit_ = kit;
-    install();
-}
+void WebFrontEnd::setServicesKit(engine::ServicesKit* kit) { host_.setServicesKit(kit); }
 
 bool WebFrontEnd::run(engine::Application& app) {
-    application_ = &app;
-    app.initGLContextAttrs();
+    // The view is made here so that it knows the points and the safe area before the game
+    // lays out its first screen.
     auto* director = engine::Director::getInstance();
-    director->setOpenGLView(engine::GLView::createWithFrameSize(kViewName, static_cast<float>(frameWidth_),
-                                                                static_cast<float>(frameHeight_)));
+    director->setOpenGLView(engine::GLView::createWithFrameSize(kViewName, static_cast<float>(host_.frameWidth()),
+                                                                static_cast<float>(host_.frameHeight())));
     applyViewMetrics();
-    if (!app.applicationDidFinishLaunching()) {
-        engine::log("app: the game did not start");
-        return false;
-    }
+    if (!host_.launch(app, host_.frameWidth(), host_.frameHeight())) return false;
     renderer_->setView(director->getVisibleSize());
     cvw_install_page();
     restPending_ = !config_.restPack.empty();
@@ -119,13 +112,13 @@ bool WebFrontEnd::run(engine::Application& app) {
 }
 
 void WebFrontEnd::frame() {
-    if (hidden_) return;
+    if (host_.inBackground()) return;
     applyResize();
     const double now = nowSeconds();
-    float dt = std::clamp(static_cast<float>(now - lastTime_), 0.0f, kMaxFrameTime);
+    float dt = engine::FrontEndHost::frameTime(now - lastTime_);
     lastTime_ = now;
     if (restPending_ && firstFrameDrawn_) dt = 0;  // the clock waits for the rest of the images
-    engine::Director::getInstance()->mainLoop(dt);
+    host_.step(dt);
     cvw_frame_drawn();
     if (!firstFrameDrawn_) {
         firstFrameDrawn_ = true;
@@ -157,27 +150,17 @@ void WebFrontEnd::applyResize() {
     cvw_canvas_size(config_.maxPixelRatio, &w, &h);
     if (w <= 0 || h <= 0) return;
     const bool insetsChanged = applyViewMetrics();
-    if (w == frameWidth_ && h == frameHeight_ && !insetsChanged) return;
-    frameWidth_ = w;
-    frameHeight_ = h;
+    if (w == host_.frameWidth() && h == host_.frameHeight() && !insetsChanged) return;
     renderer_->setPixelSize(w, h);
-    auto* director = engine::Director::getInstance();
-    engine::GLView* view = director->getOpenGLView();
-    if (!view || !application_) return;
-    // Cover first (the old layout is still on screen), then the new frame and the same
-    // design resolution, then the relayout: in one go, before the next frame.
-    cancelTouch();
-    const engine::Size design = view->getDesignResolutionSize();
-    const engine::ResolutionPolicy policy = view->getResolutionPolicy();
-    const engine::Size visibleBefore = director->getVisibleSize();
-    application_->applicationScreenSizeWillChange();
-    view->setFrameSize(static_cast<float>(w), static_cast<float>(h));
-    view->setDesignResolutionSize(design.width, design.height, policy);
-    // The screen lays itself out for the new shape: its field is no longer under the
-    // page's input, which goes before the relayout.
-    textInput_->layoutChanged(director->getVisibleSize() != visibleBefore);
-    renderer_->setView(director->getVisibleSize());
-    application_->applicationScreenSizeDidChange(w, h);
+    // A finger on the old layout lands nowhere on the new one.
+    if (host_.application() && engine::Director::getInstance()->getOpenGLView()) host_.cancelTouches();
+    const auto beforeRelayout = [this](bool visibleChanged) {
+        // The screen lays itself out for the new shape: its field is no longer under the
+        // page's input, which goes before the relayout.
+        textInput_->layoutChanged(visibleChanged);
+    };
+    // New insets alone (a notch on the other side after a turn) lay the screen out again too.
+    if (!host_.resize(w, h, beforeRelayout)) host_.relayout(beforeRelayout);
 }
 
 bool WebFrontEnd::applyViewMetrics() {
@@ -194,24 +177,24 @@ bool WebFrontEnd::applyViewMetrics() {
 }
 
 void WebFrontEnd::pointer(int phase, float nx, float ny) {
-    if (hidden_ || !application_) return;
+    if (host_.inBackground() || !host_.application()) return;
     auto* director = engine::Director::getInstance();
-    const engine::Size visible = director->getVisibleSize();
-    const engine::Vec2 p(std::clamp(nx, 0.0f, 1.0f) * visible.width, visible.height - std::clamp(ny, 0.0f, 1.0f) * visible.height);
+    const engine::Vec2 p =
+        engine::host::fractionToDesign(std::clamp(nx, 0.0f, 1.0f), std::clamp(ny, 0.0f, 1.0f), director->getVisibleSize());
     auto* events = director->getEventDispatcher();
     switch (phase) {
         case 0:
-            if (touchId_ != 0) return;
+            if (touching()) return;
             touchId_ = nextTouchId_++;
-            events->injectTouch(engine::TouchPhase::Began, touchId_, p);
+            host_.touch(engine::TouchPhase::Began, touchId_, p);
             break;
         case 1:
-            if (touchId_ != 0) events->injectTouch(engine::TouchPhase::Moved, touchId_, p);
+            if (touching()) host_.touch(engine::TouchPhase::Moved, touchId_, p);
             break;
         case 2:
         case 3:
-            if (touchId_ == 0) return;
-            events->injectTouch(phase == 2 ? engine::TouchPhase::Ended : engine::TouchPhase::Cancelled, touchId_, p);
+            if (!touching()) return;
+            host_.touch(phase == 2 ? engine::TouchPhase::Ended : engine::TouchPhase::Cancelled, touchId_, p);
             touchId_ = 0;
             break;
         default:
@@ -222,23 +205,13 @@ void WebFrontEnd::pointer(int phase, float nx, float ny) {
     if (!director->isAnimationStopped()) events->dispatchQueuedTouches();
 }
 
-void WebFrontEnd::cancelTouch() {
-    if (touchId_ == 0) return;
-    engine::Director::getInstance()->getEventDispatcher()->injectTouch(engine::TouchPhase::Cancelled, touchId_,
-                                                                       engine::Vec2(-1, -1));
-    touchId_ = 0;
-}
-
 void WebFrontEnd::visibility(bool hidden) {
-    if (hidden == hidden_) return;
-    hidden_ = hidden;
     if (hidden) {
-        cancelTouch();
-        if (application_) application_->applicationDidEnterBackground();
+        if (!host_.enterBackground()) return;  // cancels the touch in progress
         if (store_) store_->flush();  // a hidden page may be closed without another word
         emscripten_pause_main_loop();
     } else {
-        if (application_) application_->applicationWillEnterForeground();
+        if (!host_.enterForeground()) return;
         lastTime_ = nowSeconds();
         resizePending_ = true;
         emscripten_resume_main_loop();
@@ -257,14 +230,14 @@ void WebFrontEnd::glContext(bool available) {
         return;
     }
     if (renderer_->restore()) {
-        renderer_->setPixelSize(frameWidth_, frameHeight_);
+        renderer_->setPixelSize(host_.frameWidth(), host_.frameHeight());
         renderer_->setView(engine::Director::getInstance()->getVisibleSize());
         install();  // a new generation: every texture is made again from its source
     }
 }
 
 bool WebFrontEnd::back() {
-    if (hidden_ || !application_) return false;
+    if (host_.inBackground() || !host_.application()) return false;
     if (textInput_->cancel()) return true;
     return engine::requestBack();
 }

@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/host/FrontEndHost.h"
 #include "engine/platform/Platform.h"
 
 namespace engine {
@@ -56,7 +57,7 @@ struct WebConfig {
 
 class WebFrontEnd {
 public:
-    static constexpr float kMaxFrameTime = 0.1f;
+    static constexpr float kMaxFrameTime = engine::FrontEndHost::kMaxFrameTime;
 
     explicit WebFrontEnd(WebConfig config);
     ~WebFrontEnd();
@@ -89,7 +90,7 @@ private:
     void applyResize();
     // Reads the pixel ratio and the safe-area insets into the view; true when the insets changed.
     bool applyViewMetrics();
-    void cancelTouch();
+    bool touching() const { return touchId_ != 0 && host_.touchInProgress(touchId_); }
 
     WebConfig config_;
     std::unique_ptr<WebAppServices> app_;
@@ -101,12 +102,9 @@ private:
     std::unique_ptr<WebAudioEngine> audio_;
     std::unique_ptr<WebRenderer> renderer_;
     std::unique_ptr<WebTextInput> textInput_;
-    engine::ServicesKit* kit_ = nullptr;
-    engine::Application* application_ = nullptr;
+    engine::FrontEndHost host_;  // the view's frame size, the application, the touch
 
-    int frameWidth_ = 0, frameHeight_ = 0;
     bool resizePending_ = true;
-    bool hidden_ = false;
     bool firstFrameDrawn_ = false;
     bool restPending_ = false;
     double lastTime_ = 0;
