@@ -26,6 +26,26 @@ inline engine::Vec2 visibleCentre() {
     return visibleOrigin() + engine::Vec2(s.width / 2, s.height / 2);
 }
 
+// The safe area's insets in design units: the edges of the screen that a notch, a rounded
+// corner or the home bar covers (none on most screens).
+inline engine::Insets safeInsets() {
+    const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    return view ? view->getSafeAreaInsetsInDesign() : engine::Insets{};
+}
+
+// A button's place given from the screen's centre in fractions of its size, moved inside
+// the safe area: away from each edge it stands towards by that edge's inset.
+inline engine::Vec2 cornerPlace(float xFraction, float yFraction, const engine::Size& size,
+                                const engine::Insets& insets = safeInsets()) {
+    float x = xFraction * size.width;
+    float y = yFraction * size.height;
+    if (xFraction > 0) x -= insets.right;
+    if (xFraction < 0) x += insets.left;
+    if (yFraction > 0) y -= insets.top;
+    if (yFraction < 0) y += insets.bottom;
+    return engine::Vec2(x, y);
+}
+
 // The full-screen background (the one-pixel image stretched over the visible area) and,
 // when given, the gradient over it (its image is 2048 units high).
 inline void fillScreen(engine::Sprite* background, engine::Sprite* gradient = nullptr) {

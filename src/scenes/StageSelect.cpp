@@ -119,11 +119,11 @@ bool StageSelect::init() {
 
 void StageSelect::placeControls() {
     const Size size = layout::visibleSize();
-    btnBack->setPosition(0.425f * size.width, 0.45f * size.height);
+    btnBack->setPosition(layout::cornerPlace(0.425f, 0.45f, size));
     if (DataManager::getInstance()->sceneEntry == SceneEntry::TitleToSelect) {
         btnBack->setPosition(btnBack->getPosition() + Vec2(0, kBackRise));
     }
-    btnUnlock->setPosition(0.425f * size.width, -0.45f * size.height);
+    btnUnlock->setPosition(layout::cornerPlace(0.425f, -0.45f, size));
 }
 
 void StageSelect::onEnterTransitionDidFinish() {

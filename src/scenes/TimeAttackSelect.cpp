@@ -106,7 +106,7 @@ bool TimeAttackSelect::init() {
 
 void TimeAttackSelect::placeBack() {
     const Size size = layout::visibleSize();
-    btnBack->setPosition(0.425f * size.width, 0.45f * size.height);
+    btnBack->setPosition(layout::cornerPlace(0.425f, 0.45f, size));
     if (DataManager::getInstance()->sceneEntry == SceneEntry::TitleToSelect) {
         btnBack->setPosition(btnBack->getPosition() + Vec2(0, kBackRise));
     }
