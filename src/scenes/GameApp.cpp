@@ -71,6 +71,7 @@ bool GameApp::applicationDidFinishLaunching() {
     seedRandomGenerator();
     DataManager* data = DataManager::getInstance();
     data->bgColor = DataManager::getBGColor(static_cast<int>(lrand48() % 4));
+    Platform::app().setBarColour(data->bgColor);
     SDKBoxBridge::initializeSDKBox();
 
     director->runWithScene(firstScene(start_));
@@ -103,7 +104,7 @@ void GameApp::applicationDidEnterBackground() {
 
 void GameApp::applicationWillEnterForeground() {
     Director::getInstance()->startAnimation();
-    Platform::audio().resumeBackgroundMusic();
+    SoundManager::getInstance()->resumeBGM();
 }
 
 SceneLayer* GameApp::currentSceneLayer() {

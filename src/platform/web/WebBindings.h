@@ -5,6 +5,8 @@
 
 extern "C" {
 void cvw_log(const char* line);
+void cvw_vibrate(int milliseconds);
+void cvw_theme_colour(int r, int g, int b);
 char* cvw_language();
 int cvw_open_url(const char* url);
 double cvw_now_seconds();

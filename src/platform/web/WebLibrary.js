@@ -170,6 +170,12 @@ mergeInto(LibraryManager.library, {
       var st = CV.page();
       if (!st.musicWanted || st.musicPaused || !st.page.firstFrameDrawn || st.page.hidden) return;
       var ctx = CV.context();
+      if (st.music && st.music.detached) {
+        // Paused by the music switch or the background: its stream comes back where it was.
+        st.music.element.src = CV.url(st.musicName);
+        if (st.music.resumeAt) st.music.element.currentTime = st.music.resumeAt;
+        st.music.detached = false;
+      }
       if (!st.music) {
         // Streamed from its own file, fetched only once the first frame is on screen.
         var el = new Audio();
@@ -195,6 +201,17 @@ mergeInto(LibraryManager.library, {
         if (p && p.catch) p.catch(function () { /* locked until the first touch */ });
       }
     },
+    // A paused track lets go of its file, so that nothing more of it streams.
+    detachMusic: function () {
+      var st = CV.page();
+      if (!st.music || st.music.detached) return;
+      var el = st.music.element;
+      st.music.resumeAt = el.currentTime || 0;
+      el.pause();
+      el.removeAttribute('src');
+      el.load();
+      st.music.detached = true;
+    },
     musicVolume: function () {
       var st = CV.page();
       if (!st.music) return;
@@ -218,6 +235,33 @@ mergeInto(LibraryManager.library, {
   cvw_log__deps: ['$CV'],
   cvw_log: function (line) {
     console.log(UTF8ToString(line));
+  },
+
+  // A haptic pulse where the browser has one; every pulse asked for is kept for tests.
+  cvw_vibrate__deps: ['$CV'],
+  cvw_vibrate: function (ms) {
+    var page = CV.page().page;
+    page.vibrations = page.vibrations || [];
+    page.vibrations.push(ms);
+    if (page.vibrations.length > 100) page.vibrations.shift();
+    try {
+      if (navigator.vibrate) navigator.vibrate(ms);
+    } catch (e) { /* refused before the first touch */ }
+  },
+
+  // The run's background colour becomes the browser bar's and the page's own (the turn card).
+  cvw_theme_colour__deps: ['$CV'],
+  cvw_theme_colour: function (r, g, b) {
+    var hex = '#' + [r, g, b].map(function (v) { return (256 | v).toString(16).slice(1); }).join('');
+    var meta = document.querySelector('meta[name="theme-color"]');
+    if (!meta) {
+      meta = document.createElement('meta');
+      meta.name = 'theme-color';
+      document.head.appendChild(meta);
+    }
+    meta.setAttribute('content', hex);
+    document.documentElement.style.setProperty('--corvanta-background', hex);
+    CV.page().page.themeColour = hex;
   },
 
   cvw_language__deps: ['$CV'],
@@ -412,6 +456,7 @@ mergeInto(LibraryManager.library, {
     if (st.music) {
       st.music.element.loop = st.musicLoop;
       st.music.element.currentTime = 0;
+      st.music.resumeAt = 0;
     }
     CV.startMusic();
   },
@@ -431,7 +476,7 @@ mergeInto(LibraryManager.library, {
       if (!paused) CV.startMusic();
       return;
     }
-    if (paused) st.music.element.pause();
+    if (paused) CV.detachMusic();
     else CV.startMusic();
   },
 
@@ -630,6 +675,10 @@ mergeInto(LibraryManager.library, {
       if (!st.musicWanted) return 'none';
       if (st.musicPaused || (st.music && st.music.element.paused && st.page.hidden)) return 'paused';
       return st.music && !st.music.element.paused && CV.running() ? 'playing' : 'waiting';
+    };
+    // Whether the music's file is being played or fetched (false while it is paused).
+    page.musicStreaming = function () {
+      return !!(st.music && !st.music.detached && st.music.element.getAttribute('src'));
     };
     page.language = st.language;
     if (document.hidden) visibility();
