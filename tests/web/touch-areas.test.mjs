@@ -9,7 +9,8 @@ import { Game, waitUntil } from './support/game.mjs';
 import {
   SCREENS, control, emulation, problems, progressWithStageOneCleared, settledWith, tapControl, tapUntil,
 } from './support/screens.mjs';
-import { startSite } from './support/site.mjs';
+import { ROOT, startSite } from './support/site.mjs';
+import { join } from 'node:path';
 
 let site;
 let browser;
@@ -36,6 +37,13 @@ async function openGame(screen) {
   return game;
 }
 
+// CORVANTA_UPDATE_DOCS=1 writes the README's pictures of the smallest phone and the turn card.
+async function picture(page, screenName, name) {
+  if (process.env.CORVANTA_UPDATE_DOCS !== '1' || !['360x640', '844x390'].includes(screenName)) return;
+  await new Promise((ok) => setTimeout(ok, 1500));  // the board and the title card come to rest
+  await page.screenshot({ path: join(ROOT, 'docs', `phone-${screenName}-${name}.png`) });
+}
+
 function check(seen, where, screen, only = null) {
   const shown = only ? { ...screen, controls: screen.controls.filter((c) => only.includes(c.image)) } : screen;
   assert.ok(shown.controls.length > 0, `${where}: no controls found`);
@@ -45,12 +53,13 @@ function check(seen, where, screen, only = null) {
 const topOf = (c) => c.drawn[1];
 const leftOf = (c) => c.drawn[0];
 
-async function walk(game) {
+async function walk(game, screenName) {
   const { page } = game;
   const seen = [];
   await game.waitForLog('CURRENT LANG');
   let s = await settledWith(page, 'btn-play.png', { timeout: 40_000 });
   check(seen, 'title', s);
+  await picture(page, screenName, 'title');
   s = await tapUntil(page, 'btn-extramodes.png', 'btn-endless.png');
   check(seen, 'title, modes fan', s);
   s = await tapUntil(page, 'btn-settings.png', 'btn-credit.png');
@@ -63,6 +72,7 @@ async function walk(game) {
 
   s = await tapUntil(page, 'btn-play.png', 'border-3.png');
   check(seen, 'stage select', s);
+  await picture(page, screenName, 'stage-select');
   // Stages 1 and 2 are the top two tiles of the first column: a tap 22 px above the
   // centre of stage 2, towards stage 1, opens stage 2.
   const tiles = s.controls.filter((c) => c.image === 'border-3.png');
@@ -75,6 +85,7 @@ async function walk(game) {
     `another stage opened: ${game.lines.slice(mark).join(' | ')}`);
   s = await settledWith(page, 'btn-labelled-tile.png');
   check(seen, 'stage 2', s);
+  await picture(page, screenName, 'stage');
   await tapUntil(page, 'btn-labelled-tile.png', 'border-3.png');
   await tapUntil(page, 'btn-labelled-tile.png', 'btn-play.png');
 
@@ -90,7 +101,7 @@ for (const screen of SCREENS.filter((s) => s.width < s.height)) {
   test(`${screen.name}: every control takes a finger and every text reads`, { timeout: 240_000 }, async () => {
     const game = await openGame(screen);
     try {
-      assert.deepEqual(await walk(game), []);
+      assert.deepEqual(await walk(game, screen.name), []);
     } finally {
       await game.page.close();
     }
@@ -117,6 +128,7 @@ test('844x390: a phone on its side shows the turn card; stood up, the game plays
     assert.ok(card.shown && card.covers, 'the turn card does not cover the game');
     assert.ok(card.fontSize >= 12, `the card's text is ${card.fontSize} px`);
     assert.match(card.text, /upright/);
+    await picture(game.page, '844x390', 'turn');
     await game.page.setViewport({ ...emulation({ width: 390, height: 844, deviceScaleFactor: 3 }).viewport });
     assert.equal((await turnCard(game.page)).shown, false);
     const s = await settledWith(game.page, 'btn-play.png', { timeout: 40_000 });

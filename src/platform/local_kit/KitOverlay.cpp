@@ -383,6 +383,18 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
     };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, root);
 
+    // Back cancels the editor, or else closes the screen as its close button does. (In
+    // front with the texts: the cover and the panel stay the first children.)
+    root->addChild(engine::BackLevel::create([root, editor = content.editor, onClose = content.onClose] {
+        if (editor) {
+            if (editor->onCancel) editor->onCancel();
+            return true;
+        }
+        root->removeFromParentAndCleanup(true);
+        if (onClose) onClose();
+        return true;
+    }), 3);
+
     // The window can turn or be resized while the overlay is open: it is then built again
     // for the new visible area, with the same content and at the same place in the scene.
     root->schedule(

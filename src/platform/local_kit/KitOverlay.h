@@ -3,7 +3,8 @@
 // title, rows of text and a close button. Each row is as tall as its texts (a long name
 // wraps); rows that do not fit above the close button go on further pages, turned by two
 // buttons beside it (a heading goes over with its first row). While open it claims every touch; a tap on the close button or
-// outside the panel closes it.
+// outside the panel closes it, and so does a back press (engine::requestBack), which
+// cancels the editor instead while one is open.
 //
 // A kit built on the local one can add a bar under the title with a button (the player's
 // name and "Change"), and an editing panel in place of the rows: a field, a hint, a

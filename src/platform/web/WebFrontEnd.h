@@ -23,8 +23,9 @@
 //   metrics    the canvas's pixels per CSS pixel and the page's safe-area insets go to the
 //              view (points are CSS pixels); a change of the insets lays the screen out
 //              again as a resize does
-//   back       the browser's back presses the screen's Back button (engine::requestBack);
-//              while a line of text is edited it cancels the editing instead
+//   back       the browser's back is a back press (engine::requestBack: one level
+//              closes, or the screen's Back button); while a line of text is edited it
+//              cancels the editing instead
 #include <memory>
 #include <string>
 

@@ -334,11 +334,13 @@ protected:
 };
 
 TEST_F(KitScreenTest, TheOverlayOpensAboveEverythingSwallowsTouchesAndCloses) {
+    enum class Way { CloseButton, TapOutside, BackPress };
     struct Case {
         const char* name;
-        bool viaClose;
+        Way way;
     };
-    for (const Case c : {Case{"close button", true}, Case{"tap outside", false}}) {
+    for (const Case c : {Case{"close button", Way::CloseButton}, Case{"tap outside", Way::TapOutside},
+                         Case{"back press", Way::BackPress}}) {
         SCOPED_TRACE(c.name);
         touchesBelow = 0;
         kit->showLeaderboard("taeasy");
@@ -352,7 +354,11 @@ TEST_F(KitScreenTest, TheOverlayOpensAboveEverythingSwallowsTouchesAndCloses) {
         EXPECT_EQ(kit->openOverlay(), overlay);
         EXPECT_EQ(touchesBelow, 0);
 
-        env.tap(c.viaClose ? closePoint() : engine::Vec2(5, 5));
+        if (c.way == Way::BackPress) {
+            EXPECT_TRUE(engine::requestBack());
+        } else {
+            env.tap(c.way == Way::CloseButton ? closePoint() : engine::Vec2(5, 5));
+        }
         EXPECT_EQ(kit->openOverlay(), nullptr);
         EXPECT_EQ(touchesBelow, 0);
 
