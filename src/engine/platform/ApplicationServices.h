@@ -21,6 +21,11 @@ public:
     // The colour the system's bars around the game take (the browser's address bar);
     // nothing where there are none.
     virtual void setBarColour(const Color3B& /*colour*/) {}
+    // How long (seconds) the platform has already been showing the first screen's picture
+    // itself before the game's first frame (a browser page paints it while the game's code
+    // is still coming), so that the game's first screen goes on from there; 0 where the
+    // game draws from the start.
+    virtual double launchScreenSeconds() { return 0; }
 };
 
 }  // namespace engine

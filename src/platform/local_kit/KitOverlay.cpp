@@ -259,6 +259,66 @@ bool addEditor(engine::Node* root, const std::string& font, const OverlayGeometr
            addButton(root, font, g.okButton, editor.ok, editor.okEnabled);
 }
 
+// Keys while the overlay is open: the focus goes round its buttons (the bar's or the
+// editor's, the pages, Close) in reading order, Return or Space presses, Escape is the
+// back press (the overlay's back level closes it); no other key reaches the screen
+// behind. The focus is drawn as the engine's ring once a key has been pressed.
+void listenForKeys(engine::Node* root, const OverlayGeometry& g,
+                   const std::vector<std::pair<engine::Rect, std::function<void()>>>& handlers, bool paged,
+                   const std::shared_ptr<size_t>& page, const std::function<void(size_t)>& showPage,
+                   bool editor, const std::function<void()>& onClose) {
+    struct Target {
+        engine::Rect rect;
+        std::function<void()> press;
+    };
+    auto close = [root, onClose] {
+        root->removeFromParentAndCleanup(true);  // root is gone from here on
+        if (onClose) onClose();
+    };
+    auto targets = std::make_shared<std::vector<Target>>();
+    for (const auto& [rect, handler] : handlers) {
+        if (handler) targets->push_back({rect, handler});
+    }
+    if (paged) targets->push_back({g.previousPage, [page, showPage] { if (*page > 0) showPage(*page - 1); }});
+    targets->push_back({g.closeButton, close});
+    if (paged) targets->push_back({g.nextPage, [page, showPage] { showPage(*page + 1); }});
+    // The editor starts on its last button (OK when it can be pressed, else Cancel),
+    // everything else on Close.
+    const size_t start = editor && !handlers.empty() ? handlers.size() - 1 : targets->size() - (paged ? 2 : 1);
+    auto at = std::make_shared<size_t>(std::min(start, targets->size() - 1));
+
+    root->setKeyFocusScope(true);
+    engine::KeyFocus* focus = engine::Director::getInstance()->getKeyFocus();
+    engine::Node* ring = focus->createRing();
+    if (ring) {
+        ring->setVisible(false);
+        root->addChild(ring, 50);
+        root->schedule(
+            [ring, targets, at](float) {
+                ring->setVisible(engine::Director::getInstance()->getKeyFocus()->keysUsed());
+                engine::KeyFocus::placeRing(ring, engine::KeyFocus::ringAround((*targets)[*at].rect));
+            },
+            "kitOverlayKeys");
+    }
+    auto* keys = engine::EventListenerKey::create();
+    keys->onKeyPressed = [targets, at](engine::Key key, engine::Event*) {
+        switch (key) {
+            case engine::Key::Back: engine::requestBack(); break;  // the back press, as a phone's
+            case engine::Key::Confirm: {
+                const auto press = (*targets)[*at].press;  // may replace the overlay
+                press();
+                break;
+            }
+            case engine::Key::Up:
+            case engine::Key::Left:
+            case engine::Key::Previous: *at = (*at + targets->size() - 1) % targets->size(); break;
+            default: *at = (*at + 1) % targets->size(); break;
+        }
+        return true;
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, root);
+}
+
 }  // namespace
 
 engine::Node* buildOverlay(const OverlayContent& content, const std::string& name) {
@@ -382,6 +442,7 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
         }
     };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, root);
+    listenForKeys(root, g, handlers, paged, page, showPage, content.editor.has_value(), content.onClose);
 
     // Back cancels the editor, or else closes the screen as its close button does. (In
     // front with the texts: the cover and the panel stay the first children.)

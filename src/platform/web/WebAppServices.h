@@ -22,6 +22,8 @@ public:
     void vibrate(int milliseconds) override;
     // The page's theme colour (<meta name="theme-color">) and its own background.
     void setBarColour(const engine::Color3B& colour) override;
+    // Since the page painted its own splash (the logo fading in) before the game's code came.
+    double launchScreenSeconds() override;
 
     // Whether openURL takes the address.
     static bool isOpenable(const std::string& url);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 #include "engine/Application.h"
 #include "engine/BackRequest.h"
@@ -106,6 +105,12 @@ bool WebFrontEnd::run(engine::Application& app) {
     renderer_->setView(director->getVisibleSize());
     cvw_install_page();
     restPending_ = !config_.restPack.empty();
+    // The rest of the images come while the splash plays; the title opens once they are
+    // here (PackedFiles::whenAllArrived), so the game's clock never has to wait for them.
+    if (restPending_) {
+        files_->expectMore();
+        cvw_fetch_pack(config_.restPack.c_str());
+    }
     lastTime_ = nowSeconds();
     emscripten_set_main_loop_arg(frameCallback, this, 0, 0);
     return true;
@@ -117,20 +122,26 @@ void WebFrontEnd::frame() {
     const double now = nowSeconds();
     float dt = engine::FrontEndHost::frameTime(now - lastTime_);
     lastTime_ = now;
-    if (restPending_ && firstFrameDrawn_) dt = 0;  // the clock waits for the rest of the images
+    pollGamepads(dt);
     host_.step(dt);
     cvw_frame_drawn();
     if (!firstFrameDrawn_) {
         firstFrameDrawn_ = true;
         cvw_first_frame_drawn();
-        if (restPending_) {
-            cvw_fetch_pack(config_.restPack.c_str());
-        } else {
-            cvw_game_ready();
-        }
-        std::stringstream sounds(config_.sounds);
-        std::string name;
-        while (std::getline(sounds, name, ',')) audio_->preload(name);
+        if (!restPending_) gameReady();
+    }
+}
+
+// Every image is here: the sounds are fetched now, after the images the screens need.
+void WebFrontEnd::gameReady() {
+    cvw_game_ready();
+    // A comma-separated list (no stream here: streams would bring the locale tables along).
+    const std::string& sounds = config_.sounds;
+    for (size_t start = 0; start < sounds.size();) {
+        size_t end = sounds.find(',', start);
+        if (end == std::string::npos) end = sounds.size();
+        if (end > start) audio_->preload(sounds.substr(start, end - start));
+        start = end + 1;
     }
 }
 
@@ -139,8 +150,8 @@ void WebFrontEnd::packArrived(const std::string& bytes, bool ok) {
     else engine::log("files: the rest of the images could not be fetched; the game goes on without them");
     if (!restPending_) return;
     restPending_ = false;
-    lastTime_ = nowSeconds();
-    cvw_game_ready();
+    files_->allArrived();
+    gameReady();
 }
 
 void WebFrontEnd::applyResize() {
@@ -208,6 +219,7 @@ void WebFrontEnd::pointer(int phase, float nx, float ny) {
 void WebFrontEnd::visibility(bool hidden) {
     if (hidden) {
         if (!host_.enterBackground()) return;  // cancels the touch in progress
+        gamepadKeys_.reset();
         if (store_) store_->flush();  // a hidden page may be closed without another word
         emscripten_pause_main_loop();
     } else {
@@ -234,6 +246,33 @@ void WebFrontEnd::glContext(bool available) {
         renderer_->setView(engine::Director::getInstance()->getVisibleSize());
         install();  // a new generation: every texture is made again from its source
     }
+}
+
+void WebFrontEnd::pollGamepads(float dt) {
+    int buttons = 0;
+    float stick[2] = {0, 0};
+    cvw_gamepad(&buttons, stick);
+    engine::host::GamepadState state;
+    state.up = buttons & 1;
+    state.down = buttons & 2;
+    state.left = buttons & 4;
+    state.right = buttons & 8;
+    state.a = buttons & 16;
+    state.b = buttons & 32;
+    state.stickX = stick[0];
+    state.stickY = stick[1];
+    // While text is edited the gamepad presses nothing; a button held through the editing
+    // counts when it is pressed again.
+    const bool editing = textInput_->editing();
+    for (engine::Key k : gamepadKeys_.update(state, dt)) {
+        if (!editing) host_.key(k);
+    }
+}
+
+void WebFrontEnd::key(int code) {
+    if (host_.inBackground() || !host_.application() || textInput_->editing()) return;
+    if (code < static_cast<int>(engine::Key::Up) || code > static_cast<int>(engine::Key::Previous)) return;
+    host_.key(static_cast<engine::Key>(code));
 }
 
 bool WebFrontEnd::back() {
@@ -275,6 +314,10 @@ EMSCRIPTEN_KEEPALIVE void corvanta_web_pagehide() {
 EMSCRIPTEN_KEEPALIVE int corvanta_web_back() {
     auto* f = WebFrontEnd::instance();
     return f && f->back() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void corvanta_web_key(int code) {
+    if (auto* f = WebFrontEnd::instance()) f->key(code);
 }
 
 EMSCRIPTEN_KEEPALIVE void corvanta_web_gl_context(int available) {

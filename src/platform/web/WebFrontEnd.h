@@ -23,6 +23,9 @@
 //   metrics    the canvas's pixels per CSS pixel and the page's safe-area insets go to the
 //              view (points are CSS pixels); a change of the insets lays the screen out
 //              again as a resize does
+//   keys       the arrows, Tab, Return, Space and Escape (engine::Key, mapped by the page),
+//              and the Gamepad API polled every frame (GamepadKeys); nothing while a line
+//              of text is edited
 //   back       the browser's back is a back press (engine::requestBack: one level
 //              closes, or the screen's Back button); while a line of text is edited it
 //              cancels the editing instead
@@ -30,6 +33,7 @@
 #include <string>
 
 #include "engine/host/FrontEndHost.h"
+#include "engine/host/GamepadKeys.h"
 #include "engine/platform/Platform.h"
 
 namespace engine {
@@ -78,6 +82,8 @@ public:
     void visibility(bool hidden);
     void pageHide();
     bool back();
+    // A key of the page, as an engine::Key number.
+    void key(int code);
     void glContext(bool available);
     void packArrived(const std::string& bytes, bool ok);
 
@@ -88,10 +94,12 @@ public:
 private:
     void install();
     void frame();
+    void gameReady();
     void applyResize();
     // Reads the pixel ratio and the safe-area insets into the view; true when the insets changed.
     bool applyViewMetrics();
     bool touching() const { return touchId_ != 0 && host_.touchInProgress(touchId_); }
+    void pollGamepads(float dt);
 
     WebConfig config_;
     std::unique_ptr<WebAppServices> app_;
@@ -104,6 +112,7 @@ private:
     std::unique_ptr<WebRenderer> renderer_;
     std::unique_ptr<WebTextInput> textInput_;
     engine::FrontEndHost host_;  // the view's frame size, the application, the touch
+    engine::host::GamepadKeys gamepadKeys_;
 
     bool resizePending_ = true;
     bool firstFrameDrawn_ = false;
