@@ -185,6 +185,8 @@ public:
     std::string getCurrentLanguageCode() override { return language; }
     bool openURL(const std::string& url) override { urls.push_back(url); return openURLResult; }
     void writeLog(const std::string& line) override;
+    void vibrate(int milliseconds) override { vibrations.push_back(milliseconds); }
+    void setBarColour(const engine::Color3B& colour) override { barColours.push_back(colour); }
     double launchScreenSeconds() override { return launchScreen; }
     // True when some log line contains `text`.
     bool logged(const std::string& text) const;
@@ -196,6 +198,8 @@ public:
     bool echo = false;  // also print log lines to standard output
     std::vector<std::string> logs;
     std::vector<std::string> urls;
+    std::vector<int> vibrations;  // every haptic pulse asked for, in milliseconds
+    std::vector<engine::Color3B> barColours;
 };
 
 }  // namespace enginetest

@@ -20,6 +20,9 @@
 //              handler only there); other pointers are ignored
 //   text       one line of text through the page's own input field (WebTextInput); a
 //              new shape of the view ends the editing, accepted
+//   metrics    the canvas's pixels per CSS pixel and the page's safe-area insets go to the
+//              view (points are CSS pixels); a change of the insets lays the screen out
+//              again as a resize does
 //   keys       the arrows, Tab, Return, Space and Escape (engine::Key, mapped by the page),
 //              and the Gamepad API polled every frame (GamepadKeys); nothing while a line
 //              of text is edited
@@ -93,6 +96,8 @@ private:
     void frame();
     void gameReady();
     void applyResize();
+    // Reads the pixel ratio and the safe-area insets into the view; true when the insets changed.
+    bool applyViewMetrics();
     bool touching() const { return touchId_ != 0 && host_.touchInProgress(touchId_); }
     void pollGamepads(float dt);
 
