@@ -57,6 +57,7 @@ SoundManager* SoundManager::getInstance() {
 }
 
 void SoundManager::playBGM() {
+    if (DataManager::getInstance()->musicOn == 0) return;
     engine::AudioEngine& audio = engine::Platform::audio();
     if (audio.isBackgroundMusicPlaying()) return;
     audio.setBackgroundMusicVolume(musicVolumeForSwitch());
@@ -78,6 +79,12 @@ void SoundManager::playSFXFor(SFX kind, int /*variant*/) {
     engine::Platform::audio().playEffect(file, false, spec.pitch, 0.0f, spec.gain);
 }
 
+void SoundManager::playHaptic(Haptic kind) {
+    if (DataManager::getInstance()->soundOn == 0) return;
+    // A move is a tick, a solve a firmer one.
+    engine::Platform::app().vibrate(kind == Haptic::Solve ? 30 : 12);
+}
+
 bool SoundManager::toggleSFXVol() {
     DataManager* data = DataManager::getInstance();
     data->soundOn = data->soundOn == 0 ? 1 : 0;
@@ -89,8 +96,19 @@ bool SoundManager::toggleBGMVol() {
     DataManager* data = DataManager::getInstance();
     data->musicOn = data->musicOn == 0 ? 1 : 0;
     data->saveSettings();
-    engine::Platform::audio().setBackgroundMusicVolume(musicVolumeForSwitch());
+    engine::AudioEngine& audio = engine::Platform::audio();
+    audio.setBackgroundMusicVolume(musicVolumeForSwitch());
+    if (data->musicOn == 0) {
+        audio.pauseBackgroundMusic();
+    } else {
+        audio.resumeBackgroundMusic();
+        if (!audio.isBackgroundMusicPlaying()) audio.playBackgroundMusic(kMusicFile, true);
+    }
     return data->musicOn != 0;
+}
+
+void SoundManager::resumeBGM() {
+    if (DataManager::getInstance()->musicOn != 0) engine::Platform::audio().resumeBackgroundMusic();
 }
 
 engine::Node* SoundManager::softenBGM() {

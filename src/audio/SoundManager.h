@@ -16,6 +16,12 @@ enum class SFX : int {
     Bling = 3,      // a star reaching the endless star meter
 };
 
+// The kinds of haptic tick, felt on phones that have a vibrator.
+enum class Haptic : int {
+    Move = 0,   // a piece lands
+    Solve = 1,  // the puzzle is solved
+};
+
 class SoundManager {
 public:
     static constexpr const char* kMusicFile = "sfx-bgm-3.mp3";
@@ -23,13 +29,20 @@ public:
     static SoundManager* getInstance();
 
     // Starts the background music unless it is already playing (so a return to the
-    // title neither restarts it nor undoes a ramp). Volume 1.0, or 0 with the music off.
+    // title neither restarts it nor undoes a ramp), at volume 1.0; with the music off
+    // nothing plays or streams.
     void playBGM();
+    // Back from the background: the music goes on where it was, if it is on.
+    void resumeBGM();
     // One effect of the given kind when sound effects are on. `variant` is not used
     // (callers pass 0). A kind outside the four plays nothing.
     void playSFXFor(SFX kind, int variant);
+    // A haptic tick of the given kind when sound effects are on (the sound switch is the
+    // switch for both).
+    void playHaptic(Haptic kind);
     // Flip the switch, save the settings and return the new state (true = on).
-    // The music toggle also sets the music volume to 1.0 or 0.
+    // The music toggle also sets the music volume to 1.0 or 0, and pauses the music
+    // (its stream stops) or goes on with it (starts it if it never played).
     bool toggleSFXVol();
     bool toggleBGMVol();
     // A new empty node that ramps the music volume down to 0.2 (softenBGM) or back up

@@ -21,6 +21,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "engine/TouchArea.h"
 #include "engine/Touch.h"
 #include "engine/Transition.h"
 #include "engine/actions/Actions.h"

@@ -64,6 +64,11 @@ float GLView::getScaleY() const {
     return 1.0f;
 }
 
+Insets GLView::getSafeAreaInsetsInDesign() const {
+    return Insets{pointsToDesign(safeInsets_.top), pointsToDesign(safeInsets_.right), pointsToDesign(safeInsets_.bottom),
+                  pointsToDesign(safeInsets_.left)};
+}
+
 Vec2 GLView::convertFramePointToDesign(const Vec2& framePoint) const {
     Vec2 origin = getVisibleOrigin();
     return Vec2(origin.x + framePoint.x / getScaleX(), origin.y + (frame_.height - framePoint.y) / getScaleY());

@@ -7,6 +7,11 @@
 // Until the application sets a design resolution there is none: one design unit is one
 // frame pixel. The front end calls setFrameSize when the window changes; the application
 // sets the design resolution again after that.
+//
+// Points are the screen's device-independent pixels (the browser's CSS pixels; one window
+// pixel on the desktop): the front end says how many frame pixels make one, and which
+// edges of the screen a notch or rounded corner covers (the safe-area insets, in points).
+// The application sets the smallest touch area a menu item gets, in points (TouchArea.h).
 #include <string>
 
 #include "engine/Ref.h"
@@ -43,6 +48,22 @@ public:
     float getScaleX() const;
     float getScaleY() const;
 
+    void setPixelsPerPoint(float pixels) { pixelsPerPoint_ = pixels > 0 ? pixels : 1.0f; }
+    float getPixelsPerPoint() const { return pixelsPerPoint_; }
+    // A length in points as design units (at the view's current scale).
+    float pointsToDesign(float points) const { return points * pixelsPerPoint_ / getScaleY(); }
+    // A length in design units as points.
+    float designToPoints(float units) const { return units * getScaleY() / pixelsPerPoint_; }
+
+    void setSafeAreaInsets(const Insets& points) { safeInsets_ = points; }
+    Insets getSafeAreaInsets() const { return safeInsets_; }
+    // The safe-area insets in design units.
+    Insets getSafeAreaInsetsInDesign() const;
+
+    // The smallest touch area of a menu item, width and height in points (0: the drawn size).
+    void setMinimumTouchSize(float points) { minimumTouchSize_ = points > 0 ? points : 0.0f; }
+    float getMinimumTouchSize() const { return minimumTouchSize_; }
+
     // A point of the window (pixels, origin top-left, y down) in design units (y up).
     Vec2 convertFramePointToDesign(const Vec2& framePoint) const;
 
@@ -58,6 +79,9 @@ protected:
     ResolutionPolicy policy_ = ResolutionPolicy::FIXED_HEIGHT;
     bool designSet_ = false;
     bool endRequested_ = false;
+    float pixelsPerPoint_ = 1;
+    Insets safeInsets_;
+    float minimumTouchSize_ = 0;
 };
 
 }  // namespace engine

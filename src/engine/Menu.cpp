@@ -3,6 +3,7 @@
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/EventListener.h"
+#include "engine/TouchArea.h"
 
 namespace engine {
 
@@ -127,7 +128,12 @@ MenuItem* Menu::getItemForLocation(const Vec2& worldPoint) const {
         Vec2 local = toWorld.inverse().apply(worldPoint);
         if (item->rect().containsPoint(local)) return item;
     }
-    return nullptr;
+    // Not on any of this menu's drawn items: the enlarged touch areas of the whole scene
+    // decide (TouchArea.h), and the touch is this menu's only if the nearest is its own.
+    Node* root = const_cast<Menu*>(this);
+    while (root->getParent()) root = root->getParent();
+    MenuItem* target = touchTargetAt(root, worldPoint);
+    return target && target->getParent() == this ? target : nullptr;
 }
 
 void Menu::alignItemsVertically() { alignItemsVerticallyWithPadding(5); }

@@ -3,7 +3,8 @@
 //
 // An item is hit when it, the menu and all their ancestors are visible, the menu and the
 // item are enabled, and the touch lies in the item's content rectangle (a node at scale 0
-// has none). The pressed item shows its selected image while the touch stays on it and
+// has none), or else in its touch area, enlarged to the view's minimum touch size, nearer
+// its centre than to any other item's of the scene (TouchArea.h). The pressed item shows its selected image while the touch stays on it and
 // fires its callback on touch-up if the touch is still on it; the touch is then claimed
 // and nobody behind the menu sees it. A touch that hits no item passes through.
 //

@@ -46,12 +46,14 @@ bool Sprite::init() { return Node::init(); }
 void Sprite::setTexture(const std::string& imageName) {
     // A missing or unreadable image is logged by the cache, once per name.
     setTexture(Director::getInstance()->getTextureCache()->addImage(imageName));
+    imageName_ = imageName;
 }
 
 void Sprite::setTexture(Texture2D* texture) {
     if (texture) texture->retain();
     if (texture_) texture_->release();
     texture_ = texture;
+    imageName_.clear();
     setContentSize(texture_ ? texture_->getContentSize() : Size(0, 0));
 }
 

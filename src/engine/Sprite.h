@@ -22,6 +22,8 @@ public:
     virtual void setTexture(const std::string& imageName);
     virtual void setTexture(Texture2D* texture);
     Texture2D* getTexture() const { return texture_; }
+    // The image file's name when set by name ("" for a texture set directly).
+    const std::string& getImageName() const { return imageName_; }
 
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
     const BlendFunc& getBlendFunc() const { return blend_; }
@@ -40,6 +42,7 @@ protected:
     BlendFunc blend_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     bool flippedX_ = false;
     bool flippedY_ = false;
+    std::string imageName_;
 };
 
 }  // namespace engine

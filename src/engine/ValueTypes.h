@@ -89,6 +89,12 @@ struct Rect {
 };
 inline const Rect Rect::ZERO{0, 0, 0, 0};
 
+// Distances from the four edges of a rectangle (the screen's safe area).
+struct Insets {
+    float top = 0, right = 0, bottom = 0, left = 0;
+    bool operator==(const Insets&) const = default;
+};
+
 struct Color3B {
     uint8_t r = 255, g = 255, b = 255;
     Color3B() = default;

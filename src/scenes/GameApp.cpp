@@ -27,6 +27,7 @@ namespace {
 // and the visible height grows instead.
 void applyDesignResolution(GLView* view) {
     if (!view) return;
+    view->setMinimumTouchSize(GameApp::kMinimumTouchPoints);
     const Size frame = view->getFrameSize();
     const bool narrowerThanMinimum =
         frame.width > 0 && frame.height > 0 &&
@@ -73,6 +74,7 @@ bool GameApp::applicationDidFinishLaunching() {
     seedRandomGenerator();
     DataManager* data = DataManager::getInstance();
     data->bgColor = DataManager::getBGColor(static_cast<int>(lrand48() % 4));
+    Platform::app().setBarColour(data->bgColor);
     if (switches_.symbols) {
         // The other switches are read first so that the save keeps them as they are.
         data->loadSettings();
@@ -114,7 +116,7 @@ void GameApp::applicationDidEnterBackground() {
 
 void GameApp::applicationWillEnterForeground() {
     Director::getInstance()->startAnimation();
-    Platform::audio().resumeBackgroundMusic();
+    SoundManager::getInstance()->resumeBGM();
 }
 
 SceneLayer* GameApp::currentSceneLayer() {

@@ -15,6 +15,8 @@ public:
     static constexpr float kDesignHeight = 1920;
     // The least visible width: 1080 x 1920 is the 9:16 screen.
     static constexpr float kMinVisibleWidth = 1080;
+    // The smallest touch area of a button, in points (a finger's width on a phone).
+    static constexpr float kMinimumTouchPoints = 48;
 
     // Where the run starts after the launch sequence: the splash (the game as players
     // know it), or straight on a screen for the command line and tools.

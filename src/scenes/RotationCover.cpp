@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "scenes/SceneLayout.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void showRotationCover(engine::Layer* layer) {
     const engine::Vec2 origin = director->getVisibleOrigin();
     const engine::Size size = director->getVisibleSize();
 
-    auto* label = engine::Label::createWithTTF("Please Wait", "fonts/arial.ttf", 24);
+    auto* label = engine::Label::createWithTTF("Please Wait", "fonts/arial.ttf", layout::kSmallTextSize);
     label->setName(kCoverLabelName);
     label->setAnchorPoint(engine::Vec2(0, 0));
     layer->addChild(label, kCoverLabelZ);

@@ -95,7 +95,7 @@ bool StageSelect::init() {
     btnBack->setColor(kControlColor);
     btnBack->setOpacity(kBackOpacity);
     const int s = layout::imageWidth(btnBack);
-    lblBack = Label::createWithSystemFont(LocalString::fromEn("Back"), "Arial", 32);
+    lblBack = Label::createWithSystemFont(LocalString::fromEn("Back"), "Arial", layout::kSmallTextSize);
     lblBack->setOpacity(kLabelOpacity);
     layout::placeTileLabel(btnBack, lblBack, s);
     controlMenu->addChild(btnBack);
@@ -103,7 +103,7 @@ bool StageSelect::init() {
     btnUnlock = MenuItemImage::create(kLabelledTile, kLabelledTile, [this](Ref*) { unlockNextLevel(); });
     btnUnlock->setColor(kControlColor);
     btnUnlock->setOpacity(kUnlockOpacity);
-    auto* lblMore = Label::createWithSystemFont("More", "Arial", 32);
+    auto* lblMore = Label::createWithSystemFont("More", "Arial", layout::kSmallTextSize);
     lblMore->setOpacity(kLabelOpacity);
     layout::placeTileLabel(btnUnlock, lblMore, s);
     controlMenu->addChild(btnUnlock);
@@ -119,11 +119,11 @@ bool StageSelect::init() {
 
 void StageSelect::placeControls() {
     const Size size = layout::visibleSize();
-    btnBack->setPosition(0.425f * size.width, 0.45f * size.height);
+    btnBack->setPosition(layout::cornerPlace(0.425f, 0.45f, size));
     if (DataManager::getInstance()->sceneEntry == SceneEntry::TitleToSelect) {
         btnBack->setPosition(btnBack->getPosition() + Vec2(0, kBackRise));
     }
-    btnUnlock->setPosition(0.425f * size.width, -0.45f * size.height);
+    btnUnlock->setPosition(layout::cornerPlace(0.425f, -0.45f, size));
 }
 
 void StageSelect::onEnterTransitionDidFinish() {
@@ -132,15 +132,20 @@ void StageSelect::onEnterTransitionDidFinish() {
     animateIn();
 }
 
+// The rows grow apart to the touch size, up to where the top row meets the Back button.
+float StageSelect::restPitch() { return layout::buttonPitch(kRestPitch, kLargestRestPitch); }
+
 Vec2 StageSelect::getFinalPosition(int group, int row) const {
     const float c = static_cast<float>(shownGroups - 1);
-    return Vec2(-kRestPitch * c / 2 + kRestPitch * group, kRestPitch * 4.5f - kRestPitch * row);
+    const float pitch = restPitch();
+    return Vec2(-pitch * c / 2 + pitch * group, pitch * 4.5f - pitch * row);
 }
 
 Vec2 StageSelect::getStartPosition(int group, int row) const {
     const float W = layout::visibleSize().width;
     const float c = static_cast<float>(shownGroups - 1);
-    return Vec2(W - kStartPitch * c / 2 + kStartPitch * group, kStartPitch * 4.5f - kStartPitch * row);
+    const float pitch = std::max(kStartPitch, restPitch() + (kStartPitch - kRestPitch));
+    return Vec2(W - pitch * c / 2 + pitch * group, pitch * 4.5f - pitch * row);
 }
 
 Vec2 StageSelect::getLabelStartPosition(int group, int row) const {
@@ -160,7 +165,7 @@ void StageSelect::initStageButtons2() {
             button->setPosition(getStartPosition(g, r));
             if (data->cleared[k] == 1) button->setColor(DataManager::getPieceColor(groupColour(g)));
 
-            auto* label = Label::createWithTTF(std::to_string(k + 1), "fonts/arial.ttf", 32);
+            auto* label = Label::createWithTTF(std::to_string(k + 1), "fonts/arial.ttf", layout::kSmallTextSize);
             label->setColor(Color3B::WHITE);
             label->setPosition(getLabelStartPosition(g, r));
             mainLayer->addChild(label, 99);

@@ -20,6 +20,7 @@ public:
     static constexpr int kMaxOpenGroups = 6;   // the unlock button stops there
     static constexpr float kRestPitch = 138;   // between tiles at rest
     static constexpr float kStartPitch = 148;  // between tiles waiting off screen
+    static constexpr float kLargestRestPitch = 159;  // rows grown for touch stop there
     static constexpr float kBackRise = 500;
 
     static engine::Scene* createScene();
@@ -39,6 +40,7 @@ public:
     void animateIn();
     void animateOut(std::function<void()> then);
     void animatePingUnlock();
+    static float restPitch();
     void checkIfShowUnlockButton();
     void unlockNextLevel();
     void goTitleScene();

@@ -24,6 +24,7 @@ constexpr Color3B kControlColor{233, 233, 233};
 constexpr uint8_t kControlOpacity = 175;
 constexpr float kRowOffset = 225;  // difficulty buttons left of the centre, ranks right
 constexpr float kInfoY = 0.25f;    // of H
+constexpr float kLargestRowPitch = 180;  // rows grown for touch stay below the explanation
 constexpr float kBackTime = 0.65f;
 // The control tiles: a cell frame whose lower edge leaves room for the word on it.
 constexpr const char* kLabelledTile = "btn-labelled-tile.png";
@@ -93,7 +94,7 @@ bool TimeAttackSelect::init() {
     btnBack->setBackButton(true);  // the phone's back gesture presses it
     btnBack->setColor(kControlColor);
     btnBack->setOpacity(kControlOpacity);
-    lblBack = Label::createWithSystemFont(LocalString::fromEn("Back"), "Arial", 32);
+    lblBack = Label::createWithSystemFont(LocalString::fromEn("Back"), "Arial", layout::kSmallTextSize);
     lblBack->setOpacity(kControlOpacity);
     layout::placeTileLabel(btnBack, lblBack, layout::imageWidth(btnBack));
     controlMenu->addChild(btnBack);
@@ -105,7 +106,7 @@ bool TimeAttackSelect::init() {
 
 void TimeAttackSelect::placeBack() {
     const Size size = layout::visibleSize();
-    btnBack->setPosition(0.425f * size.width, 0.45f * size.height);
+    btnBack->setPosition(layout::cornerPlace(0.425f, 0.45f, size));
     if (DataManager::getInstance()->sceneEntry == SceneEntry::TitleToSelect) {
         btnBack->setPosition(btnBack->getPosition() + Vec2(0, kBackRise));
     }
@@ -138,7 +139,7 @@ void TimeAttackSelect::placeRows() {
     lblInfo->setPosition(W, kInfoY * size.height);
     for (int i = 0; i < kDifficulties; ++i) {
         const float h = static_cast<float>(layout::imageWidth(btnDifficulty[i]));
-        const float y = (1 - i) * h;
+        const float y = (1 - i) * layout::buttonPitch(h, kLargestRowPitch);
         btnDifficulty[i]->setPosition(W - kRowOffset, y);
         lblBest[i]->setPosition(W - kRowOffset + h / 2, y);
         btnRank[i]->setPosition(W + kRowOffset, y);

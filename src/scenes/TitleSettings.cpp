@@ -8,6 +8,7 @@
 #include "data/DataManager.h"
 #include "locale/LocalString.h"
 #include "scenes/GameConfig.h"
+#include "scenes/SceneLayout.h"
 #include "scenes/Title.h"
 #include "scenes/TitleButtons.h"
 #include "ui/GenericMessageBox.h"
@@ -19,8 +20,8 @@ namespace {
 
 // The symbols switch says what it does in a word across the lower half of its disc, where
 // the disc is still wide enough for it, under the shapes.
-constexpr float kSymbolsWordY = 50;
-constexpr float kSymbolsWordSize = 26;
+constexpr float kSymbolsWordY = 55;
+constexpr float kSymbolsWordSize = layout::kSmallTextSize;  // the smallest text that reads on a phone
 
 void addSwitchWord(MenuItemImage* item, const std::string& english) {
     auto* word = Label::createWithSystemFont(LocalString::fromEn(english), "Arial", kSymbolsWordSize);

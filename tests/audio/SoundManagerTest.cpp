@@ -135,18 +135,62 @@ TEST_F(SoundTest, ToggleBGMFlipsSavesAndSetsTheVolume) {
 // ---------------------------------------------------------------------------------------
 // Music
 
-TEST_F(SoundTest, PlayBGMStartsTheLoopAtTheSwitchVolume) {
+TEST_F(SoundTest, PlayBGMStartsTheLoopAtFullVolumeAndNothingWithTheMusicOff) {
+    data()->musicOn = 1;
+    sound()->playBGM();
+    ASSERT_EQ(env.audio.music.size(), 1u);
+    EXPECT_EQ(env.audio.music[0].file, "sfx-bgm-3.mp3");
+    EXPECT_TRUE(env.audio.music[0].loop);
+    EXPECT_FLOAT_EQ(env.audio.volume, 1.0f);
+
+    env.audio.music.clear();
+    env.audio.playing = false;
+    data()->musicOn = 0;
+    sound()->playBGM();
+    EXPECT_TRUE(env.audio.music.empty());  // nothing streams at volume 0
+}
+
+TEST_F(SoundTest, TheMusicSwitchPausesTheTrackAndGoesOnWithItOrStartsIt) {
+    sound()->playBGM();
+    ASSERT_EQ(env.audio.music.size(), 1u);
+    EXPECT_FALSE(sound()->toggleBGMVol());
+    EXPECT_TRUE(env.audio.paused);
+    EXPECT_TRUE(sound()->toggleBGMVol());
+    EXPECT_FALSE(env.audio.paused);
+    EXPECT_EQ(env.audio.music.size(), 1u);  // the same track goes on, not from the start
+
+    // A run that began with the music off starts it at the switch.
+    env.audio.music.clear();
+    env.audio.playing = false;
+    EXPECT_FALSE(sound()->toggleBGMVol());
+    sound()->playBGM();
+    EXPECT_TRUE(env.audio.music.empty());
+    EXPECT_TRUE(sound()->toggleBGMVol());
+    ASSERT_EQ(env.audio.music.size(), 1u);
+    EXPECT_FLOAT_EQ(env.audio.volume, 1.0f);
+}
+
+TEST_F(SoundTest, BackFromTheBackgroundTheMusicGoesOnOnlyIfItIsOn) {
     for (int musicOn : {1, 0}) {
         SCOPED_TRACE(musicOn);
         data()->musicOn = musicOn;
-        env.audio.music.clear();
-        env.audio.playing = false;
-        sound()->playBGM();
-        ASSERT_EQ(env.audio.music.size(), 1u);
-        EXPECT_EQ(env.audio.music[0].file, "sfx-bgm-3.mp3");
-        EXPECT_TRUE(env.audio.music[0].loop);
-        EXPECT_FLOAT_EQ(env.audio.volume, musicOn ? 1.0f : 0.0f);
+        env.audio.paused = true;
+        sound()->resumeBGM();
+        EXPECT_EQ(env.audio.paused, musicOn == 0);
     }
+}
+
+TEST_F(SoundTest, HapticTicksForAMoveAndASolveOnlyWithTheSoundOn) {
+    sound()->playHaptic(Haptic::Move);
+    sound()->playHaptic(Haptic::Solve);
+    ASSERT_EQ(env.app.vibrations.size(), 2u);
+    EXPECT_GT(env.app.vibrations[0], 0);
+    EXPECT_GE(env.app.vibrations[1], env.app.vibrations[0]);  // a solve is felt at least as much
+    EXPECT_LE(env.app.vibrations[1], 50);                     // and is still a tick
+    sound()->toggleSFXVol();
+    sound()->playHaptic(Haptic::Move);
+    sound()->playHaptic(Haptic::Solve);
+    EXPECT_EQ(env.app.vibrations.size(), 2u);
 }
 
 TEST_F(SoundTest, PlayBGMWhilePlayingChangesNothing) {

@@ -269,11 +269,22 @@ TEST_F(Http, MetricsCountRoutesStatusesLatencyAndResults) {
     c.Get("/v1/boards/tahard");
     c.Get("/v1/boards/nowhere");
     c.Get("/no/such/path/12345");
+    // A request is counted once its answer is sent: the client may have it a moment before.
     auto r = c.Get("/metrics");
+    std::map<std::string, double> m;
+    const auto settled = [&](const std::string& sample, double value) {
+        for (int i = 0; i < 100; ++i) {
+            r = c.Get("/metrics");
+            if (!r) return;
+            m = parseMetrics(r->body);
+            if (m[sample] >= value) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    settled("corvanta_http_request_duration_seconds_count", 6);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
     EXPECT_EQ(r->get_header_value("Content-Type"), "text/plain; version=0.0.4; charset=utf-8");
-    auto m = parseMetrics(r->body);
     const auto requests = [&](const std::string& route, int status) {
         return m["corvanta_http_requests_total{route=\"" + route + "\",status=\"" + std::to_string(status) + "\"}"];
     };
@@ -299,17 +310,19 @@ TEST_F(Http, MetricsCountRoutesStatusesLatencyAndResults) {
         EXPECT_GE(m[name.str()], previous);
         previous = m[name.str()];
     }
-    EXPECT_EQ(m["corvanta_http_request_duration_seconds_bucket{le=\"+Inf\"}"], 6);
-    EXPECT_EQ(m["corvanta_http_request_duration_seconds_count"], 6);
+    // The six requests, and the /metrics requests before this one while they settled.
+    const double metricsAsked = m["corvanta_http_requests_total{route=\"GET /metrics\",status=\"200\"}"];
+    EXPECT_EQ(m["corvanta_http_request_duration_seconds_bucket{le=\"+Inf\"}"], 6 + metricsAsked);
+    EXPECT_EQ(m["corvanta_http_request_duration_seconds_count"], 6 + metricsAsked);
     EXPECT_GT(m["corvanta_http_request_duration_seconds_sum"], 0);
 
     // A forwarded request (a proxy on this machine) does not see them.
     r = c.Get("/metrics", {{"X-Forwarded-For", "203.0.113.9"}});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 404);
-    m = parseMetrics(client().Get("/metrics")->body);
-    EXPECT_EQ(m["corvanta_http_requests_total{route=\"GET /metrics\",status=\"200\"}"], 1);
+    settled("corvanta_http_requests_total{route=\"GET /metrics\",status=\"404\"}", 1);
     EXPECT_EQ(m["corvanta_http_requests_total{route=\"GET /metrics\",status=\"404\"}"], 1);
+    EXPECT_GE(m["corvanta_http_requests_total{route=\"GET /metrics\",status=\"200\"}"], 1);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ test('turning the phone lays the game out again on the whole new screen', async 
   await game.pressUntil('stage 1', ...PLAY, () => game.logged('currently playing stage 1'));
   await waitUntil('the board of stage 1', () => game.redPiece());
 
-  for (const [width, height] of [[844, 390], [390, 844]]) {
+  for (const [width, height] of [[844, 390], [390, 844], [768, 1024]]) {
     await game.page.setViewport({ width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
       isLandscape: width > height });
     // The canvas follows the screen at the page's pixel ratio.
@@ -72,6 +72,18 @@ test('turning the phone lays the game out again on the whole new screen', async 
       const r = window.corvanta.pixelRatio || 1;
       return Math.abs(c.width - w * r) <= 1 && Math.abs(c.height - h * r) <= 1;
     }, width, height));
+    if (width > height) {
+      // A phone on its side shows the turn card over the game, which is laid out for the
+      // new screen behind it all the same.
+      const covered = await game.page.evaluate(() =>
+        document.getElementById('turn').contains(document.elementFromPoint(innerWidth / 2, innerHeight / 2)));
+      assert.ok(covered, 'no turn card on the phone held sideways');
+      await waitUntil(`the game laid out for ${width}x${height}`, async () => {
+        const [w, h] = (await game.page.evaluate(() => window.corvanta.screen())).view;
+        return Math.abs(w - width) < 1 && Math.abs(h - height) < 1;
+      });
+      continue;
+    }
     // Laid out again: the stage's piece stands left of the middle of the new screen, at its
     // half height (the board in the middle row is centred).
     await waitUntil(`the board in the middle of ${width}x${height}`, async () => {

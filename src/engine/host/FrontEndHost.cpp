@@ -62,20 +62,24 @@ bool FrontEndHost::resize(int width, int height, const std::function<void(bool v
     if (width <= 0 || height <= 0 || (width == frameWidth_ && height == frameHeight_)) return false;
     frameWidth_ = width;
     frameHeight_ = height;
+    relayout(beforeRelayout);
+    return true;
+}
+
+void FrontEndHost::relayout(const std::function<void(bool visibleChanged)>& beforeRelayout) {
     auto* director = Director::getInstance();
     GLView* view = director->getOpenGLView();
-    if (!view || !application_) return true;
+    if (!view || !application_) return;
     const bool designed = view->hasDesignResolution();
     const Size design = view->getDesignResolutionSize();
     const ResolutionPolicy policy = view->getResolutionPolicy();
     const Size visibleBefore = director->getVisibleSize();
     application_->applicationScreenSizeWillChange();
-    view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    view->setFrameSize(static_cast<float>(frameWidth_), static_cast<float>(frameHeight_));
     if (designed) view->setDesignResolutionSize(design.width, design.height, policy);
     if (beforeRelayout) beforeRelayout(director->getVisibleSize() != visibleBefore);
     if (services_.renderer) services_.renderer->setView(director->getVisibleSize());
-    application_->applicationScreenSizeDidChange(width, height);
-    return true;
+    application_->applicationScreenSizeDidChange(frameWidth_, frameHeight_);
 }
 
 bool FrontEndHost::enterBackground() {

@@ -58,6 +58,8 @@ public:
     // when the size is the same (nothing happens) or not a size; true once taken, even
     // before there is an application to tell.
     bool resize(int width, int height, const std::function<void(bool visibleChanged)>& beforeRelayout = {});
+    // The same protocol at the current frame size (the view's points or safe area changed).
+    void relayout(const std::function<void(bool visibleChanged)>& beforeRelayout = {});
 
     // Cancels the touches in progress and calls applicationDidEnterBackground; false
     // when already there.

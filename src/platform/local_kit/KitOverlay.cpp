@@ -260,9 +260,9 @@ bool addEditor(engine::Node* root, const std::string& font, const OverlayGeometr
 }
 
 // Keys while the overlay is open: the focus goes round its buttons (the bar's or the
-// editor's, the pages, Close) in reading order, Return or Space presses, Escape closes; no
-// key reaches the screen behind. The focus is drawn as the engine's ring once a key has
-// been pressed.
+// editor's, the pages, Close) in reading order, Return or Space presses, Escape is the
+// back press (the overlay's back level closes it); no other key reaches the screen
+// behind. The focus is drawn as the engine's ring once a key has been pressed.
 void listenForKeys(engine::Node* root, const OverlayGeometry& g,
                    const std::vector<std::pair<engine::Rect, std::function<void()>>>& handlers, bool paged,
                    const std::shared_ptr<size_t>& page, const std::function<void(size_t)>& showPage,
@@ -301,9 +301,9 @@ void listenForKeys(engine::Node* root, const OverlayGeometry& g,
             "kitOverlayKeys");
     }
     auto* keys = engine::EventListenerKey::create();
-    keys->onKeyPressed = [targets, at, close](engine::Key key, engine::Event*) {
+    keys->onKeyPressed = [targets, at](engine::Key key, engine::Event*) {
         switch (key) {
-            case engine::Key::Back: close(); break;
+            case engine::Key::Back: engine::requestBack(); break;  // the back press, as a phone's
             case engine::Key::Confirm: {
                 const auto press = (*targets)[*at].press;  // may replace the overlay
                 press();

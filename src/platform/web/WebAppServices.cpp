@@ -62,10 +62,18 @@ bool WebAppServices::openURL(const std::string& url) {
     return cvw_open_url(sitePage(url).c_str()) != 0;
 }
 
+void WebAppServices::vibrate(int milliseconds) {
+    if (milliseconds > 0) cvw_vibrate(milliseconds);
+}
+
+void WebAppServices::setBarColour(const engine::Color3B& colour) { cvw_theme_colour(colour.r, colour.g, colour.b); }
+
 void WebAppServices::writeLog(const std::string& line) {
     std::string l = line;
     while (!l.empty() && l.back() == '\n') l.pop_back();
     cvw_log(l.c_str());
 }
+
+double WebAppServices::launchScreenSeconds() { return cvw_splash_seconds(); }
 
 }  // namespace corvanta::web

@@ -1,5 +1,5 @@
 #pragma once
-// Device language, web pages and the log in the browser.
+// Device language, web pages, the log, haptics and the browser bar's colour in the browser.
 #include <string>
 
 #include "engine/platform/ApplicationServices.h"
@@ -18,6 +18,12 @@ public:
     bool openURL(const std::string& url) override;
     // Log lines go to the browser's console.
     void writeLog(const std::string& line) override;
+    // navigator.vibrate, where the browser has it.
+    void vibrate(int milliseconds) override;
+    // The page's theme colour (<meta name="theme-color">) and its own background.
+    void setBarColour(const engine::Color3B& colour) override;
+    // Since the page painted its own splash (the logo fading in) before the game's code came.
+    double launchScreenSeconds() override;
 
     // Whether openURL takes the address.
     static bool isOpenable(const std::string& url);

@@ -5,6 +5,8 @@
 
 extern "C" {
 void cvw_log(const char* line);
+void cvw_vibrate(int milliseconds);
+void cvw_theme_colour(int r, int g, int b);
 char* cvw_language();
 int cvw_open_url(const char* url);
 double cvw_now_seconds();
@@ -32,7 +34,10 @@ void cvw_music_pause(int paused);
 void cvw_first_frame_drawn();
 void cvw_frame_drawn();
 void cvw_game_ready();
+double cvw_splash_seconds();
 void cvw_canvas_size(float maxRatio, int* width, int* height);
+// Canvas pixels per CSS pixel, then the safe-area insets (top, right, bottom, left) in CSS pixels.
+void cvw_view_metrics(float* out5);
 void cvw_install_page();
 // The gamepads together: buttons as bits (1 up, 2 down, 4 left, 8 right, 16 A, 32 B) and
 // the left stick (x, y; -1 .. 1, y down).

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
+#include <cstring>
 
 #include "engine/Application.h"
 #include "engine/BackRequest.h"
@@ -13,6 +13,7 @@
 #include "engine/GLView.h"
 #include "engine/host/PointerMapping.h"
 #include "platform/web/PackedFiles.h"
+#include "platform/web/ScreenReport.h"
 #include "platform/web/StbImageDecoder.h"
 #include "platform/web/StorageArea.h"
 #include "platform/web/WebAppServices.h"
@@ -26,6 +27,7 @@
 namespace corvanta::web {
 namespace {
 
+constexpr const char* kViewName = "corvanta";
 WebFrontEnd* gInstance = nullptr;
 
 double nowSeconds() { return emscripten_get_now() / 1000.0; }
@@ -93,10 +95,22 @@ void WebFrontEnd::install() {
 void WebFrontEnd::setServicesKit(engine::ServicesKit* kit) { host_.setServicesKit(kit); }
 
 bool WebFrontEnd::run(engine::Application& app) {
+    // The view is made here so that it knows the points and the safe area before the game
+    // lays out its first screen.
+    auto* director = engine::Director::getInstance();
+    director->setOpenGLView(engine::GLView::createWithFrameSize(kViewName, static_cast<float>(host_.frameWidth()),
+                                                                static_cast<float>(host_.frameHeight())));
+    applyViewMetrics();
     if (!host_.launch(app, host_.frameWidth(), host_.frameHeight())) return false;
-    renderer_->setView(engine::Director::getInstance()->getVisibleSize());
+    renderer_->setView(director->getVisibleSize());
     cvw_install_page();
     restPending_ = !config_.restPack.empty();
+    // The rest of the images come while the splash plays; the title opens once they are
+    // here (PackedFiles::whenAllArrived), so the game's clock never has to wait for them.
+    if (restPending_) {
+        files_->expectMore();
+        cvw_fetch_pack(config_.restPack.c_str());
+    }
     lastTime_ = nowSeconds();
     emscripten_set_main_loop_arg(frameCallback, this, 0, 0);
     return true;
@@ -108,21 +122,26 @@ void WebFrontEnd::frame() {
     const double now = nowSeconds();
     float dt = engine::FrontEndHost::frameTime(now - lastTime_);
     lastTime_ = now;
-    if (restPending_ && firstFrameDrawn_) dt = 0;  // the clock waits for the rest of the images
     pollGamepads(dt);
     host_.step(dt);
     cvw_frame_drawn();
     if (!firstFrameDrawn_) {
         firstFrameDrawn_ = true;
         cvw_first_frame_drawn();
-        if (restPending_) {
-            cvw_fetch_pack(config_.restPack.c_str());
-        } else {
-            cvw_game_ready();
-        }
-        std::stringstream sounds(config_.sounds);
-        std::string name;
-        while (std::getline(sounds, name, ',')) audio_->preload(name);
+        if (!restPending_) gameReady();
+    }
+}
+
+// Every image is here: the sounds are fetched now, after the images the screens need.
+void WebFrontEnd::gameReady() {
+    cvw_game_ready();
+    // A comma-separated list (no stream here: streams would bring the locale tables along).
+    const std::string& sounds = config_.sounds;
+    for (size_t start = 0; start < sounds.size();) {
+        size_t end = sounds.find(',', start);
+        if (end == std::string::npos) end = sounds.size();
+        if (end > start) audio_->preload(sounds.substr(start, end - start));
+        start = end + 1;
     }
 }
 
@@ -131,8 +150,8 @@ void WebFrontEnd::packArrived(const std::string& bytes, bool ok) {
     else engine::log("files: the rest of the images could not be fetched; the game goes on without them");
     if (!restPending_) return;
     restPending_ = false;
-    lastTime_ = nowSeconds();
-    cvw_game_ready();
+    files_->allArrived();
+    gameReady();
 }
 
 void WebFrontEnd::applyResize() {
@@ -140,15 +159,32 @@ void WebFrontEnd::applyResize() {
     resizePending_ = false;
     int w = 0, h = 0;
     cvw_canvas_size(config_.maxPixelRatio, &w, &h);
-    if (w <= 0 || h <= 0 || (w == host_.frameWidth() && h == host_.frameHeight())) return;
+    if (w <= 0 || h <= 0) return;
+    const bool insetsChanged = applyViewMetrics();
+    if (w == host_.frameWidth() && h == host_.frameHeight() && !insetsChanged) return;
     renderer_->setPixelSize(w, h);
     // A finger on the old layout lands nowhere on the new one.
     if (host_.application() && engine::Director::getInstance()->getOpenGLView()) host_.cancelTouches();
-    host_.resize(w, h, [this](bool visibleChanged) {
+    const auto beforeRelayout = [this](bool visibleChanged) {
         // The screen lays itself out for the new shape: its field is no longer under the
         // page's input, which goes before the relayout.
         textInput_->layoutChanged(visibleChanged);
-    });
+    };
+    // New insets alone (a notch on the other side after a turn) lay the screen out again too.
+    if (!host_.resize(w, h, beforeRelayout)) host_.relayout(beforeRelayout);
+}
+
+bool WebFrontEnd::applyViewMetrics() {
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    if (!view) return false;
+    float metrics[5] = {1, 0, 0, 0, 0};
+    cvw_view_metrics(metrics);
+    view->setPixelsPerPoint(metrics[0]);
+    const engine::Insets insets{std::max(0.0f, metrics[1]), std::max(0.0f, metrics[2]), std::max(0.0f, metrics[3]),
+                                std::max(0.0f, metrics[4])};
+    if (insets == view->getSafeAreaInsets()) return false;
+    view->setSafeAreaInsets(insets);
+    return true;
 }
 
 void WebFrontEnd::pointer(int phase, float nx, float ny) {
@@ -253,6 +289,14 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void corvanta_web_pointer(int phase, float nx, float ny) {
     if (auto* f = WebFrontEnd::instance()) f->pointer(phase, nx, ny);
+}
+
+// The screen for tests (ScreenReport.h): a JSON text the caller frees.
+EMSCRIPTEN_KEEPALIVE char* corvanta_web_describe_screen() {
+    const std::string report = corvanta::web::describeScreen();
+    char* copy = static_cast<char*>(std::malloc(report.size() + 1));
+    if (copy) std::memcpy(copy, report.c_str(), report.size() + 1);
+    return copy;
 }
 
 EMSCRIPTEN_KEEPALIVE void corvanta_web_resized() {

@@ -20,17 +20,15 @@
 //              handler only there); other pointers are ignored
 //   text       one line of text through the page's own input field (WebTextInput); a
 //              new shape of the view ends the editing, accepted
-<<<<<<< HEAD
+//   metrics    the canvas's pixels per CSS pixel and the page's safe-area insets go to the
+//              view (points are CSS pixels); a change of the insets lays the screen out
+//              again as a resize does
 //   keys       the arrows, Tab, Return, Space and Escape (engine::Key, mapped by the page),
 //              and the Gamepad API polled every frame (GamepadKeys); nothing while a line
 //              of text is edited
-//   back       the browser's back presses the screen's Back button (engine::requestBack);
-//              while a line of text is edited it cancels the editing instead
-=======
 //   back       the browser's back is a back press (engine::requestBack: one level
 //              closes, or the screen's Back button); while a line of text is edited it
 //              cancels the editing instead
->>>>>>> main
 #include <memory>
 #include <string>
 
@@ -96,7 +94,10 @@ public:
 private:
     void install();
     void frame();
+    void gameReady();
     void applyResize();
+    // Reads the pixel ratio and the safe-area insets into the view; true when the insets changed.
+    bool applyViewMetrics();
     bool touching() const { return touchId_ != 0 && host_.touchInProgress(touchId_); }
     void pollGamepads(float dt);
 

@@ -168,10 +168,17 @@ mergeInto(LibraryManager.library, {
     },
     startMusic: function () {
       var st = CV.page();
-      if (!st.musicWanted || st.musicPaused || !st.page.firstFrameDrawn || st.page.hidden) return;
+      if (!st.musicWanted || st.musicPaused || !st.page.ready || st.page.hidden || st.page.holdMusic) return;
       var ctx = CV.context();
+      if (st.music && st.music.detached) {
+        // Paused by the music switch or the background: its stream comes back where it was.
+        st.music.element.src = CV.url(st.musicName);
+        if (st.music.resumeAt) st.music.element.currentTime = st.music.resumeAt;
+        st.music.detached = false;
+      }
       if (!st.music) {
-        // Streamed from its own file, fetched only once the first frame is on screen.
+        // Streamed from its own file, fetched only once every image is here (and, on a
+        // first visit, once the service worker holds it: the page's holdMusic).
         var el = new Audio();
         el.preload = 'auto';
         el.loop = st.musicLoop;
@@ -194,6 +201,17 @@ mergeInto(LibraryManager.library, {
         var p = st.music.element.play();
         if (p && p.catch) p.catch(function () { /* locked until the first touch */ });
       }
+    },
+    // A paused track lets go of its file, so that nothing more of it streams.
+    detachMusic: function () {
+      var st = CV.page();
+      if (!st.music || st.music.detached) return;
+      var el = st.music.element;
+      st.music.resumeAt = el.currentTime || 0;
+      el.pause();
+      el.removeAttribute('src');
+      el.load();
+      st.music.detached = true;
     },
     musicVolume: function () {
       var st = CV.page();
@@ -218,6 +236,33 @@ mergeInto(LibraryManager.library, {
   cvw_log__deps: ['$CV'],
   cvw_log: function (line) {
     console.log(UTF8ToString(line));
+  },
+
+  // A haptic pulse where the browser has one; every pulse asked for is kept for tests.
+  cvw_vibrate__deps: ['$CV'],
+  cvw_vibrate: function (ms) {
+    var page = CV.page().page;
+    page.vibrations = page.vibrations || [];
+    page.vibrations.push(ms);
+    if (page.vibrations.length > 100) page.vibrations.shift();
+    try {
+      if (navigator.vibrate) navigator.vibrate(ms);
+    } catch (e) { /* refused before the first touch */ }
+  },
+
+  // The run's background colour becomes the browser bar's and the page's own (the turn card).
+  cvw_theme_colour__deps: ['$CV'],
+  cvw_theme_colour: function (r, g, b) {
+    var hex = '#' + [r, g, b].map(function (v) { return (256 | v).toString(16).slice(1); }).join('');
+    var meta = document.querySelector('meta[name="theme-color"]');
+    if (!meta) {
+      meta = document.createElement('meta');
+      meta.name = 'theme-color';
+      document.head.appendChild(meta);
+    }
+    meta.setAttribute('content', hex);
+    document.documentElement.style.setProperty('--corvanta-background', hex);
+    CV.page().page.themeColour = hex;
   },
 
   cvw_language__deps: ['$CV'],
@@ -412,6 +457,7 @@ mergeInto(LibraryManager.library, {
     if (st.music) {
       st.music.element.loop = st.musicLoop;
       st.music.element.currentTime = 0;
+      st.music.resumeAt = 0;
     }
     CV.startMusic();
   },
@@ -431,7 +477,7 @@ mergeInto(LibraryManager.library, {
       if (!paused) CV.startMusic();
       return;
     }
-    if (paused) st.music.element.pause();
+    if (paused) CV.detachMusic();
     else CV.startMusic();
   },
 
@@ -486,6 +532,14 @@ mergeInto(LibraryManager.library, {
     if (typeof page.onReady === 'function') {
       try { page.onReady(); } catch (e) { console.log(e); }
     }
+    CV.startMusic();
+  },
+
+  // Seconds since the page painted its own splash (index.html), 0 without one.
+  cvw_splash_seconds__deps: ['$CV'],
+  cvw_splash_seconds: function () {
+    var at = CV.page().page.splashShownAt;
+    return typeof at === 'number' ? Math.max(0, (performance.now() - at) / 1000) : 0;
   },
 
   // The canvas's size in device pixels (its CSS size times the capped pixel ratio).
@@ -502,6 +556,29 @@ mergeInto(LibraryManager.library, {
     HEAP32[hOut >> 2] = h;
   },
 
+  // The pixel ratio of the last cvw_canvas_size and the safe-area insets, read from a
+  // hidden probe padded by env(safe-area-inset-*); a test sets --corvanta-safe-top (and
+  // -right, -bottom, -left) on the root element to stand in for a phone's notch.
+  cvw_view_metrics__deps: ['$CV'],
+  cvw_view_metrics: function (out) {
+    var st = CV.page();
+    if (!st.safeProbe) {
+      var probe = document.createElement('div');
+      probe.setAttribute('aria-hidden', 'true');
+      probe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;' +
+        'padding:var(--corvanta-safe-top, env(safe-area-inset-top, 0px)) ' +
+        'var(--corvanta-safe-right, env(safe-area-inset-right, 0px)) ' +
+        'var(--corvanta-safe-bottom, env(safe-area-inset-bottom, 0px)) ' +
+        'var(--corvanta-safe-left, env(safe-area-inset-left, 0px))';
+      document.body.appendChild(probe);
+      st.safeProbe = probe;
+    }
+    var style = getComputedStyle(st.safeProbe);
+    var inset = function (side) { return parseFloat(style.getPropertyValue('padding-' + side)) || 0; };
+    var values = [st.page.pixelRatio || 1, inset('top'), inset('right'), inset('bottom'), inset('left')];
+    for (var i = 0; i < 5; i++) HEAPF32[(out >> 2) + i] = values[i];
+  },
+
   cvw_install_page__deps: ['$CV', '$CVText'],
   cvw_install_page: function () {
     var st = CV.page();
@@ -511,6 +588,11 @@ mergeInto(LibraryManager.library, {
       return function () {
         try { return f.apply(null, arguments); } catch (e) { console.log('page: ' + e); }
       };
+    };
+    // The page held the music back (page.holdMusic) and lets it come now.
+    page.releaseMusic = function () {
+      page.holdMusic = false;
+      CV.startMusic();
     };
 
     // Input: the first finger (or the left mouse button) plays; other pointers are ignored.
@@ -628,6 +710,14 @@ mergeInto(LibraryManager.library, {
     }
 
     page.backRequest = function () { return !!Module._corvanta_web_back(); };
+    page.screen = function () {
+      var ptr = Module._corvanta_web_describe_screen();
+      if (!ptr) return null;
+      var text = UTF8ToString(ptr);
+      _free(ptr);
+      return JSON.parse(text);
+    };
+    page.relayout = function () { Module._corvanta_web_resized(); };
     page.readStore = function () {
       var s = CV.storage();
       try { return s ? s.getItem('corvanta.progress') : null; } catch (e) { return null; }
@@ -643,6 +733,10 @@ mergeInto(LibraryManager.library, {
       if (!st.musicWanted) return 'none';
       if (st.musicPaused || (st.music && st.music.element.paused && st.page.hidden)) return 'paused';
       return st.music && !st.music.element.paused && CV.running() ? 'playing' : 'waiting';
+    };
+    // Whether the music's file is being played or fetched (false while it is paused).
+    page.musicStreaming = function () {
+      return !!(st.music && !st.music.detached && st.music.element.getAttribute('src'));
     };
     page.language = st.language;
     if (document.hidden) visibility();

@@ -10,6 +10,7 @@
 #include "data/DataManager.h"
 #include "locale/LocalString.h"
 #include "scenes/RotationCover.h"
+#include "scenes/SceneLayout.h"
 #include "scenes/play/BoardSymbols.h"
 #include "scenes/play/GameActions.h"
 #include "scenes/play/StarBar.h"
@@ -74,6 +75,7 @@ bool Game::init() {
     const Vec2 origin = play::visibleOrigin();
     const Size size = play::visibleSize();
     layoutSize_ = size;
+    layoutInsets_ = layout::safeInsets();
 
     addBackground(origin, size);
     if (!addHud(size)) return false;
@@ -116,18 +118,17 @@ void Game::addBackground(const Vec2& origin, const Size& size) {
 // The star bar (shown in endless) and the moves label (shown in time attack).
 bool Game::addHud(const Size& size) {
     const DataManager* data = DataManager::getInstance();
-    const float H = size.height;
 
     starBar = StarBar::create();
     if (!starBar) return false;
     mainLayer->addChild(starBar, 9);
-    starBar->setPosition(0, 0.35f * H);
+    starBar->setPosition(layout::cornerPlace(0, 0.35f, size));
     starBar->setVisible(data->mode == GameMode::Endless);
 
     lblMoves = Label::createWithSystemFont("Best: 00\t\t\t\tNow: 00", "Arial", 36);
     lblMoves->setAlignment(TextAlign::Center);
     mainLayer->addChild(lblMoves, 9);
-    lblMoves->setPosition(0, 0.45f * H);
+    lblMoves->setPosition(layout::cornerPlace(0, 0.45f, size));
     lblMoves->setVisible(data->mode == GameMode::TimeAttack);
     lblMoves->setOpacity(kHudOpacity);
     moves = -1;
@@ -154,8 +155,6 @@ void Game::addBoard(const Size& size) {
 // Back, the stage label and retry (skip in the generated modes).
 void Game::addButtons(const Vec2& origin, const Size& size) {
     const DataManager* data = DataManager::getInstance();
-    const float W = size.width;
-    const float H = size.height;
 
     menu = Menu::create();
     menu->setPosition(origin);
@@ -169,8 +168,8 @@ void Game::addButtons(const Vec2& origin, const Size& size) {
     btnBack->setBackButton(true);  // the phone's back gesture presses it
     btnBack->setColor(kButtonColor);
     btnBack->setOpacity(kHudOpacity);
-    btnBack->setPosition(0.425f * W, 0.45f * H);
-    auto* lblBack = Label::createWithSystemFont(LocalString::fromEn("Back"), "Arial", 32);
+    btnBack->setPosition(layout::cornerPlace(0.425f, 0.45f, size));
+    auto* lblBack = Label::createWithSystemFont(LocalString::fromEn("Back"), "Arial", layout::kSmallTextSize);
     const int w = static_cast<int>(btnBack->getNormalImage() ? btnBack->getNormalImage()->getContentSize().width
                                                              : btnBack->getContentSize().width);
     lblBack->setPosition(w / 2.0f, w / 2.0f - 45);
@@ -187,8 +186,8 @@ void Game::addButtons(const Vec2& origin, const Size& size) {
 
     char stageText[32];
     std::snprintf(stageText, sizeof stageText, "Stage %02d", data->curStage);
-    lblStage = Label::createWithSystemFont(stageText, "Arial", 32);
-    lblStage->setPosition(0, 0.45f * H);
+    lblStage = Label::createWithSystemFont(stageText, "Arial", layout::kSmallTextSize);
+    lblStage->setPosition(layout::cornerPlace(0, 0.45f, size));
     lblStage->setOpacity(kHudOpacity);
     mainLayer->addChild(lblStage, 99);
 
@@ -197,7 +196,7 @@ void Game::addButtons(const Vec2& origin, const Size& size) {
     btnRetry = MenuItemImage::create(retryImage, retryImage, [this](Ref*) { retry(); });
     btnRetry->setColor(kButtonColor);
     btnRetry->setOpacity(kHudOpacity);
-    btnRetry->setPosition(-0.425f * W, 0.45f * H);
+    btnRetry->setPosition(layout::cornerPlace(-0.425f, 0.45f, size));
     if (retryButton) {
         btnRetry->runAction(RepeatForever::create(Sequence::create(
             DelayTime::create(1.2f), EaseSineInOut::create(RotateBy::create(0.65f, -360)))));
@@ -363,9 +362,10 @@ void Game::onScreenRotate(int /*width*/, int /*height*/) {
     // The buttons go to their places on the new screen. One that is still parked above
     // the screen or sliding keeps its distance from its place, so that the slide still
     // ends where it should.
+    const Insets insets = layout::safeInsets();
     auto replace = [&](Node* button, float xFraction) {
-        const Vec2 oldPlace(xFraction * layoutSize_.width, 0.45f * layoutSize_.height);
-        const Vec2 newPlace(xFraction * size.width, 0.45f * size.height);
+        const Vec2 oldPlace = layout::cornerPlace(xFraction, 0.45f, layoutSize_, layoutInsets_);
+        const Vec2 newPlace = layout::cornerPlace(xFraction, 0.45f, size, insets);
         button->setPosition(newPlace + (button->getPosition() - oldPlace));
     };
     replace(btnBack, 0.425f);
@@ -383,10 +383,14 @@ void Game::onScreenRotate(int /*width*/, int /*height*/) {
     // with the shape of the screen), also while parked above the screen or sliding in.
     const float taller = size.height - layoutSize_.height;
     auto lift = [taller](Node* node, float fraction) { node->setPositionY(node->getPositionY() + fraction * taller); };
-    lift(starBar, 0.35f);
-    lift(lblMoves, 0.45f);
-    lift(lblStage, 0.45f);
+    // The top row keeps below the safe area's top edge too.
+    const float lower = insets.top - layoutInsets_.top;
+    for (const auto& [node, fraction] : {std::pair<Node*, float>{starBar, 0.35f}, {lblMoves, 0.45f}, {lblStage, 0.45f}}) {
+        lift(node, fraction);
+        node->setPositionY(node->getPositionY() - lower);
+    }
     for (Sprite* star : starSprites) lift(star, -0.35f);
     for (const auto& [label, fraction] : hintLabels_) lift(label, fraction);
     layoutSize_ = size;
+    layoutInsets_ = insets;
 }

@@ -226,6 +226,7 @@ private:
 
     // The visible size the heads-up display was last laid out for.
     engine::Size layoutSize_;
+    engine::Insets layoutInsets_;  // the safe area's, when laid out
     bool entered_ = false;  // the entrance has started
     // The hint labels and the fraction of the screen height they stand at.
     std::vector<std::pair<engine::Label*, float>> hintLabels_;

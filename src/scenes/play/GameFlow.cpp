@@ -106,6 +106,7 @@ void Game::animateStageClear() {
 }
 
 void Game::animateFireworks() {
+    SoundManager::getInstance()->playHaptic(Haptic::Solve);
     const Size size = play::visibleSize();
     const float W = size.width;
     const float H = size.height;

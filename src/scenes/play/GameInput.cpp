@@ -168,6 +168,7 @@ void Game::checkLanding(int row, int col, bool initial, Sprite* sprite) {
     }
     // Feedback only for the sprite that made this trip and still stands here.
     if (pieceSprites[row][col] == sprite) {
+        if (!initial) SoundManager::getInstance()->playHaptic(Haptic::Move);
         if (gameLogic->isThisSpotRight(row, col)) {
             if (!initial) {
                 SoundManager::getInstance()->playSFXFor(SFX::RightSpot, 0);

@@ -7,6 +7,7 @@
 
 #include "data/DataManager.h"
 #include "locale/LocalString.h"
+#include "scenes/SceneLayout.h"
 #include "services/SDKBoxBridge.h"
 #include "services/ServiceIds.h"
 #include "ui/TextBacking.h"
@@ -61,7 +62,7 @@ bool StarBar::init() {
     fill->runAction(RepeatForever::create(
         Sequence::create(TintTo::create(1.35f, 255, 237, 175), TintTo::create(1.35f, 255, 255, 255))));
 
-    lblCount = Label::createWithTTF("000/000", "fonts/arial.ttf", 24);
+    lblCount = Label::createWithTTF("000/000", "fonts/arial.ttf", layout::kSmallTextSize);
     addChild(lblCount, 6);
     // The count stands on the markers' lower edges as it moves along: a plate of the
     // background's colour keeps their strokes out of its digits.
