@@ -39,6 +39,7 @@ struct BoardEntry {
     long long playerId = 0;
     std::optional<std::string> name;
     int score = 0;
+    long long tied = 0;  // other players whose best is the same score (board reads only)
 };
 
 struct ResultOutcome {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "locale/ServiceTitles.h"
 #include "programs/KitTexts.h"
 #include "engine/Engine.h"
 #include "platform/local_kit/KitDatabase.h"
@@ -404,14 +405,83 @@ TEST_F(KitScreenTest, TheLeaderboardListsTheBestScoresWithTheirDates) {
     const auto labels = labelsOf(kit->openOverlay());
     ASSERT_FALSE(labels.empty());
     EXPECT_EQ(labels[0], "EASY");
-    const size_t first = indexOf(labels, "19"), second = indexOf(labels, "25");
+    const size_t first = indexOf(labels, "19 moves"), second = indexOf(labels, "25 moves");
     ASSERT_LT(first, labels.size());
     ASSERT_LT(second, labels.size());
     EXPECT_LT(first, second);
-    EXPECT_EQ(labels[first - 1], "1.");
+    EXPECT_EQ(labels[first - 1], "1st");
     EXPECT_EQ(labels[first + 1], "2024-03-02");
     EXPECT_EQ(labels[second + 1], "2024-03-01");
-    EXPECT_EQ(indexOf(labels, "1"), labels.size());  // the other board's score is not here
+    EXPECT_EQ(indexOf(labels, "1 moves"), labels.size());  // the other board's score is not here
+}
+
+// Equal counts share a rank, counted over every score of the board on this device (also
+// those below the listed ten), and a second line says how many others hold it; the next
+// rank comes after all of them. The title's line gives the puzzle's fewest moves.
+TEST_F(KitScreenTest, EqualCountsShareARankAndTheBoardSaysItsBestPossibleCount) {
+    LocalKitTexts t = texts();
+    t.bestMoves = {{"taeasy", 8}};
+    kit->setTexts(t);
+    for (int score : {9, 9, 9, 12}) kit->submitScore("taeasy", score);
+    for (int i = 0; i < 12; ++i) kit->submitScore("taeasy", 20);  // beyond the ten listed
+    struct Row {
+        std::string left, middle, detail;
+    };
+    std::vector<Row> rows;
+    for (const auto& row : kit->leaderboardRows("taeasy")) rows.push_back({row.left, row.middle, row.detail});
+    ASSERT_EQ(rows.size(), size_t(LocalServicesKit::kShownScores));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[i].left, "1st");
+        EXPECT_EQ(rows[i].middle, "9 moves");
+        EXPECT_EQ(rows[i].detail, "1st, with 2 others");
+    }
+    EXPECT_EQ(rows[3].left, "4th");
+    EXPECT_EQ(rows[3].detail, "");
+    EXPECT_EQ(rows[4].left, "5th");
+    EXPECT_EQ(rows[4].detail, "5th, with 11 others");
+
+    kit->showLeaderboard("taeasy");
+    const auto labels = labelsOf(kit->openOverlay());
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels[0], "EASY");
+    EXPECT_EQ(labels[1], "Best possible: 8 moves");
+    kit->showLeaderboard("tahard");  // no count known: no line
+    EXPECT_EQ(indexOf(labelsOf(kit->openOverlay()), "Best possible: 8 moves"), labelsOf(kit->openOverlay()).size());
+}
+
+// Ranks in the three languages: English ordinals (11th to 13th included), thousands
+// grouped, one other or many.
+TEST(RankTexts, SayTheRankAndHowManyShareItInEachLanguage) {
+    struct Case {
+        const char* language;
+        long long rank, others;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"en", 1, 0, "1st"},
+        {"en", 2, 0, "2nd"},
+        {"en", 3, 0, "3rd"},
+        {"en", 4, 0, "4th"},
+        {"en", 11, 0, "11th"},
+        {"en", 12, 0, "12th"},
+        {"en", 13, 0, "13th"},
+        {"en", 21, 0, "21st"},
+        {"en", 112, 0, "112th"},
+        {"en", 1001, 0, "1,001st"},
+        {"en", 1, 1, "1st, with 1 other"},
+        {"en", 1, 1203, "1st, with 1,203 others"},
+        {"zh", 1, 0, "第1名"},
+        {"zh", 1, 1203, "第1名，与另外1,203人并列"},
+        {"ja", 2, 0, "2位"},
+        {"ja", 1, 1203, "1位（ほか1,203人と同位）"},
+        {"fr", 3, 2, "3rd, with 2 others"},  // any other language: English
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rankText(c.language, c.rank, c.others), c.text) << c.language << " " << c.rank << " " << c.others;
+    }
+    // The local kit's own default, for a kit set up without the game's texts.
+    EXPECT_EQ(corvanta::local_kit::englishRank(1, 1203), "1st, with 1,203 others");
+    EXPECT_EQ(corvanta::local_kit::englishRank(13, 0), "13th");
 }
 
 TEST_F(KitScreenTest, UnknownAndEmptyBoardsShowAnEmptyBoardWithTheirName) {
@@ -444,6 +514,54 @@ TEST_F(KitScreenTest, AchievementsShowUnlockedAndLockedApart) {
         EXPECT_GT(at(title), locked) << title;
         EXPECT_LT(at(title), labels.size()) << title;
     }
+}
+
+// Each achievement with its image; a locked one says how far the player is (never past
+// its goal), an unlocked one when it was unlocked.
+TEST_F(KitScreenTest, AchievementsShowTheirImageAndLockedOnesTheirProgress) {
+    LocalKitTexts t = texts();
+    t.goals = {{"stagemodeclear", {"btn-trophy.png", 50, "%d / %d stages"}},
+               {"endless20", {"star.png", 20, "%d / %d stars"}},
+               {"endless50", {"star.png", 50, "%d / %d stars"}},
+               {"endless200", {"star.png", 200, "%d / %d stars"}}};
+    int stars = 12;
+    t.progress = [&stars](const std::string& name) { return name == "stagemodeclear" ? 37 : stars; };
+    kit->setTexts(t);
+    kit->unlockAchievement("endless100");  // no goal given: no image, no progress
+    std::map<std::string, corvanta::local_kit::OverlayRow> rows;
+    for (const auto& row : kit->achievementRows()) rows[row.middle] = row;
+    EXPECT_EQ(rows["50 Stages Cleared"].detail, "37 / 50 stages");
+    EXPECT_EQ(rows["50 Stages Cleared"].icon, "btn-trophy.png");
+    EXPECT_TRUE(rows["50 Stages Cleared"].dimmed);
+    EXPECT_EQ(rows["20 Endless Stars"].detail, "12 / 20 stars");
+    EXPECT_EQ(rows["20 Endless Stars"].icon, "star.png");
+    EXPECT_EQ(rows["200 Endless Stars"].detail, "12 / 200 stars");
+    EXPECT_EQ(rows["100 Endless Stars"].detail, "");
+    EXPECT_FALSE(rows["100 Endless Stars"].dimmed);
+    EXPECT_EQ(rows["100 Endless Stars"].right, "2024-03-01");
+    stars = 1250;  // more than any goal, and a count the screen groups
+    for (const auto& row : kit->achievementRows()) rows[row.middle] = row;
+    EXPECT_EQ(rows["200 Endless Stars"].detail, "200 / 200 stars");
+    stars = -3;  // a damaged count
+    for (const auto& row : kit->achievementRows()) rows[row.middle] = row;
+    EXPECT_EQ(rows["50 Endless Stars"].detail, "0 / 50 stars");
+
+    // On screen: the image beside each of them, the progress under the title.
+    env.addImage("star.png", 80, 80);
+    env.addImage("btn-trophy.png", 150, 150);
+    kit->showAchievements();
+    const auto labels = labelsOf(kit->openOverlay());
+    EXPECT_LT(indexOf(labels, "0 / 50 stars"), labels.size());
+    std::map<std::pair<float, float>, int> images;  // sprites by their image's size
+    std::function<void(const engine::Node*)> visit = [&](const engine::Node* node) {
+        if (auto* sprite = dynamic_cast<const engine::Sprite*>(node)) {
+            ++images[{sprite->getContentSize().width, sprite->getContentSize().height}];
+        }
+        for (const engine::Node* child : node->getChildren()) visit(child);
+    };
+    visit(kit->openOverlay());
+    EXPECT_EQ((images[{80.0f, 80.0f}]), 3) << "a star beside each endless goal";
+    EXPECT_EQ((images[{150.0f, 150.0f}]), 1) << "the trophy beside the stages";
 }
 
 TEST_F(KitScreenTest, TitlesComeFromTheConfiguration) {
@@ -547,7 +665,9 @@ TEST_F(KitScreenTest, NoTwoTextsOfAScreenOverlapInAnyLanguageOrShape) {
             };
             std::vector<std::string> titles, scores;
             for (const auto& [id, title] : texts.achievements) titles.push_back(title);
-            for (int i = 0; i < LocalServicesKit::kShownScores; ++i) scores.push_back(std::to_string(100 + i));
+            for (int i = 0; i < LocalServicesKit::kShownScores; ++i) {
+                scores.push_back(corvanta::local_kit::formatCounts(texts.moves, 100 + i));
+            }
             // The network kit's name bar above a full list, and its editor with a message,
             // both with the longest name (in the language's own script, wide characters
             // beyond English).
