@@ -4,6 +4,8 @@
 #   scripts/install-deps.sh              the desktop game
 #   scripts/install-deps.sh --web        the desktop game and the browser version
 #   scripts/install-deps.sh --web-tests  both, and what the browser version's tests need
+#   scripts/install-deps.sh --bench      the desktop game, and nginx for the score service's
+#                                        hold run (bench/scores/hold.sh) as its anchor
 set -euo pipefail
 
 packages=(
@@ -30,6 +32,7 @@ web_test_packages=(
 )
 for arg in "$@"; do
   case "$arg" in
+    --bench) packages+=(nginx) ;;
     --web) packages+=("${web_packages[@]}") ;;
     --web-tests)
       packages+=("${web_packages[@]}" "${web_test_packages[@]}")

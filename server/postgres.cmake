@@ -9,4 +9,4 @@ add_library(corvanta_scores_postgres STATIC
   ${CMAKE_CURRENT_LIST_DIR}/src/store/postgres/Schema.cpp)
 target_include_directories(corvanta_scores_postgres PUBLIC ${CMAKE_CURRENT_LIST_DIR}/src)
 target_compile_options(corvanta_scores_postgres PRIVATE ${CORVANTA_WARNINGS})
-target_link_libraries(corvanta_scores_postgres PUBLIC PkgConfig::PQXX)
+target_link_libraries(corvanta_scores_postgres PUBLIC PkgConfig::PQXX corvanta_scores_database_url Threads::Threads)

@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
                     const auto started = Clock::now();
                     try {
                         store->findPlayer(hash);
-                        store->countRequest("a:127.0.0.1", 60);
-                        store->countRequest("t:" + std::to_string(id), 60);
+                        store->countRequest("a:127.0.0.1", 60, 60);
+                        store->countRequest("t:" + std::to_string(id), 60, 60);
                         const int score = 8 + static_cast<int>(n % 40);
                         store->recordResult({id, boards[n % 4], score, std::string(3 * score, '0'),
                                              "k" + std::to_string(n), 1000 + n});

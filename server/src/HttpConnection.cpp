@@ -30,6 +30,8 @@ constexpr size_t kBufferSlack = 8 * 1024;
 constexpr auto kLingerTime = std::chrono::seconds(2);
 constexpr size_t kLingerBytes = 1 << 20;
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+// The first read of a request: most requests fit, and an idle connection holds only this.
+constexpr size_t kFirstRead = 512;
 
 std::string peerAddress(const asio::ip::tcp::socket& socket) {
     beast::error_code ec;
@@ -49,9 +51,12 @@ HeaderList headerList(const http::fields& fields) {
 }  // namespace
 
 HttpConnection::HttpConnection(asio::ip::tcp::socket socket, HttpConnectionShared& shared)
-    : stream_(std::move(socket)), shared_(shared), buffer_(shared.options.maxHeaderBytes + kBufferSlack) {}
+    : stream_(std::move(socket)), shared_(shared), buffer_(shared.options.maxHeaderBytes + kBufferSlack) {
+    ++shared_.connections;
+}
 
 HttpConnection::~HttpConnection() {
+    --shared_.connections;
     if (shared_.connectionEnded) shared_.connectionEnded(this);
 }
 
@@ -84,13 +89,19 @@ void HttpConnection::waitForRequest() {
     phase_ = Phase::idle;
     method_.clear();
     target_.clear();
+    requestId_.clear();
+    route_ = "unreadable";
     client_ = peer_;
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(shared_.options.maxHeaderBytes));
     parser_->body_limit(shared_.options.maxBody);
     if (buffer_.size() > 0) return readHeader();  // the next request came with the last one
+    // An idle connection keeps as little as it can: the last answer and the room of the
+    // last request go.
+    response_ = {};
+    buffer_.shrink_to_fit();
     stream_.expires_after(shared_.options.idleTimeout);
-    stream_.async_read_some(buffer_.prepare(1024), [self = shared_from_this()](beast::error_code ec, size_t n) {
+    stream_.async_read_some(buffer_.prepare(kFirstRead), [self = shared_from_this()](beast::error_code ec, size_t n) {
         if (ec || self->phase_ == Phase::closed) return self->close();
         self->buffer_.commit(n);
         self->readHeader();
@@ -164,21 +175,49 @@ void HttpConnection::handle() {
     stream_.expires_never();
     ApiRequest request = apiRequest();
     client_ = clientAddress(request, shared_.options.trustedProxies);
+    takeRequestId(request.headers);
+    route_ = ScoreService::routeName(method_, target_);
+    if (answerMetrics(request)) return;
     const bool keepAlive = parser_->get().keep_alive();
-    ++shared_.handlersRunning;
+    ++shared_.queued;
     asio::post(shared_.workers, [self = shared_from_this(), request = std::move(request), keepAlive,
                                  work = asio::make_work_guard(stream_.get_executor())]() mutable {
+        --self->shared_.queued;
+        ++self->shared_.busy;
         ApiResponse answer = self->shared_.service.handle(request);
-        --self->shared_.handlersRunning;
+        --self->shared_.busy;
         asio::post(work.get_executor(), [self, answer = std::move(answer), keepAlive]() mutable {
             self->send(answer.status, std::move(answer.headers), std::move(answer.body), keepAlive);
         });
     });
 }
 
+void HttpConnection::takeRequestId(const HeaderList& headers) {
+    const auto given = findHeader(headers, "X-Request-Id");
+    requestId_ = given && isSaneRequestId(*given) ? *given : makeRequestId();
+}
+
+bool HttpConnection::answerMetrics(const ApiRequest& request) {
+    const auto& options = shared_.options;
+    if (!options.metrics || target_ != "/metrics" || (method_ != "GET" && method_ != "HEAD")) return false;
+    route_ = "GET /metrics";
+    const bool loopback = peer_ == "::1" || peer_.rfind("127.", 0) == 0;
+    if (!loopback || request.header("X-Forwarded-For") || request.header("Forwarded")) {
+        const nlohmann::json body{{"error", "not_found"}, {"message", "no such path"}};
+        send(404, {}, body.dump(), parser_->get().keep_alive());
+        return true;
+    }
+    const PoolUse workers{options.threads, shared_.busy, shared_.queued};
+    const std::optional<PoolUse> database = options.databaseUse ? options.databaseUse() : std::nullopt;
+    send(200, {{"Content-Type", "text/plain; version=0.0.4; charset=utf-8"}},
+         options.metrics->render(workers, shared_.connections, database), parser_->get().keep_alive());
+    return true;
+}
+
 void HttpConnection::refuse(const Refusal& refusal) {
     ApiRequest request;
     request.headers = headerList(parser_->get());
+    takeRequestId(request.headers);
     request.peer = peer_;
     client_ = clientAddress(request, shared_.options.trustedProxies);
     ApiResponse cors;
@@ -195,6 +234,7 @@ void HttpConnection::send(int status, HeaderList headers, std::string body, bool
     response_.version(11);
     response_.result(static_cast<unsigned>(status));
     for (auto& [name, value] : headers) response_.set(name, value);
+    if (!requestId_.empty()) response_.set("X-Request-Id", requestId_);
     const bool hasBody = status != 204 && status != 304 && status >= 200;
     if (hasBody && response_.find(http::field::content_type) == response_.end())
         response_.set(http::field::content_type, "application/json");
@@ -243,10 +283,11 @@ void HttpConnection::linger(size_t discarded) {
 }
 
 void HttpConnection::logRequest(int status) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - requestStart_).count();
+    if (shared_.options.metrics) shared_.options.metrics->countRequest(route_, status, seconds);
     if (!shared_.options.log) return;
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - requestStart_).count();
-    shared_.options.log(requestLogLine(method_.empty() ? "-" : method_, target_.empty() ? "-" : target_, status, ms,
-                                       client_));
+    shared_.options.log(requestLogLine(std::chrono::system_clock::now(), method_.empty() ? "-" : method_,
+                                       target_.empty() ? "-" : target_, status, seconds * 1000, client_, requestId_));
 }
 
 }  // namespace corvanta::scores

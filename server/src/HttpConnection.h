@@ -31,7 +31,9 @@ struct HttpConnectionShared {
     const HttpOptions& options;
     boost::asio::thread_pool& workers;
     std::atomic<bool> draining{false};
-    std::atomic<int> handlersRunning{0};
+    std::atomic<long long> connections{0};  // open now
+    std::atomic<long long> queued{0};       // requests waiting for a worker
+    std::atomic<long long> busy{0};         // requests a worker runs now
     std::function<void(HttpConnection*)> connectionEnded;  // called by each connection as it ends
 };
 
@@ -63,6 +65,10 @@ private:
     void logRequest(int status);
     void linger(size_t discarded);
     ApiRequest apiRequest();
+    void takeRequestId(const HeaderList& headers);
+    // GET /metrics, for a client on this machine that no proxy forwards; false when the
+    // request is another.
+    bool answerMetrics(const ApiRequest& request);
 
     boost::beast::tcp_stream stream_;
     HttpConnectionShared& shared_;
@@ -72,7 +78,7 @@ private:
     boost::beast::http::response<boost::beast::http::string_body> response_;
     Phase phase_ = Phase::idle;
     Clock::time_point requestStart_{};
-    std::string method_, target_, client_;
+    std::string method_, target_, client_, requestId_, route_;
 };
 
 }  // namespace corvanta::scores

@@ -24,7 +24,7 @@ using asio::ip::tcp;
 struct HttpServer::State {
     State(ScoreService& service, HttpOptions o)
         : options(std::move(o)), workers(static_cast<size_t>(std::max(1, options.threads))),
-          shared{service, options, workers, {}, {}, {}}, acceptor(ioc), drainTimer(ioc), acceptRetry(ioc) {}
+          shared{service, options, workers, {}, {}, {}, {}, {}}, acceptor(ioc), drainTimer(ioc), acceptRetry(ioc) {}
 
     ~State() { workers.join(); }
 
@@ -156,7 +156,7 @@ void HttpServer::drain(std::chrono::milliseconds limit) {
         state->drainTimer.expires_after(limit);
         state->drainTimer.async_wait([state](boost::system::error_code ec) {
             if (ec) return;  // every connection ended first
-            state->cutShort = state->shared.handlersRunning > 0;
+            state->cutShort = state->shared.queued + state->shared.busy > 0;
             state->closeAll();
             state->ioc.stop();
         });

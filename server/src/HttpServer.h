@@ -7,9 +7,12 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Metrics.h"
+#include "PoolUse.h"
 #include "ScoreService.h"
 
 namespace corvanta::scores {
@@ -19,7 +22,7 @@ struct HttpOptions {
     int port = 8787;  // 0 picks a free port
     size_t maxBody = 16 * 1024;
     int threads = 64;    // workers for the handlers (the store's calls)
-    int ioThreads = 2;   // threads that read and write the connections
+    int ioThreads = 4;   // threads that read and write the connections
     size_t maxHeaderBytes = 16 * 1024;  // the request line and every header together
     size_t maxHeaders = 100;
     size_t maxTarget = 4096;  // the request target (path and query)
@@ -33,6 +36,9 @@ struct HttpOptions {
     std::chrono::milliseconds sendTimeout{std::chrono::seconds(20)};
     std::vector<std::string> trustedProxies;
     std::function<void(const std::string&)> log;  // request lines; none when empty
+    // Counted requests and GET /metrics (answered to loopback clients only); none when null.
+    Metrics* metrics = nullptr;
+    std::function<std::optional<PoolUse>()> databaseUse;  // the store's connections, for /metrics
 };
 
 class HttpServer {

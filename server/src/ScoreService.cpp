@@ -27,7 +27,14 @@ struct ApiError {
     std::string message;
     long long retryAfter;  // seconds, for a 429
     std::string allow;     // the methods a path answers, for a 405
+    std::string cause;     // why, for a 503
 };
+
+ApiError unavailable(std::string message, std::string cause) {
+    ApiError e{503, "unavailable", std::move(message)};
+    e.cause = std::move(cause);
+    return e;
+}
 
 std::string dumpJson(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
@@ -39,7 +46,9 @@ ApiResponse jsonResponse(int status, const json& body) {
 }
 
 ApiResponse errorResponse(const ApiError& e) {
-    ApiResponse r = jsonResponse(e.status, json{{"error", e.code}, {"message", e.message}});
+    json body{{"error", e.code}, {"message", e.message}};
+    if (!e.cause.empty()) body["cause"] = e.cause;
+    ApiResponse r = jsonResponse(e.status, body);
     if (e.retryAfter > 0) r.setHeader("Retry-After", std::to_string(e.retryAfter));
     if (!e.allow.empty()) r.setHeader("Allow", e.allow);
     return r;
@@ -111,7 +120,13 @@ struct ScoreService::Context {
 };
 
 ScoreService::ScoreService(ScoreStore& store, ServiceConfig config)
-    : store_(store), config_(std::move(config)), cors_(config_.origins) {}
+    : store_(store), config_(std::move(config)), cors_(config_.origins), proxies_(usableProxies(config_.trustedProxies)) {
+    try {
+        schema_ = store_.schemaVersion();
+    } catch (const std::exception&) {
+        // The store is down already: /v1/ready says so, and health says schema 0.
+    }
+}
 
 long long ScoreService::now() const {
     if (config_.clock) return config_.clock();
@@ -122,17 +137,23 @@ long long ScoreService::now() const {
 ApiResponse ScoreService::handle(const ApiRequest& request) {
     if (request.method == "OPTIONS") return cors_.preflight(request);
     ApiResponse response;
-    Context ctx{request, clientAddress(request, config_.trustedProxies), std::nullopt, json()};
+    const auto badHop = [this](const std::string& hop) {
+        if (config_.log && !badHopLogged_.exchange(true))
+            config_.log("X-Forwarded-For from a trusted proxy holds a hop that is not an address (" + hop +
+                        "); the proxy counts as the client (logged once)");
+    };
+    Context ctx{request, clientAddress(request, proxies_, badHop), std::nullopt, json()};
     try {
         if (request.body.size() > config_.limits.maxBody)
             fail(413, "too_large", "the body is larger than " + std::to_string(config_.limits.maxBody) + " bytes");
         response = route(ctx);
     } catch (const ApiError& e) {
         response = errorResponse(e);
-    } catch (const StoreError&) {
-        response = errorResponse(ApiError{503, "unavailable", "the database cannot be reached; nothing was recorded"});
+    } catch (const StoreError& e) {
+        response = errorResponse(unavailable(e.cause() + "; try again later", e.cause()));
     } catch (const std::exception&) {
-        response = errorResponse(ApiError{503, "unavailable", "the request could not be completed; nothing was recorded"});
+        response = errorResponse(
+            unavailable("the request could not be completed; nothing was recorded", "an unexpected failure"));
     }
     response.setHeader("Content-Type", "application/json");
     cors_.decorate(request, response);
@@ -164,6 +185,7 @@ const std::vector<ScoreService::Route>& ScoreService::routes() {
     using W = std::vector<std::string>;
     static const std::vector<Route> table = {
         {"GET", {"v1", "health"}, false, [](ScoreService& s, Context&, const W&) { return s.health(); }},
+        {"GET", {"v1", "ready"}, false, [](ScoreService& s, Context&, const W&) { return s.ready(); }},
         {"POST", {"v1", "players"}, true, [](ScoreService& s, Context& c, const W&) { return s.signIn(c); }},
         {"GET", {"v1", "players", "me"}, true, [](ScoreService& s, Context& c, const W&) { return s.me(c); }},
         {"PUT", {"v1", "players", "me", "name"}, true,
@@ -186,6 +208,20 @@ const std::vector<ScoreService::Route>& ScoreService::routes() {
     return table;
 }
 
+std::string ScoreService::routeName(const std::string& method, const std::string& path) {
+    const std::vector<std::string> parts = splitPath(path);
+    const std::string asked = method == "HEAD" ? "GET" : method;
+    for (const Route& r : routes()) {
+        if (r.method != asked || !r.match(parts)) continue;
+        std::string name = r.method;
+        name += ' ';
+        for (const std::string& segment : r.pattern) name += "/" + segment;
+        return name;
+    }
+    if (method == "OPTIONS") return "OPTIONS";
+    return "unmatched";
+}
+
 // The route for the request's path and method. A path that some route has, asked with
 // another method, is a 405 that names the methods it answers.
 ApiResponse ScoreService::route(Context& ctx) {
@@ -200,7 +236,7 @@ ApiResponse ScoreService::route(Context& ctx) {
             continue;
         }
         if (r.limitedPerAddress) {
-            if (auto wait = overLimit(store_, "a:" + ctx.address, config_.limits.perAddress, now()))
+            if (auto wait = overLimit(store_, "a:" + limitedAddress(ctx.address), config_.limits.perAddress, now()))
                 throw ApiError{429, "rate_limited", "too many requests from this address", *wait};
         }
         return r.handle(*this, ctx, *wildcards);
@@ -254,7 +290,7 @@ ApiResponse ScoreService::signIn(Context& ctx) {
     const json& body = ctx.object();
     std::optional<std::string> name;
     if (const auto it = body.find("name"); it != body.end()) name = nameField(*it);
-    if (auto wait = overLimit(store_, "s:" + ctx.address, config_.limits.signups, now()))
+    if (auto wait = overLimit(store_, "s:" + limitedAddress(ctx.address), config_.limits.signups, now()))
         throw ApiError{429, "rate_limited", "too many sign-ups from this address", *wait};
     const std::string token = newToken();
     const long long id = store_.createPlayer(sha256Hex(token), name, now());
@@ -285,6 +321,7 @@ ApiResponse ScoreService::submitResult(Context& ctx, const std::string& board) {
     if (moves == body.end() || !moves->is_string()) fail(400, "bad_request", "the field \"moves\" is missing or not a string");
     const std::string key = requireKey(body);
     const Verdict verdict = verifySolve(*findPuzzle(board), moves->get<std::string>());
+    if (config_.metrics) config_.metrics->countResult(verdict.kind == Verdict::Solved ? "verified" : "refused");
     switch (verdict.kind) {
     case Verdict::Solved: break;
     case Verdict::Malformed:
@@ -299,6 +336,7 @@ ApiResponse ScoreService::submitResult(Context& ctx, const std::string& board) {
     record.moves = moves->get<std::string>();
     record.key = key;
     record.at = now();
+    record.keep = config_.limits.keepResults;
     const ResultOutcome out = store_.recordResult(record);
     return jsonResponse(out.duplicate ? 200 : 201, json{{"board", board},
                                                         {"score", out.score},
@@ -362,12 +400,18 @@ ApiResponse ScoreService::listAchievements(Context& ctx) {
     return jsonResponse(200, json{{"achievements", list}});
 }
 
-ApiResponse ScoreService::health() {
-    try {
-        return jsonResponse(200, json{{"ok", true}, {"schema", store_.schemaVersion()}});
-    } catch (const std::exception&) {
-        return jsonResponse(503, json{{"ok", false}, {"error", "unavailable"}, {"message", "the database does not answer"}});
-    }
+ApiResponse ScoreService::health() const { return jsonResponse(200, json{{"ok", true}, {"schema", schema_}}); }
+
+ApiResponse ScoreService::ready() {
+    const auto notReady = [](const std::string& cause) {
+        return jsonResponse(503, json{{"ok", false},
+                                      {"error", "unavailable"},
+                                      {"message", "the service cannot take requests now"},
+                                      {"cause", cause}});
+    };
+    if (draining_) return notReady("the service is stopping");
+    if (const auto problem = store_.readinessProblem()) return notReady(*problem);
+    return jsonResponse(200, json{{"ok", true}});
 }
 
 }  // namespace corvanta::scores

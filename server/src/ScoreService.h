@@ -1,12 +1,15 @@
 #pragma once
 // The API's request handlers: one call from a request to its answer. Holds no state of its
 // own beside the store, so that several instances can share one database.
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ApiRequest.h"
+#include "ClientAddress.h"
 #include "Cors.h"
+#include "Metrics.h"
 #include "store/ScoreStore.h"
 
 namespace corvanta::scores {
@@ -17,14 +20,16 @@ struct ServiceLimits {
     long long perAddress = 600;   // requests a minute
     long long signups = 30;       // new players a minute per address
     long long starGrants = 20;    // grants a minute per player
+    int keepResults = 20;         // results kept per player beside those of their bests
 };
 
 struct ServiceConfig {
     ServiceLimits limits;
     std::vector<std::string> origins;         // CORS: exact Origin values admitted
-    std::vector<std::string> trustedProxies;  // peers whose X-Forwarded-For is believed
+    std::vector<std::string> trustedProxies;  // ADDR or ADDR/PREFIX: peers whose X-Forwarded-For is believed
     std::function<long long()> clock;         // seconds since the epoch; the system clock when empty
     std::function<void(const std::string&)> log;  // event lines (never a token); none when empty
+    Metrics* metrics = nullptr;                   // results by outcome; none when null
 };
 
 class ScoreService {
@@ -33,6 +38,11 @@ public:
 
     // Never throws: a store failure answers 503, anything unexpected 503 as well.
     ApiResponse handle(const ApiRequest& request);
+    // The route of the endpoint table a request goes to ("POST /v1/boards/*/results"), or
+    // "unmatched": a name for counting requests that no client can make up.
+    static std::string routeName(const std::string& method, const std::string& path);
+    // From now on /v1/ready answers 503: the process is stopping.
+    void beginDrain() { draining_ = true; }
     // The CORS headers of an answer made elsewhere (the HTTP layer's own refusals).
     void addCorsHeaders(const ApiRequest& request, ApiResponse& response) const { cors_.decorate(request, response); }
 
@@ -51,13 +61,18 @@ private:
     ApiResponse addStars(Context& ctx);
     ApiResponse unlock(Context& ctx, const std::string& name);
     ApiResponse listAchievements(Context& ctx);
-    ApiResponse health();
+    ApiResponse health() const;
+    ApiResponse ready();
 
     long long now() const;
 
     ScoreStore& store_;
     ServiceConfig config_;
     CorsPolicy cors_;
+    int schema_ = 0;  // read once: the process's liveness answer does not ask the store
+    std::atomic<bool> draining_{false};
+    TrustedProxies proxies_;
+    std::atomic<bool> badHopLogged_{false};  // a hop that is not an address is logged once
 };
 
 }  // namespace corvanta::scores

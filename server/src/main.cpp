@@ -20,8 +20,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include "ClientAddress.h"
 #include "HttpServer.h"
 #include "ScoreService.h"
+#include "StoreOptions.h"
+#include "store/DatabaseUrl.h"
 #include "store/OpenStore.h"
 
 namespace {
@@ -70,6 +73,8 @@ int main(int argc, char** argv) {
     // The log is standard output: there is no file to reopen, and a hang-up of the
     // terminal that started the service does not stop it.
     signal(SIGHUP, SIG_IGN);
+    // A write over a file-size limit fails (the store answers 503) instead of killing.
+    signal(SIGXFSZ, SIG_IGN);
     raiseDescriptorLimit();
     // Many request threads free memory all the time: returning it to the system at once
     // (madvise, and a TLB flush on every core) costs more than keeping it.
@@ -83,6 +88,8 @@ int main(int argc, char** argv) {
     std::string dataDir = defaultDataDir();
     std::string database;
     std::vector<std::string> origins;
+    StoreChoice storeChoice;
+    DatabaseTimes databaseTimes;
     int drainSeconds = 10;
     double headerSeconds = 10, bodySeconds = 20, idleSeconds = 60;
     cli.set_version_flag("--version", std::string("corvanta-scores ") + CORVANTA_VERSION);
@@ -91,10 +98,22 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
     cli.add_option("--data", dataDir, "Folder of the SQLite store (scores.sqlite)")->capture_default_str();
-    cli.add_option("--database", database, "postgresql://user:password@host:port/database instead of SQLite");
+    cli.add_option("--database", database,
+                   "postgresql://user@host:port/database instead of SQLite (the password from PGPASSWORD or a passfile)");
+    addDatabaseOptions(cli, storeChoice, databaseTimes);
     cli.add_option("--origin", origins, "A web origin allowed by CORS (repeatable)");
     cli.add_option("--trusted-proxy", http.trustedProxies,
-                   "A reverse proxy's address whose X-Forwarded-For is believed (repeatable)");
+                   "A reverse proxy's ADDR or ADDR/PREFIX whose X-Forwarded-For is believed (repeatable)")
+        ->check(CLI::Validator(
+            [](std::string& entry) {
+                try {
+                    TrustedProxies check({entry});
+                    return std::string();
+                } catch (const std::invalid_argument& e) {
+                    return std::string(e.what());
+                }
+            },
+            "ADDR[/PREFIX]"));
     cli.add_option("--max-body", limits.maxBody, "Largest request body, in bytes")
         ->check(CLI::Range(size_t{64}, size_t{1} << 20))
         ->capture_default_str();
@@ -106,6 +125,10 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     cli.add_option("--limit-signup", limits.signups, "Sign-ups a minute per address")
         ->check(CLI::Range(1LL, 100'000'000LL))
+        ->capture_default_str();
+    cli.add_option("--keep-results", limits.keepResults,
+                   "Results kept per player with their moves (beside the result of each best)")
+        ->check(CLI::Range(1, 100000))
         ->capture_default_str();
     cli.add_option("--threads", http.threads, "Worker threads for the requests' store calls")
         ->check(CLI::Range(1, 4096))
@@ -142,13 +165,20 @@ int main(int argc, char** argv) {
     http.idleTimeout = toMs(idleSeconds);
     http.log = logLine;
 
+    if (urlCarriesPassword(database)) {
+        std::cerr << "corvanta-scores: --database holds a password, which every user of this machine can read in"
+                     " `ps`; give it in PGPASSWORD or a passfile (~/.pgpass, or PGPASSFILE) instead\n";
+        return 2;
+    }
+
     std::unique_ptr<ScoreStore> store;
     try {
-        StoreChoice choice;
-        choice.database = database;
-        choice.dataDir = dataDir;
-        choice.connections = http.threads;
-        store = openStore(choice);
+        storeChoice.database = database;
+        storeChoice.dataDir = dataDir;
+        applyDatabaseTimes(databaseTimes, storeChoice);
+        // Waiting lines go to stderr: the listening line stays the first of stdout.
+        storeChoice.log = [](const std::string& line) { std::cerr << "corvanta-scores: " << line << std::endl; };
+        store = openStore(storeChoice);
     } catch (const std::invalid_argument& e) {
         std::cerr << "corvanta-scores: " << e.what() << "\n";
         return 2;
@@ -162,6 +192,10 @@ int main(int argc, char** argv) {
     config.origins = origins;
     config.trustedProxies = http.trustedProxies;
     config.log = logLine;
+    Metrics metrics;
+    config.metrics = &metrics;
+    http.metrics = &metrics;
+    http.databaseUse = [&store] { return store->connectionUse(); };
     ScoreService service(*store, config);
     HttpServer server(service, http);
     const int port = server.bind();
@@ -178,6 +212,7 @@ int main(int argc, char** argv) {
         sigwait(&stopSignals, &sig);
         if (finished) return;
         signalled = true;
+        service.beginDrain();
         server.drain(std::chrono::seconds(drainSeconds));
     });
     const bool served = server.run();

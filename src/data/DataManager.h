@@ -1,7 +1,7 @@
 #pragma once
 // The game's state that outlives a scene: the current mode and stage, the grids of the
 // stage about to be played, how the next scene is entered, the saved progress (each
-// value with its check value) and the sound switches. Also the stage-file reader, the
+// value with its check value) and the settings switches. Also the stage-file reader, the
 // palette and the difficulty labels. One source for each: DataManagerStages.cpp,
 // DataManagerProgress.cpp, DataManagerPalette.cpp.
 #include <array>
@@ -95,6 +95,8 @@ public:
     int32_t unlockedGroupsCheck = 0;
     int32_t soundOn = 1;
     int32_t musicOn = 1;
+    // Every piece and target carries its colour's symbol (1) or only its colour (0).
+    int32_t symbolsOn = 0;
     // The run's one play-services listener, registered with the kit by the constructor.
     SDKBoxMyPlayListener* servicesListener = nullptr;
 

@@ -1,4 +1,4 @@
-// The progress store: every saved value beside its check value, the sound switches, and
+// The progress store: every saved value beside its check value, the settings switches, and
 // the cleared stages counted and searched.
 #include <cstdio>
 #include <string>
@@ -52,12 +52,14 @@ void DataManager::loadSettings() {
     engine::KeyValueStore& store = engine::Platform::store();
     musicOn = store.getIntegerForKey(progress::kKeyMusic, progress::kDefaultMusicOn);
     soundOn = store.getIntegerForKey(progress::kKeySound, progress::kDefaultSoundOn);
+    symbolsOn = store.getIntegerForKey(progress::kKeySymbols, progress::kDefaultSymbolsOn);
 }
 
 void DataManager::storeSettings() {
     engine::KeyValueStore& store = engine::Platform::store();
     store.setIntegerForKey(progress::kKeyMusic, musicOn);
     store.setIntegerForKey(progress::kKeySound, soundOn);
+    store.setIntegerForKey(progress::kKeySymbols, symbolsOn);
 }
 
 void DataManager::saveSettings() {

@@ -24,6 +24,8 @@ inline constexpr int32_t taBestSalt(int index) { return kSaltTaBestBase + 2 * in
 
 inline constexpr const char* kKeyMusic = "music.dat";
 inline constexpr const char* kKeySound = "sound.dat";
+// The colour symbols switch: kept like the sound switches, without a check.
+inline constexpr const char* kKeySymbols = "symbols.dat";
 inline constexpr const char* kKeyCoins = "dat2001";
 inline constexpr const char* kKeyCoinsCheck = "dat2006";
 inline constexpr const char* kKeyUnlockedGroups = "dat2007";
@@ -39,6 +41,7 @@ inline constexpr const char* kKeyTaBestCheckFormat = "date70%d";
 // Defaults of values that are absent or fail their check.
 inline constexpr int32_t kDefaultMusicOn = 1;
 inline constexpr int32_t kDefaultSoundOn = 1;
+inline constexpr int32_t kDefaultSymbolsOn = 0;
 inline constexpr int32_t kDefaultCoins = 0;
 inline constexpr int32_t kDefaultUnlockedGroups = 1;
 inline constexpr int32_t kDefaultCleared = 0;

@@ -51,6 +51,8 @@ void registerOptions(CLI::App& cli, Options& options) {
     cli.add_option("--data-dir", fe.dataDir, "Directory of the saved progress (default: ~/.local/share/corvanta)")
         ->type_name("DIR");
     cli.add_flag("--mute", fe.mute, "No sound: opens no audio device");
+    cli.add_flag("--symbols", options.symbols,
+                 "Turn the colour symbols on (a shape on every piece and target), as the settings switch does");
     auto* offscreen =
         cli.add_flag("--offscreen", fe.offscreen, "No window: render in memory (with --screenshot for a capture)");
     offscreen->excludes(fullscreen);

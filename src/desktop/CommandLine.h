@@ -28,6 +28,7 @@ struct StartOptions {
 struct Options {
     sdl::FrontEndConfig frontEnd;
     StartOptions start;
+    bool symbols = false;      // the colour symbols switch turned on (and kept) at the start
     std::optional<long> seed;  // the random generator's seed for the whole run; none: the clock
     // The score service's address (http or https); empty: scores stay on this computer.
     // Holds the build's default before parsing; --scores-url replaces it.

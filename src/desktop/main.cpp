@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     frontEnd.setServicesKit(kit.get());
     int code = 0;
     {
-        GameApp app(startPoint(options.start));
+        GameApp app(startPoint(options.start), GameApp::StartSwitches{options.symbols});
         code = frontEnd.run(app);
     }
     frontEnd.setServicesKit(nullptr);

@@ -1,6 +1,7 @@
 #include "engine/Director.h"
 
 #include "engine/EventDispatcher.h"
+#include "engine/KeyFocus.h"
 #include "engine/Scheduler.h"
 #include "engine/TextureCache.h"
 #include "engine/Transition.h"
@@ -19,6 +20,7 @@ Director::Director() {
     actionManager_ = new ActionManager();
     scheduler_->setActionManager(actionManager_);
     eventDispatcher_ = new EventDispatcher();
+    keyFocus_ = new KeyFocus();
     textureCache_ = new TextureCache();
 }
 
@@ -127,6 +129,7 @@ void Director::drawFrame() {
         RenderContext context;
         context.renderer = renderer;
         running_->visit(context, AffineTransform::IDENTITY);
+        keyFocus_->draw(context);
     }
     renderer->endFrame();
 }
@@ -162,6 +165,7 @@ void Director::reset() {
     eventDispatcher_->clearQueuedTouches();
     eventDispatcher_->removeAllEventListeners();
     eventDispatcher_->setEnabled(true);
+    keyFocus_->reset();
     actionManager_->removeAllActions();
     scheduler_->unscheduleAll();
     scheduler_->setTimeScale(1.0f);

@@ -19,6 +19,7 @@ namespace engine {
 
 class ActionManager;
 class EventDispatcher;
+class KeyFocus;
 class Scheduler;
 class TextureCache;
 
@@ -77,6 +78,7 @@ public:
     ActionManager* getActionManager() const { return actionManager_; }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_; }
     TextureCache* getTextureCache() const { return textureCache_; }
+    KeyFocus* getKeyFocus() const { return keyFocus_; }
 
     // Asks the front end to quit (through the view).
     void end();
@@ -98,6 +100,7 @@ private:
     ActionManager* actionManager_ = nullptr;
     EventDispatcher* eventDispatcher_ = nullptr;
     TextureCache* textureCache_ = nullptr;
+    KeyFocus* keyFocus_ = nullptr;
     double animationInterval_ = 1.0 / 60;
     bool displayStats_ = false;
     bool animationStopped_ = false;

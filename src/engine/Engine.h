@@ -2,9 +2,12 @@
 // The whole engine in one include.
 #include "engine/AffineTransform.h"
 #include "engine/Application.h"
+#include "engine/BackRequest.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Key.h"
+#include "engine/KeyFocus.h"
 #include "engine/EventListener.h"
 #include "engine/GLView.h"
 #include "engine/Label.h"

@@ -1,5 +1,6 @@
 #pragma once
 // An input event handed to listeners.
+#include "engine/Key.h"
 #include "engine/Ref.h"
 #include "engine/Touch.h"
 
@@ -9,7 +10,7 @@ class Node;
 
 class Event {
 public:
-    enum class Type { Touch, Custom };
+    enum class Type { Touch, Key, Custom };
     explicit Event(Type type) : type_(type) {}
     virtual ~Event() = default;
     Type getType() const { return type_; }
@@ -34,6 +35,15 @@ public:
 
 private:
     TouchPhase phase_;
+};
+
+class EventKey : public Event {
+public:
+    explicit EventKey(Key key) : Event(Type::Key), key_(key) {}
+    Key getKey() const { return key_; }
+
+private:
+    Key key_;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "engine/Director.h"
+#include "engine/KeyFocus.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Transition.h"
@@ -97,13 +98,41 @@ void EventDispatcher::injectTouch(TouchPhase phase, int id, const Vec2& designPo
     queue_.push_back(QueuedTouch{phase, id, designPoint});
 }
 
+void EventDispatcher::injectKey(Key key) { queue_.push_back(QueuedTouch{TouchPhase::Began, 0, Vec2(), true, key}); }
+
 void EventDispatcher::dispatchQueuedTouches() {
-    size_t n = queue_.size();  // touches injected while dispatching wait for the next frame
+    size_t n = queue_.size();  // events injected while dispatching wait for the next frame
     for (size_t i = 0; i < n && !queue_.empty(); ++i) {
         QueuedTouch q = queue_.front();
         queue_.pop_front();
-        dispatchTouchNow(q.phase, q.id, q.point);
+        if (q.isKey) {
+            dispatchKeyNow(q.key);
+        } else {
+            dispatchTouchNow(q.phase, q.id, q.point);
+        }
     }
+}
+
+bool EventDispatcher::dispatchKeyNow(Key key) {
+    if (!enabled_) return false;
+    Director::getInstance()->getKeyFocus()->keyPressed();
+    std::vector<EventListener*> listeners = orderedListeners();
+    for (EventListener* l : listeners) l->retain();
+    EventKey event(key);
+    bool taken = false;
+    for (EventListener* l : listeners) {
+        if (!l->registered_ || !l->enabled_) continue;
+        auto* kl = dynamic_cast<EventListenerKey*>(l);
+        if (!kl || !kl->onKeyPressed) continue;
+        if (l->node_ && !l->node_->isRunning()) continue;
+        event.setCurrentTarget(l->node_);
+        auto pressed = kl->onKeyPressed;  // the handler may replace itself
+        taken = pressed(key, &event) || event.isStopped();
+        if (taken) break;
+    }
+    for (EventListener* l : listeners) l->release();
+    if (taken) return true;
+    return Director::getInstance()->getKeyFocus()->handle(key);
 }
 
 namespace {

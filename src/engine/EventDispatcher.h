@@ -1,8 +1,10 @@
 #pragma once
-// Delivers touches to listeners. The Director owns one.
+// Delivers touches and keys to listeners. The Director owns one.
 //
-// The front end injects touches at any time (design units, y up); they are queued and
-// delivered at the start of the next Director::mainLoop, in order.
+// The front end injects touches (design units, y up) and keys at any time; they are
+// queued together and delivered at the start of the next Director::mainLoop, in order.
+// A key goes to the key listeners in the order below until one takes it; a key nobody
+// takes goes to the Director's KeyFocus (buttons in reading order, Back).
 //
 // Order of the listeners asked on touch-down: fixed-priority listeners with a negative
 // priority (lowest first), then scene-graph listeners, the node drawn in front first,
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "engine/EventListener.h"
+#include "engine/Key.h"
 #include "engine/Touch.h"
 #include "engine/ValueTypes.h"
 
@@ -43,6 +46,8 @@ public:
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
 
+    // Front end: queue one key press (delivered at the start of the next frame).
+    void injectKey(Key key);
     // Front end: queue one touch event (delivered at the start of the next frame).
     void injectTouch(TouchPhase phase, int id, const Vec2& designPoint);
     void dispatchTouchBegan(int id, const Vec2& p) { injectTouch(TouchPhase::Began, id, p); }
@@ -52,8 +57,11 @@ public:
     size_t getQueuedTouchCount() const { return queue_.size(); }
     void clearQueuedTouches() { queue_.clear(); }
 
-    // Delivers the queued touches now (the Director calls this first in every frame).
+    // Delivers the queued touches and keys now (the Director calls this first in every
+    // frame).
     void dispatchQueuedTouches();
+    // Delivers one key press at once; whether a listener or the focus took it.
+    bool dispatchKeyNow(Key key);
     // Delivers one touch event at once, bypassing the queue.
     void dispatchTouchNow(TouchPhase phase, int id, const Vec2& designPoint);
 
@@ -61,10 +69,13 @@ public:
     void resetTouches();
 
 private:
+    // One input event: a touch, or a key press when isKey.
     struct QueuedTouch {
         TouchPhase phase;
         int id;
         Vec2 point;
+        bool isKey = false;
+        Key key = Key::Confirm;
     };
     struct ActiveTouch {
         Touch* touch = nullptr;

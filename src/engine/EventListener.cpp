@@ -9,3 +9,13 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+EventListenerKey* EventListenerKey::create() {
+    auto* l = new EventListenerKey();
+    l->autorelease();
+    return l;
+}
+
+}  // namespace engine

@@ -54,4 +54,17 @@ private:
     bool swallow_ = false;
 };
 
+// Key presses. onKeyPressed returns whether it took the key: the first listener that takes
+// it ends the search (listeners are asked in the touch order, the front-most node first).
+// A key nobody takes moves the focus between buttons (KeyFocus.h).
+class EventListenerKey : public EventListener {
+public:
+    static EventListenerKey* create();
+
+    std::function<bool(Key, Event*)> onKeyPressed;
+
+protected:
+    EventListenerKey() = default;
+};
+
 }  // namespace engine

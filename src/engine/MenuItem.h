@@ -31,6 +31,9 @@ public:
     // Marks the screen's Back button: the platform's back request presses it (BackRequest.h).
     void setBackButton(bool back) { backButton_ = back; }
     bool isBackButton() const { return backButton_; }
+    // Marks the screen's main button: where the key focus starts (KeyFocus.h).
+    void setMainButton(bool main) { mainButton_ = main; }
+    bool isMainButton() const { return mainButton_; }
 
     // The content rectangle in the item's own space: (0, 0, width, height).
     Rect rect() const;
@@ -41,6 +44,7 @@ protected:
     bool enabled_ = true;
     bool selected_ = false;
     bool backButton_ = false;
+    bool mainButton_ = false;
 };
 
 // An item shown with sprites: the normal image, and while pressed the selected image

@@ -130,6 +130,10 @@ public:
     // ---- appearance
     virtual void setVisible(bool visible);
     bool isVisible() const { return visible_; }
+    // A focus scope (a message box, an overlay): while it is shown, keys move the focus
+    // among its buttons only (KeyFocus.h).
+    void setKeyFocusScope(bool scope) { keyFocusScope_ = scope; }
+    bool isKeyFocusScope() const { return keyFocusScope_; }
     virtual void setOpacity(uint8_t opacity);
     uint8_t getOpacity() const { return opacity_; }
     virtual void setColor(const Color3B& color);
@@ -214,6 +218,7 @@ protected:
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
     bool visible_ = true;
+    bool keyFocusScope_ = false;
     bool ignoreAnchor_ = false;
     uint8_t opacity_ = 255;
     Color3B color_;

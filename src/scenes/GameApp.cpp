@@ -66,10 +66,18 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
     applyDesignResolution(view);
+    // The key focus ring is drawn with the cover's white texel.
+    director->getKeyFocus()->setRingImage("whitepixel.png");
 
     seedRandomGenerator();
     DataManager* data = DataManager::getInstance();
     data->bgColor = DataManager::getBGColor(static_cast<int>(lrand48() % 4));
+    if (switches_.symbols) {
+        // The other switches are read first so that the save keeps them as they are.
+        data->loadSettings();
+        data->symbolsOn = 1;
+        data->saveSettings();
+    }
     SDKBoxBridge::initializeSDKBox();
 
     director->runWithScene(firstScene(start_));

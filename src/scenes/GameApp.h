@@ -25,8 +25,15 @@ public:
         int number = 1;    // the stage (stage mode) or the difficulty (time attack)
     };
 
+    // Switches the command line or the page's address turns on at the start, as the
+    // settings panel would: on and kept in the progress store.
+    struct StartSwitches {
+        bool symbols = false;
+    };
+
     GameApp() = default;
     explicit GameApp(StartPoint start) : start_(start) {}
+    GameApp(StartPoint start, StartSwitches switches) : start_(start), switches_(switches) {}
 
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
@@ -43,4 +50,5 @@ public:
 
 private:
     StartPoint start_;
+    StartSwitches switches_;
 };

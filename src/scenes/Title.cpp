@@ -90,6 +90,7 @@ bool Title::init() {
     btnPlay = imageButton("btn-play.png", [this] { goPlayMode(); });
     btnPlay->setAnchorPoint(Vec2(0, 0.5f));
     btnPlay->setPosition(W_ - kButtonsX, rowY);
+    btnPlay->setMainButton(true);  // where the key focus starts
     btnExtraModes = imageButton("btn-extramodes.png", [this] { toggleModes(false); });
     btnExtraModes->setAnchorPoint(Vec2(0, 0.5f));
     btnExtraModes->setPosition(W_ - kButtonsX, rowY - kSecondRowDrop);
@@ -102,6 +103,14 @@ bool Title::init() {
 
     initSettingsLayer();
     initModesLayer();
+    // Back closes an open fan; a title that is leaving takes the press and does nothing.
+    // With nothing open the press is the platform's (it leaves the game).
+    addChild(BackLevel::create([this] {
+        if (settingsOpen) toggleSettings(false);
+        else if (modesOpen) toggleModes(false);
+        else return leaving_;
+        return true;
+    }));
     return true;
 }
 
@@ -219,6 +228,7 @@ void Title::toggleModes(bool force) {
 void Title::launch(std::function<void()> closure) {
     if (busy) return;
     busy = true;
+    leaving_ = true;
     playButtonSound();
     animateOut(std::move(closure));
 }

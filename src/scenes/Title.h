@@ -1,6 +1,6 @@
 #pragma once
 // The title: the localised title card over Play, Extra Modes (a fan of four mode buttons)
-// and Settings (a fan of seven settings buttons). Picking a mode writes the mode and the
+// and Settings (a fan of eight settings buttons). Picking a mode writes the mode and the
 // scene-entry code into DataManager and replaces the title with the stage select, the
 // time-attack select or the play scene. The settings panel is in TitleSettings.cpp.
 #include <functional>
@@ -41,6 +41,7 @@ public:
     void toggleSettings(bool force);
     void toggleSound();
     void toggleMusic();
+    void toggleSymbols();
     void openTrophy();
     void openMore();
     void openFB();
@@ -63,6 +64,7 @@ public:
     engine::Menu* settingsMenu = nullptr;
     engine::MenuItemImage* btnSound = nullptr;
     engine::MenuItemImage* btnMusic = nullptr;
+    engine::MenuItemImage* btnSymbols = nullptr;
     engine::MenuItemImage* btnMore = nullptr;
     engine::MenuItemImage* btnFB = nullptr;
     engine::MenuItemImage* btnPrivacy = nullptr;
@@ -97,6 +99,7 @@ private:
     // Sets both images of a switch to "<stem>-<value>.png".
     void showSwitch(engine::MenuItemImage* item, const std::string& stem, int value);
 
+    bool leaving_ = false;  // a mode was launched: the title slides out
     float W_ = 0, H_ = 0;  // the visible size when the layer was made
     float layoutH_ = 0;    // the visible height the card and the buttons stand for
 };

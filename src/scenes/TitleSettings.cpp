@@ -1,9 +1,11 @@
-// The title's settings panel: the fan of seven buttons beside Settings (the sound and music
-// switches, achievements, credits, and the more-games, social and privacy pages).
+// The title's settings panel: the fan of eight buttons beside Settings (the sound, music and
+// colour symbols switches, achievements, credits, and the more-games, social and privacy
+// pages).
 #include <string>
 
 #include "audio/SoundManager.h"
 #include "data/DataManager.h"
+#include "locale/LocalString.h"
 #include "scenes/GameConfig.h"
 #include "scenes/Title.h"
 #include "scenes/TitleButtons.h"
@@ -11,6 +13,22 @@
 
 using namespace engine;
 using namespace title_buttons;
+
+namespace {
+
+// The symbols switch says what it does in a word across the lower half of its disc, where
+// the disc is still wide enough for it, under the shapes.
+constexpr float kSymbolsWordY = 50;
+constexpr float kSymbolsWordSize = 26;
+
+void addSwitchWord(MenuItemImage* item, const std::string& english) {
+    auto* word = Label::createWithSystemFont(LocalString::fromEn(english), "Arial", kSymbolsWordSize);
+    word->setAlignment(TextAlign::Center);
+    word->setPosition(item->getContentSize().width / 2, kSymbolsWordY);
+    item->addChild(word, 1);
+}
+
+}  // namespace
 
 void Title::showSwitch(MenuItemImage* item, const std::string& stem, int value) {
     const std::string image = stem + "-" + std::to_string(value ? 1 : 0) + ".png";
@@ -29,6 +47,8 @@ void Title::initSettingsLayer() {
 
     btnCredit = fanButton("btn-credit.png", [this] { showCredit(); });
     btnMusic = fanButton("btn-music-1.png", [this] { toggleMusic(); });
+    btnSymbols = fanButton("btn-symbols-1.png", [this] { toggleSymbols(); });
+    addSwitchWord(btnSymbols, "Symbols");
     btnMore = fanButton("btn-more.png", [this] { openMore(); });
     btnSound = fanButton("btn-sound-1.png", [this] { toggleSound(); });
     btnFB = fanButton("btn-fb.png", [this] { openFB(); });
@@ -36,6 +56,7 @@ void Title::initSettingsLayer() {
     btnPrivacy = fanButton("btn-privacy.png", [this] { openPrivacy(); });
     settingsMenu->addChild(btnCredit, 6);
     settingsMenu->addChild(btnMusic, 5);
+    settingsMenu->addChild(btnSymbols, 5);
     settingsMenu->addChild(btnMore, 3);
     settingsMenu->addChild(btnSound, 5);
     settingsMenu->addChild(btnFB, 2);
@@ -45,6 +66,7 @@ void Title::initSettingsLayer() {
     const DataManager* data = DataManager::getInstance();
     showSwitch(btnSound, "btn-sound", data->soundOn);
     showSwitch(btnMusic, "btn-music", data->musicOn);
+    showSwitch(btnSymbols, "btn-symbols", data->symbolsOn);
 }
 
 void Title::toggleSettings(bool force) {
@@ -52,7 +74,9 @@ void Title::toggleSettings(bool force) {
     playButtonSound();
     if (modesOpen) toggleModes(true);
 
+    // The symbols switch heads the column of the other two switches, above music.
     const FanItem items[] = {
+        {btnSymbols, Vec2(520, 505), 0.0f, 0.0f},
         {btnCredit, Vec2(350, 420), 0.0f, 0.0f},    {btnMusic, Vec2(520, 335), 0.05f, 0.05f},
         {btnMore, Vec2(350, 250), 0.1f, 0.1f},      {btnSound, Vec2(520, 165), 0.15f, 0.15f},
         {btnFB, Vec2(350, 80), 0.2f, 0.2f},         {btnTrophy, Vec2(520, -5), 0.25f, 0.25f},
@@ -61,11 +85,11 @@ void Title::toggleSettings(bool force) {
     if (!settingsOpen) {
         settingsOpen = true;
         mainMenu->runAction(EaseSineOut::create(MoveTo::create(kOpenTime, Vec2(-kPanelShift, 0))));
-        openFan(items, 7);
+        openFan(items, 8);
     } else {
         settingsOpen = false;
         if (!force) mainMenu->runAction(EaseSineOut::create(MoveTo::create(kCloseTime, Vec2(0, 0))));
-        closeFan(items, 7, btnSettings, &Title::settingsOpen);
+        closeFan(items, 8, btnSettings, &Title::settingsOpen);
     }
 }
 
@@ -81,6 +105,15 @@ void Title::toggleMusic() {
     SoundManager::getInstance()->toggleBGMVol();
     playButtonSound();
     showSwitch(btnMusic, "btn-music", DataManager::getInstance()->musicOn);
+}
+
+void Title::toggleSymbols() {
+    if (busy || !settingsOpen) return;
+    DataManager* data = DataManager::getInstance();
+    data->symbolsOn = data->symbolsOn ? 0 : 1;
+    data->saveSettings();
+    playButtonSound();
+    showSwitch(btnSymbols, "btn-symbols", data->symbolsOn);
 }
 
 void Title::openTrophy() { Platform::kit().showAchievements(); }

@@ -13,7 +13,8 @@
 //
 // The box handles no touches itself: its buttons live in an engine menu, and the owner
 // keeps its own input quiet while the box is open. It is placed at the centre of the
-// visible area when created and keeps to it when the screen changes shape. Texts are
+// visible area when created and keeps to it when the screen changes shape. A back press
+// (engine::requestBack) is its Cancel, or its OK when it shows no Cancel. Texts are
 // shown as given (callers translate them).
 #include <functional>
 #include <string>

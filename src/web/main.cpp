@@ -61,6 +61,6 @@ int main() {
     engine::log("main: Corvanta %s starting in the browser", CORVANTA_VERSION);
     static std::unique_ptr<engine::ServicesKit> kit = servicesKit(frontEnd);
     frontEnd.setServicesKit(kit.get());
-    static GameApp app;
+    static GameApp app(GameApp::StartPoint{}, GameApp::StartSwitches{configString("symbols") == "1"});
     return frontEnd.run(app) ? 0 : 1;
 }

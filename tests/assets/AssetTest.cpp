@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "data/ColourSymbols.h"
+#include "data/DataManager.h"
+#include "scenes/play/BoardSymbols.h"
+#include "scenes/play/Game.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -77,6 +82,8 @@ const ImageCase kImages[] = {
     square("btn-more.png", 150, 12, "fan positions 170 apart"),
     square("btn-sound-0.png", 150, 12, "fan positions 170 apart"),
     square("btn-sound-1.png", 150, 12, "fan positions 170 apart"),
+    square("btn-symbols-0.png", 150, 12, "fan positions 170 apart"),
+    square("btn-symbols-1.png", 150, 12, "fan positions 170 apart"),
     square("btn-fb.png", 150, 12, "fan positions 170 apart"),
     square("btn-trophy.png", 150, 12, "fan positions 170 apart"),
     square("btn-privacy.png", 150, 12, "fan positions 170 apart"),
@@ -86,6 +93,13 @@ const ImageCase kImages[] = {
     square("btn-ok.png", 300, 20, "shown at 0.5 in a box"),
     square("btn-cancel.png", 300, 20, "shown at 0.5 in a box"),
     square("btn-rank.png", 112, 16, "beside a 128 high difficulty row"),
+    square("symbol-1.png", 72, 0, "half a piece; the smallest-cell test below is made for this size"),
+    square("symbol-2.png", 72, 0, "half a piece; the smallest-cell test below is made for this size"),
+    square("symbol-3.png", 72, 0, "half a piece; the smallest-cell test below is made for this size"),
+    square("symbol-4.png", 72, 0, "half a piece; the smallest-cell test below is made for this size"),
+    square("symbol-5.png", 72, 0, "half a piece; the smallest-cell test below is made for this size"),
+    square("symbol-6.png", 72, 0, "half a piece; the smallest-cell test below is made for this size"),
+    square("symbol-7.png", 72, 0, "half a piece; the smallest-cell test below is made for this size"),
 };
 
 struct SurfaceFree {
@@ -145,7 +159,8 @@ TEST(TintedImages, AreWhiteOrGreyOnly) {
     const char* tinted[] = {"whitepixel.png", "piece-3.png", "border-3.png", "btn-labelled-tile.png", "btn-retry.png", "btn-skip.png",
                             "base-1-0000.png", "base-1-1000.png", "base-1-0100.png", "base-1-0010.png",
                             "base-1-0001.png", "base-1-1010.png", "base-1-1001.png", "base-1-0110.png",
-                            "base-1-0101.png", "base-1-1111.png"};
+                            "base-1-0101.png", "base-1-1111.png", "symbol-1.png", "symbol-2.png",
+                            "symbol-3.png", "symbol-4.png", "symbol-5.png", "symbol-6.png", "symbol-7.png"};
     for (const char* name : tinted) {
         std::string error;
         Surface s = loadRgba(name, error);
@@ -266,12 +281,127 @@ double chroma(const SDL_Surface* s) {
 }
 
 TEST(Switches, OffLooksOff) {
-    for (const char* sw : {"btn-music", "btn-sound"}) {
+    for (const char* sw : {"btn-music", "btn-sound", "btn-symbols"}) {
         std::string error;
         Surface on = loadRgba(std::string(sw) + "-1.png", error);
         Surface off = loadRgba(std::string(sw) + "-0.png", error);
         ASSERT_TRUE(on && off) << error;
         EXPECT_LT(chroma(off.get()), 0.4 * chroma(on.get())) << sw << ": the off image should be grey";
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Colour symbols: told apart in grey at the smallest size the game draws them.
+
+// A symbol in grey on its piece, as a coverage map: 0 where the piece shows, 1 where the
+// symbol's ink does (the ink tints the white image; grey is Rec. 601 luma).
+struct GreySymbol {
+    int size = 0;
+    std::vector<double> coverage;
+    double inkGrey = 0, pieceGrey = 0;
+};
+
+double luma(double r, double g, double b) { return 0.299 * r + 0.587 * g + 0.114 * b; }
+
+GreySymbol greySymbol(int code, std::string& error) {
+    GreySymbol out;
+    Surface s = loadRgba(colour_symbols::imageFor(code), error);
+    if (!s) return out;
+    const engine::Color3B ink = colour_symbols::inkFor(code);
+    const engine::Color3B piece = DataManager::getPieceColor(code);
+    out.size = s->w;
+    out.inkGrey = luma(ink.r, ink.g, ink.b);
+    out.pieceGrey = luma(piece.r, piece.g, piece.b);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            const Pixel p = at(s.get(), x, y);
+            const double a = p.a / 255.0;
+            auto over = [&](double white, uint8_t inkChannel, uint8_t pieceChannel) {
+                return white / 255.0 * inkChannel * a + pieceChannel * (1 - a);
+            };
+            const double grey = luma(over(p.r, ink.r, piece.r), over(p.g, ink.g, piece.g), over(p.b, ink.b, piece.b));
+            out.coverage.push_back((grey - out.pieceGrey) / (out.inkGrey - out.pieceGrey));
+        }
+    return out;
+}
+
+// The symbol shrunk to n x n screen pixels, shifted by (dx, dy) pixels: each pixel the
+// mean of 8 x 8 samples, as a renderer's filtering averages what falls in it.
+std::vector<double> shrink(const GreySymbol& g, int n, double dx, double dy) {
+    constexpr int k = 8;
+    const double scale = double(g.size) / n;
+    std::vector<double> out(static_cast<size_t>(n) * n, 0.0);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            double sum = 0;
+            for (int j = 0; j < k; ++j)
+                for (int i = 0; i < k; ++i) {
+                    const int sx = static_cast<int>(std::floor((x + (i + 0.5) / k - dx) * scale));
+                    const int sy = static_cast<int>(std::floor((y + (j + 0.5) / k - dy) * scale));
+                    if (sx >= 0 && sy >= 0 && sx < g.size && sy < g.size) sum += g.coverage[sy * g.size + sx];
+                }
+            out[y * n + x] = sum / (k * k);
+        }
+    return out;
+}
+
+// 0 for the same picture, 1 for pictures with nothing in common (1 - the IoU of the grey
+// coverages).
+double difference(const std::vector<double>& a, const std::vector<double>& b) {
+    double both = 0, either = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        both += std::min(a[i], b[i]);
+        either += std::max(a[i], b[i]);
+    }
+    return either > 0 ? 1 - both / either : 0;
+}
+
+// How far `a` is from the symbol `g` wherever `g` stands within a pixel of it, in
+// quarter-pixel steps: the shapes' own difference, whatever their positions on screen.
+double shapeDifference(const std::vector<double>& a, const GreySymbol& g, int n) {
+    double best = 1;
+    for (int j = -4; j <= 4; ++j)
+        for (int i = -4; i <= 4; ++i) best = std::min(best, difference(a, shrink(g, n, i / 4.0, j / 4.0)));
+    return best;
+}
+
+// The smallest cell the game draws is a six-column board on a 360 x 640 phone: 1080
+// design units across 360 CSS pixels, 3 units a pixel, taken at pixel ratio 1. There a
+// piece on a wrong cell (0.7) carries a symbol of about 17 pixels, a target's mark is
+// about 13. Any two symbols must differ there well beyond what the same symbol differs
+// from itself drawn at another position within a pixel.
+TEST(ColourSymbolImages, StayApartInGreyAtTheSmallestCell) {
+    constexpr double kUnitsPerPixel = 1080.0 / 360.0;
+    constexpr double kMinDifference = 0.25;
+    constexpr double kTimesNoise = 2.5;
+    std::vector<GreySymbol> symbols;
+    for (int code = colour_symbols::kFirstColour; code <= colour_symbols::kLastColour; ++code) {
+        std::string error;
+        symbols.push_back(greySymbol(code, error));
+        ASSERT_GT(symbols.back().size, 0) << colour_symbols::imageFor(code) << ": " << error;
+        // The symbol shows in grey at all: its ink and its piece are far apart in grey.
+        EXPECT_GT(std::abs(symbols.back().inkGrey - symbols.back().pieceGrey), 255 * 0.25)
+            << colour_symbols::imageFor(code);
+    }
+    const struct {
+        const char* where;
+        double scale;
+    } sizes[] = {{"on a piece on a wrong cell", Game::kWrongSpotScale}, {"as a target's mark", board_symbols::kMarkScale}};
+    for (const auto& size : sizes) {
+        const int n = static_cast<int>(std::lround(symbols[0].size * size.scale / kUnitsPerPixel));
+        SCOPED_TRACE(std::string(size.where) + ", " + std::to_string(n) + " pixels");
+        double noise = 0;
+        std::vector<std::vector<double>> shrunk;
+        for (const GreySymbol& g : symbols) {
+            shrunk.push_back(shrink(g, n, 0, 0));
+            noise = std::max(noise, shapeDifference(shrink(g, n, 0.37, 0.61), g, n));
+        }
+        for (size_t a = 0; a < symbols.size(); ++a)
+            for (size_t b = a + 1; b < symbols.size(); ++b) {
+                const double d = shapeDifference(shrunk[a], symbols[b], n);
+                EXPECT_GE(d, kMinDifference) << "colours " << a + 1 << " and " << b + 1;
+                EXPECT_GE(d, kTimesNoise * noise) << "colours " << a + 1 << " and " << b + 1 << ", noise " << noise;
+            }
     }
 }
 

@@ -22,7 +22,7 @@ std::string key(const char* format, int index) {
 // Every key the store writes.
 std::vector<std::string> allKeys() {
     using namespace progress;
-    std::vector<std::string> keys = {kKeyMusic, kKeySound, kKeyCoins, kKeyCoinsCheck, kKeyUnlockedGroups,
+    std::vector<std::string> keys = {kKeyMusic, kKeySound, kKeySymbols, kKeyCoins, kKeyCoinsCheck, kKeyUnlockedGroups,
                                      kKeyUnlockedGroupsCheck};
     for (int i = 0; i < DataManager::kNumStages; ++i) {
         keys.push_back(key(kKeyClearedFormat, i));
@@ -111,6 +111,7 @@ TEST_F(ProgressStore, FirstLaunchTakesDefaultsAndSavesOnceAfterReadingEverything
     for (int32_t t : d.taBest) EXPECT_EQ(t, 999);
     EXPECT_EQ(d.musicOn, 1);
     EXPECT_EQ(d.soundOn, 1);
+    EXPECT_EQ(d.symbolsOn, 0);  // the colours alone, until the player asks for symbols
 
     // unlockedGroups and taBest failed their checks: one save, after the last read.
     const auto& events = platform_.store.events;
@@ -256,14 +257,45 @@ TEST_F(ProgressStore, LoadCoinAloneResavesOnlyTheCoins) {
 TEST_F(ProgressStore, SettingsHaveNoCheck) {
     platform_.store.values[progress::kKeyMusic] = 0;
     platform_.store.values[progress::kKeySound] = 0;
+    platform_.store.values[progress::kKeySymbols] = 1;
     DataManager d;
     d.loadSettings();
     EXPECT_EQ(d.musicOn, 0);
     EXPECT_EQ(d.soundOn, 0);
+    EXPECT_EQ(d.symbolsOn, 1);
     d.soundOn = 1;
+    d.symbolsOn = 0;
     d.saveSettings();
     EXPECT_EQ(platform_.store.values[progress::kKeySound], 1);
+    EXPECT_EQ(platform_.store.values[progress::kKeySymbols], 0);
     EXPECT_EQ(platform_.store.events.back(), "flush");
+}
+
+// The symbols switch survives a restart whichever save wrote it (the switch's own, or a
+// whole save after a stage), and switched off again it stays off.
+TEST_F(ProgressStore, SymbolsSwitchIsKeptAcrossARestart) {
+    const std::function<void(DataManager&)> saves[] = {
+        [](DataManager& d) { d.saveSettings(); },
+        [](DataManager& d) { d.saveData(); },
+    };
+    for (size_t i = 0; i < std::size(saves); ++i) {
+        SCOPED_TRACE(i == 0 ? "saveSettings" : "saveData");
+        platform_.store.values.clear();
+        {
+            DataManager before;
+            before.loadData();
+            before.symbolsOn = 1;
+            saves[i](before);
+        }
+        DataManager after;
+        after.loadData();
+        EXPECT_EQ(after.symbolsOn, 1);
+        after.symbolsOn = 0;
+        after.saveSettings();
+        DataManager third;
+        third.loadData();
+        EXPECT_EQ(third.symbolsOn, 0);
+    }
 }
 
 TEST_F(ProgressStore, AClearedStageIsLostWithoutASave) {

@@ -49,6 +49,8 @@ TEST(CommandLine, GoodOptionsFillTheFrontEndConfig) {
     EXPECT_FALSE(fe.fullscreen);
     EXPECT_EQ(fe.screenshot, "shot.png");
     EXPECT_EQ(fe.frames, 12);
+    EXPECT_FALSE(p.options.symbols);
+    EXPECT_TRUE(parse({"--symbols"}).options.symbols);
 
     Parsed none = parse({});
     ASSERT_FALSE(none.exit);
@@ -98,7 +100,7 @@ TEST(CommandLine, HelpAndVersionExitWithZero) {
     EXPECT_EQ(help.exit, 0);
     for (const char* option : {"--lang", "--portrait", "--landscape", "--window", "--fullscreen", "--data-dir",
                                "--mute", "--offscreen", "--screenshot", "--frames", "--version", "--mode", "--stage",
-                               "--difficulty", "--scene", "--seed", "--scores-url"}) {
+                               "--difficulty", "--scene", "--seed", "--scores-url", "--symbols"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     Parsed version = parse({"--version"});

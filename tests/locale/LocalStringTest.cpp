@@ -43,6 +43,7 @@ const Row kRows[] = {
     {"Can you solve this ?", "您解得开此关吗？", "あなたはこのパズルを\n解くことができますか？"},
     {"Well Done!\nTry Another?", "请再接再厉！", "もう一度試してみましょう！"},
     {"A test of memory, Corvanta style", "Corvanta + 考记忆力！", "あなたの記憶をテストしてください！"},
+    {"Symbols", "符号", "記号"},
 };
 
 std::string missingLine(const std::string& text) {

@@ -368,27 +368,35 @@ TEST_F(NameEditingTest, WithoutTheServiceTheScreenSaysSoAndTheOldNameStays) {
 }
 
 TEST_F(NameEditingTest, CancelOrAnEditingEndedWithoutDoneSendsNothing) {
+    enum class Way { Button, Escape, Back };
     struct Case {
         const char* name;
-        bool viaButton;
+        Way way;
     };
-    for (const Case c : {Case{"Cancel", true}, Case{"Escape", false}}) {
+    for (const Case c : {Case{"Cancel", Way::Button}, Case{"Escape", Way::Escape}, Case{"a back press", Way::Back}}) {
         SCOPED_TRACE(c.name);
         kit = makeKit();
         openSignedIn();
         const int endsBefore = textInput.ends;
         openEditor();
         textInput.type("Ann");
-        if (c.viaButton) {
-            tapNow(geometry().cancelButton);
+        switch (c.way) {
+            case Way::Button: tapNow(geometry().cancelButton); break;
+            case Way::Escape: textInput.finish(false); break;
+            case Way::Back: EXPECT_TRUE(engine::requestBack()); break;
+        }
+        if (c.way != Way::Escape) {
             EXPECT_EQ(textInput.ends, endsBefore + 1);
-        } else {
-            textInput.finish(false);
         }
         env.stepFrames(3);
         EXPECT_TRUE(nameRequests().empty());
         EXPECT_EQ(barValue(), "Player 1");
         EXPECT_FALSE(shows("Ann"));
+        // One level at a time: the leaderboard stays, and the next press closes it.
+        ASSERT_NE(kit->local().openOverlay(), nullptr);
+        EXPECT_TRUE(engine::requestBack());
+        EXPECT_EQ(kit->local().openOverlay(), nullptr);
+        EXPECT_FALSE(engine::requestBack());
     }
 }
 

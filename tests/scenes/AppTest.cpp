@@ -176,5 +176,29 @@ TEST_F(AppTest, StartPointsForTheCommandLine) {
     }
 }
 
+// --symbols (and ?symbols=1 in the browser) turns the switch on as the panel would: kept
+// for the next run, with the other switches as the player left them. Without it the
+// switch stays as saved.
+TEST_F(AppTest, StartSwitchTurnsSymbolsOnAndKeepsThem) {
+    data()->soundOn = 0;
+    data()->musicOn = 0;
+    data()->saveSettings();
+    for (bool symbols : {false, true}) {
+        SCOPED_TRACE(symbols ? "with symbols" : "without");
+        GameApp app(GameApp::StartPoint{GameApp::Start::Title}, GameApp::StartSwitches{symbols});
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        env.frame();
+        ASSERT_NE(current<Title>(), nullptr);
+        EXPECT_EQ(data()->symbolsOn, symbols ? 1 : 0);
+        resetProgress();  // the next run
+        EXPECT_EQ(data()->symbolsOn, symbols ? 1 : 0);
+        EXPECT_EQ(data()->soundOn, 0);
+        EXPECT_EQ(data()->musicOn, 0);
+        env.director()->reset();
+        env.director()->setOpenGLView(engine::GLView::create("corvanta-test"));
+        env.setFrameSize(1280, 1920);
+    }
+}
+
 }  // namespace
 }  // namespace scenetest

@@ -58,7 +58,7 @@ TEST_F(TitleTest, LaysOutTheCardAndButtonsAfterTheIntro) {
     EXPECT_FALSE(title->busy);
     // Every fan item waits hidden at scale 0.
     for (auto* item : {title->btnEndless, title->btnTimeAttack, title->btnBlind, title->btnReBlind, title->btnSound,
-                       title->btnMusic, title->btnCredit, title->btnPrivacy}) {
+                       title->btnMusic, title->btnSymbols, title->btnCredit, title->btnPrivacy}) {
         EXPECT_FALSE(item->isVisible());
         EXPECT_EQ(item->getScale(), 0);
     }
@@ -233,8 +233,8 @@ TEST_F(TitleTest, APressWhileAFanFoldsReopensItAndPicksNothing) {
         {"modes", &Title::btnExtraModes, &Title::modesOpen,
          {&Title::btnEndless, &Title::btnTimeAttack, &Title::btnBlind, &Title::btnReBlind}},
         {"settings", &Title::btnSettings, &Title::settingsOpen,
-         {&Title::btnCredit, &Title::btnMusic, &Title::btnMore, &Title::btnSound, &Title::btnFB, &Title::btnTrophy,
-          &Title::btnPrivacy}},
+         {&Title::btnCredit, &Title::btnSymbols, &Title::btnMusic, &Title::btnMore, &Title::btnSound, &Title::btnFB,
+          &Title::btnTrophy, &Title::btnPrivacy}},
     };
     for (const Fan& fan : fans) {
         for (int frames : {0, 1, 3, 6, 9, 12, 18, 30}) {
@@ -273,6 +273,7 @@ TEST_F(TitleTest, SettingsFanOpensRightOfItsButton) {
     Title* title = startTitle();
     open(title->btnSettings);
     EXPECT_EQ(title->mainMenu->getPosition(), Vec2(-200, 0));
+    EXPECT_EQ(title->btnSymbols->getPosition(), Vec2(520, 505));
     EXPECT_EQ(title->btnCredit->getPosition(), Vec2(350, 420));
     EXPECT_EQ(title->btnMusic->getPosition(), Vec2(520, 335));
     EXPECT_EQ(title->btnMore->getPosition(), Vec2(350, 250));
@@ -312,6 +313,42 @@ TEST_F(TitleTest, SoundSwitchImageFollowsEachChangeAndSurvivesARestart) {
     EXPECT_EQ(data()->soundOn, 1);
 }
 
+TEST_F(TitleTest, SymbolsSwitchStartsOffFollowsEachChangeAndSurvivesARestart) {
+    for (const char* language : {"en", "zh", "ja"}) {
+        SCOPED_TRACE(language);
+        env.app.language = language;
+        env.store.values.clear();
+        resetProgress();
+        Title* title = startTitle();
+        EXPECT_TRUE(shows(title->btnSymbols, "btn-symbols-0.png"));
+        const std::string word = std::string(language) == "zh" ? "符号" : std::string(language) == "ja" ? "記号" : "Symbols";
+        bool worded = false;
+        for (engine::Node* child : title->btnSymbols->getChildren()) {
+            if (auto* label = dynamic_cast<engine::Label*>(child)) worded = worded || label->getString() == word;
+        }
+        EXPECT_TRUE(worded) << "the switch says what it does";
+        open(title->btnSettings);
+        const int before = clicks();
+
+        tap(title->btnSymbols);
+        EXPECT_EQ(data()->symbolsOn, 1);
+        EXPECT_EQ(clicks(), before + 1);
+        EXPECT_TRUE(shows(title->btnSymbols, "btn-symbols-1.png"));
+        EXPECT_EQ(title->btnSymbols->getSelectedImage()->getColor(), Title::kPressedTint);
+
+        resetProgress();  // a restart reads the saved switch
+        title = startTitle();
+        EXPECT_EQ(data()->symbolsOn, 1);
+        EXPECT_TRUE(shows(title->btnSymbols, "btn-symbols-1.png"));
+        open(title->btnSettings);
+        tap(title->btnSymbols);
+        EXPECT_EQ(data()->symbolsOn, 0);
+        EXPECT_TRUE(shows(title->btnSymbols, "btn-symbols-0.png"));
+        resetProgress();
+        EXPECT_EQ(data()->symbolsOn, 0);
+    }
+}
+
 TEST_F(TitleTest, MusicSwitchKeepsTheTrackRunningAtZeroVolume) {
     Title* title = startTitle();
     open(title->btnSettings);
@@ -344,8 +381,10 @@ TEST_F(TitleTest, CreditsBoxMakesTheTitleBusyUntilOk) {
     // While the box is open the panel's buttons do nothing; the trophy button still answers.
     const int before = clicks();
     tap(title->btnSound);
+    tap(title->btnSymbols);
     tap(title->btnPlay);
     EXPECT_EQ(data()->soundOn, 1);
+    EXPECT_EQ(data()->symbolsOn, 0);
     EXPECT_EQ(clicks(), before);
     env.step(1.0f);
     EXPECT_EQ(current<Title>(), title);

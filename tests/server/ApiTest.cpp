@@ -362,13 +362,13 @@ TEST_P(Api, RateLimitsAnswer429WithRetryAfter) {
     const TestPlayer a = signIn(), b = signIn();
     ApiResponse r = call("POST", "/v1/players", "{}");
     EXPECT_EQ(r.status, 429) << "a third sign-up from one address";
-    EXPECT_EQ(findHeader(r.headers, "Retry-After"), "45");
+    EXPECT_EQ(findHeader(r.headers, "Retry-After"), "5") << "when the oldest slot of the minute drops out";
     EXPECT_EQ(parse(r)["error"], "rate_limited");
 
     for (int i = 0; i < 3; ++i) EXPECT_EQ(call("GET", "/v1/players/me", "", a.token).status, 200);
     r = call("GET", "/v1/players/me", "", a.token);
     EXPECT_EQ(r.status, 429) << "a fourth request from one token";
-    EXPECT_EQ(findHeader(r.headers, "Retry-After"), "45");
+    EXPECT_EQ(findHeader(r.headers, "Retry-After"), "5");
     EXPECT_EQ(call("GET", "/v1/players/me", "", b.token).status, 200) << "another token has its own count";
     EXPECT_EQ(call("GET", "/v1/players/me", "", b.token, {}, "192.0.2.7").status, 200) << "from elsewhere";
     // Nine requests from 127.0.0.1 so far: its address count is spent.
@@ -376,10 +376,11 @@ TEST_P(Api, RateLimitsAnswer429WithRetryAfter) {
     EXPECT_EQ(r.status, 429);
     EXPECT_EQ(call("GET", "/v1/boards/taeasy", "", "", {}, "192.0.2.7").status, 200);
 
-    now_ += 44;  // one second before the window ends
+    now_ += 44;  // one second before a slot ends
     r = call("GET", "/v1/players/me", "", a.token);
+    EXPECT_EQ(r.status, 429);
     EXPECT_EQ(findHeader(r.headers, "Retry-After"), "1");
-    now_ += 1;  // the next window
+    now_ += 21;  // the first slot has left the minute (the refused requests since count)
     EXPECT_EQ(call("GET", "/v1/players/me", "", a.token).status, 200);
     EXPECT_EQ(call("POST", "/v1/players", "{}").status, 201);
 
@@ -396,6 +397,57 @@ TEST_P(Api, RateLimitsAnswer429WithRetryAfter) {
     r = call("POST", "/v1/players/me/stars", json{{"stars", 2}, {"key", freshKey()}}.dump(), b.token);
     EXPECT_EQ(r.status, 429);
     EXPECT_EQ(parse(call("GET", "/v1/players/me", "", b.token))["stars"], 40);
+}
+
+TEST_P(Api, APlayersOlderResultsGoAsNewOnesCome) {
+    configure([](auto& c) { c.limits.keepResults = 2; });
+    const TestPlayer p = signIn();
+    for (const char* key : {"kept-best-1", "pruned-2", "kept-three", "kept-four"})
+        ASSERT_EQ(submit(p, "taeasy", shortestSolve(0), key).status, 201) << key;
+    EXPECT_TRUE(store_->hasResult(p.id, "kept-best-1")) << "the first result with the best score";
+    EXPECT_FALSE(store_->hasResult(p.id, "pruned-2"));
+    EXPECT_TRUE(store_->hasResult(p.id, "kept-three"));
+    EXPECT_TRUE(store_->hasResult(p.id, "kept-four"));
+    EXPECT_EQ(parse(call("GET", "/v1/boards/taeasy", "", p.token))["me"]["rank"], 1) << "the best stays";
+}
+
+TEST_P(Api, NoMinuteLetsMoreThanTheLimitThrough) {
+    configure([](auto& c) {
+        c.limits.perToken = 4;
+        c.limits.perAddress = 100000;
+    });
+    const TestPlayer p = signIn();
+    now_ += 44 - 15;  // the last second of a clock minute
+    std::vector<long long> accepted;
+    const auto send = [&] {
+        if (call("GET", "/v1/players/me", "", p.token).status == 200) accepted.push_back(now_);
+    };
+    // The whole limit at the end of one clock minute, then more at the start of the next.
+    for (int i = 0; i < 4; ++i) send();
+    now_ += 2;
+    for (int i = 0; i < 4; ++i) send();
+    EXPECT_EQ(accepted.size(), 4u) << "the boundary of a clock minute lets nothing more through";
+    // Then one request a second for two minutes: refused requests count as well, so a
+    // flood stays refused until it stops.
+    for (int s = 0; s < 120; ++s, ++now_) send();
+    for (size_t i = 0; i + 4 < accepted.size(); ++i)
+        EXPECT_GE(accepted[i + 4] - accepted[i], 60) << "five accepted within a minute, from " << accepted[i];
+    // A client that keeps to the limit over 65 seconds is never refused.
+    now_ += 65;
+    for (int i = 0; i < 20; ++i, now_ += 17) {
+        EXPECT_EQ(call("GET", "/v1/players/me", "", p.token).status, 200) << i;
+    }
+}
+
+TEST_P(Api, AnIPv6AddressIsLimitedWithItsSlash64) {
+    configure([](auto& c) { c.limits.perAddress = 3; });
+    const auto from = [&](const std::string& peer) { return call("GET", "/v1/boards/taeasy", "", "", {}, peer).status; };
+    EXPECT_EQ(from("2001:db8:1:2::1"), 200);
+    EXPECT_EQ(from("2001:db8:1:2::2"), 200);
+    EXPECT_EQ(from("2001:db8:1:2:ffff:1:2:3"), 200);
+    EXPECT_EQ(from("2001:db8:1:2::4"), 429) << "the fourth from one /64";
+    EXPECT_EQ(from("2001:db8:1:3::1"), 200) << "the next /64 has its own count";
+    EXPECT_EQ(from("203.0.113.1"), 200);
 }
 
 TEST_P(Api, ForwardedAddressCountsOnlyBehindATrustedProxy) {
@@ -416,6 +468,13 @@ TEST_P(Api, ForwardedAddressCountsOnlyBehindATrustedProxy) {
     EXPECT_EQ(from("198.51.100.9", "203.0.113.3"), 200);
     EXPECT_EQ(from("198.51.100.9", "203.0.113.4"), 200);
     EXPECT_EQ(from("198.51.100.9", "203.0.113.5"), 429);
+    // A hop that is not an address counts as the proxy, and is logged once.
+    EXPECT_EQ(from("10.1.1.1", "not-an-address"), 200);
+    EXPECT_EQ(from("10.1.1.1", "also <bad>"), 200);
+    EXPECT_EQ(from("10.1.1.1", "203.0.113.9, unknown"), 429);
+    EXPECT_EQ(std::count_if(events_.begin(), events_.end(),
+                            [](const std::string& e) { return e.find("not an address") != std::string::npos; }),
+              1);
 }
 
 TEST_P(Api, CorsAdmitsTheConfiguredOriginsOnly) {
@@ -481,7 +540,19 @@ TEST_P(Api, UnknownPathsAndWrongMethods) {
 TEST_P(Api, HealthNamesTheSchema) {
     const ApiResponse r = call("GET", "/v1/health");
     EXPECT_EQ(r.status, 200);
-    EXPECT_EQ(parse(r), (json{{"ok", true}, {"schema", 2}}));
+    EXPECT_EQ(parse(r), (json{{"ok", true}, {"schema", 3}}));
+}
+
+TEST_P(Api, ReadyUntilTheDrainBegins) {
+    ApiResponse r = call("GET", "/v1/ready");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(parse(r), (json{{"ok", true}}));
+    EXPECT_EQ(call("POST", "/v1/ready").status, 405);
+    service_->beginDrain();
+    r = call("GET", "/v1/ready");
+    EXPECT_EQ(r.status, 503);
+    EXPECT_EQ(parse(r)["cause"], "the service is stopping");
+    EXPECT_EQ(call("GET", "/v1/health").status, 200) << "the process still runs";
 }
 
 TEST_P(Api, EventLogNamesPlayersNeverTokens) {
@@ -503,7 +574,7 @@ TEST_P(Api, RestartKeepsEverything) {
     ASSERT_EQ(call("POST", "/v1/players/me/stars", R"({"stars": 7, "key": "stars-before"})", p.token).status, 201);
     ASSERT_EQ(call("POST", "/v1/players/me/achievements/stagemodeclear", R"({"key": "unlock-before"})", p.token).status, 201);
     reopen();
-    EXPECT_EQ(parse(call("GET", "/v1/health"))["schema"], 2);
+    EXPECT_EQ(parse(call("GET", "/v1/health"))["schema"], 3);
     EXPECT_EQ(parse(call("GET", "/v1/players/me", "", p.token)), (json{{"id", p.id}, {"name", "Ann"}, {"stars", 7}}));
     EXPECT_EQ(parse(call("GET", "/v1/boards/tahard", "", p.token))["me"],
               (json{{"rank", 1}, {"id", p.id}, {"name", "Ann"}, {"score", 28}, {"tied", 0}}));

@@ -9,11 +9,15 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
+#include <regex>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "HttpServer.h"
+#include "RequestLog.h"
 #include "ScoreService.h"
 #include "Solutions.h"
 #include "StoreKinds.h"
@@ -30,11 +34,14 @@ protected:
         store_ = openSqliteStore(folder_.path());
         ServiceConfig config;
         config.origins = {"https://corvanta.example"};
+        config.limits.keepResults = 100000;  // every submission stays, to be checked
         config.log = [this](const std::string& line) { record(line); };
+        config.metrics = &metrics_;
         service_ = std::make_unique<ScoreService>(*store_, config);
         HttpOptions options;
         options.port = 0;
         options.threads = 16;
+        options.metrics = &metrics_;
         options.log = [this](const std::string& line) { record(line); };
         server_ = std::make_unique<HttpServer>(*service_, options);
         port_ = server_->bind();
@@ -79,6 +86,7 @@ protected:
     }
 
     scorestest::TempFolder folder_;
+    Metrics metrics_;
     std::unique_ptr<ScoreStore> store_;
     std::unique_ptr<ScoreService> service_;
     std::unique_ptr<HttpServer> server_;
@@ -195,9 +203,12 @@ TEST_F(Http, LogHasOneLinePerRequestAndNoSecrets) {
     // Each request comes on a connection of its own, so that their lines may come in
     // any order (a line is written after its answer).
     EXPECT_EQ(lines[0], "signed in player " + std::to_string(id)) << "written before the answer";
+    // A request line: the UTC time, the request's facts, its request id.
+    const std::regex requestLine(R"((\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z) (.*ms 127\.0\.0\.1) id=[0-9a-f]+-[0-9a-f]+)");
     const auto count = [&](const std::string& prefix) {
         return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-            return l.rfind(prefix, 0) == 0 && l.size() > prefix.size() && l.find("ms 127.0.0.1") != std::string::npos;
+            std::smatch m;
+            return std::regex_match(l, m, requestLine) && m[2].str().rfind(prefix, 0) == 0;
         });
     };
     EXPECT_EQ(count("POST /v1/players 201 "), 1);
@@ -212,6 +223,93 @@ TEST_F(Http, LogHasOneLinePerRequestAndNoSecrets) {
                                           std::string("qqqq")})
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
+}
+
+TEST_F(Http, RequestIdIsKeptWhenSaneAndEchoed) {
+    auto c = client();
+    auto r = c.Get("/v1/health", {{"X-Request-Id", "trace-42.a"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->get_header_value("X-Request-Id"), "trace-42.a");
+    for (const char* insane : {"two words", "<b>", ""}) {
+        r = c.Get("/v1/health", {{"X-Request-Id", insane}});
+        ASSERT_TRUE(r);
+        const std::string made = r->get_header_value("X-Request-Id");
+        EXPECT_TRUE(isSaneRequestId(made)) << made;
+        EXPECT_NE(made, insane);
+    }
+    std::vector<std::string> lines;
+    for (int i = 0; i < 100 && (lines = log()).size() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find(" id=trace-42.a"), std::string::npos) << lines[0];
+}
+
+// The samples of a Prometheus text answer by name and labels ("name{a=\"b\"}"); every
+// line must be a comment or a sample.
+std::map<std::string, double> parseMetrics(const std::string& text) {
+    std::map<std::string, double> samples;
+    std::istringstream lines(text);
+    std::string line;
+    const std::regex sample(R"(([a-z_]+(\{[a-z_]+="[^"]*"(,[a-z_]+="[^"]*")*\})?) (-?[0-9.e+-]+|\+Inf))");
+    while (std::getline(lines, line)) {
+        if (line.rfind("# HELP ", 0) == 0 || line.rfind("# TYPE ", 0) == 0) continue;
+        std::smatch m;
+        EXPECT_TRUE(std::regex_match(line, m, sample)) << "not a sample: " << line;
+        if (!m.empty()) samples[m[1]] = std::stod(m[4]);
+    }
+    return samples;
+}
+
+TEST_F(Http, MetricsCountRoutesStatusesLatencyAndResults) {
+    auto c = client();
+    const auto [token, id] = signIn(c);
+    c.Post("/v1/boards/taeasy/results", bearer(token),
+           json{{"moves", scorestest::shortestSolve(0)}, {"key", "metrics-key-1"}}.dump(), "application/json");
+    c.Post("/v1/boards/taeasy/results", bearer(token), json{{"moves", "U"}, {"key", "metrics-key-2"}}.dump(),
+           "application/json");
+    c.Get("/v1/boards/tahard");
+    c.Get("/v1/boards/nowhere");
+    c.Get("/no/such/path/12345");
+    auto r = c.Get("/metrics");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->get_header_value("Content-Type"), "text/plain; version=0.0.4; charset=utf-8");
+    auto m = parseMetrics(r->body);
+    const auto requests = [&](const std::string& route, int status) {
+        return m["corvanta_http_requests_total{route=\"" + route + "\",status=\"" + std::to_string(status) + "\"}"];
+    };
+    EXPECT_EQ(requests("POST /v1/players", 201), 1);
+    EXPECT_EQ(requests("POST /v1/boards/*/results", 201), 1);
+    EXPECT_EQ(requests("POST /v1/boards/*/results", 400), 1);
+    EXPECT_EQ(requests("GET /v1/boards/*", 200), 1);
+    EXPECT_EQ(requests("GET /v1/boards/*", 404), 1) << "a board that is not there counts under its route";
+    EXPECT_EQ(requests("unmatched", 404), 1) << "a path of no route is never a label of its own";
+    for (const auto& [name, value] : m) EXPECT_EQ(name.find("12345"), std::string::npos) << name;
+    EXPECT_EQ(m["corvanta_results_total{outcome=\"verified\"}"], 1);
+    EXPECT_EQ(m["corvanta_results_total{outcome=\"refused\"}"], 1);
+    EXPECT_EQ(m["corvanta_workers{state=\"size\"}"], 16);
+    EXPECT_EQ(m["corvanta_workers{state=\"busy\"}"], 0);
+    EXPECT_GE(m["corvanta_http_connections"], 1);
+
+    // The histogram: cumulative buckets, +Inf the count, the count every request so far.
+    double previous = 0;
+    for (double le : Metrics::kBuckets) {
+        std::ostringstream name;
+        name << "corvanta_http_request_duration_seconds_bucket{le=\"" << le << "\"}";
+        ASSERT_TRUE(m.count(name.str())) << name.str();
+        EXPECT_GE(m[name.str()], previous);
+        previous = m[name.str()];
+    }
+    EXPECT_EQ(m["corvanta_http_request_duration_seconds_bucket{le=\"+Inf\"}"], 6);
+    EXPECT_EQ(m["corvanta_http_request_duration_seconds_count"], 6);
+    EXPECT_GT(m["corvanta_http_request_duration_seconds_sum"], 0);
+
+    // A forwarded request (a proxy on this machine) does not see them.
+    r = c.Get("/metrics", {{"X-Forwarded-For", "203.0.113.9"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 404);
+    m = parseMetrics(client().Get("/metrics")->body);
+    EXPECT_EQ(m["corvanta_http_requests_total{route=\"GET /metrics\",status=\"200\"}"], 1);
+    EXPECT_EQ(m["corvanta_http_requests_total{route=\"GET /metrics\",status=\"404\"}"], 1);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST(KilledProgram, LosesNoAcknowledgedSubmission) {
     scorestest::TempFolder folder;
     scorestest::ScoreServiceProcess program(CORVANTA_SCORES_PROGRAM,
                                             {"--data", folder.path(), "--limit-token", "100000", "--limit-address",
-                                             "100000", "--limit-signup", "1000"},
+                                             "100000", "--limit-signup", "1000", "--keep-results", "100000"},
                                             std::filesystem::path(folder.path()) / "service.log");
     ASSERT_TRUE(program.start()) << program.error();
 

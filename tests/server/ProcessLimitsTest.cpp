@@ -1,9 +1,12 @@
-// The program as a child process under requests that would take its memory: a 64 MiB
-// chunked body, a 64 MiB body with its length, a million headers. Each is refused while it
-// is read, and the process's resident memory (and its peak) stays where it was.
+// The program as a child process under what would take it down: requests that would take
+// its memory (a 64 MiB chunked body, a 64 MiB body with its length, a million headers),
+// each refused while it is read with the process's resident memory (and its peak) where it
+// was; and a disk that takes no more writes, which makes it not ready but still alive.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "RawConnection.h"
@@ -72,6 +75,40 @@ TEST(ServiceMemory, OversizedRequestsAreRefusedWhileTheyAreRead) {
     scorestest::RawConnection after(program.port());
     after.send(health);
     EXPECT_EQ(scorestest::firstStatus(after.readAnswers(1, 5s)), 200);
+    EXPECT_EQ(program.stop(), 0);
+}
+
+// The answer to one GET, as status and JSON body.
+std::pair<int, nlohmann::json> get(int port, const std::string& path) {
+    scorestest::RawConnection client(port);
+    client.send("GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    const std::string answer = client.readAnswers(1, 10s);
+    const auto body = answer.find("\r\n\r\n");
+    if (body == std::string::npos) return {0, nullptr};
+    return {scorestest::firstStatus(answer), nlohmann::json::parse(answer.substr(body + 4), nullptr, false)};
+}
+
+TEST(ServiceReadiness, ADiskThatTakesNoMoreWritesMakesItNotReadyButAlive) {
+    scorestest::TempFolder folder;
+    scorestest::ScoreServiceProcess program(CORVANTA_SCORES_PROGRAM, {"--data", folder.path()},
+                                            std::filesystem::path(folder.path()) / "service.log");
+    ASSERT_TRUE(program.start()) << program.error();
+    EXPECT_EQ(get(program.port(), "/v1/ready").first, 200);
+
+    // A file-size limit of one byte on the service: every write to its files fails, as
+    // on a full disk.
+    rlimit original{};
+    ASSERT_EQ(prlimit(program.pid(), RLIMIT_FSIZE, nullptr, &original), 0);
+    rlimit full = original;
+    full.rlim_cur = 1;
+    ASSERT_EQ(prlimit(program.pid(), RLIMIT_FSIZE, &full, nullptr), 0);
+    const auto [status, body] = get(program.port(), "/v1/ready");
+    EXPECT_EQ(status, 503);
+    EXPECT_NE(body.value("cause", "").find("cannot be written"), std::string::npos) << body.dump();
+    EXPECT_EQ(get(program.port(), "/v1/health").first, 200) << "the process runs";
+
+    ASSERT_EQ(prlimit(program.pid(), RLIMIT_FSIZE, &original, nullptr), 0);
+    EXPECT_EQ(get(program.port(), "/v1/ready").first, 200) << "ready again once writes succeed";
     EXPECT_EQ(program.stop(), 0);
 }
 

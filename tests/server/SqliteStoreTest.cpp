@@ -43,13 +43,13 @@ TEST(SqliteStore, FileIsMadeInItsFolderAndMigratedOnce) {
     const fs::path folder = fs::path(tmp.path()) / "nested" / "data";
     for (int i = 0; i < 3; ++i) {
         auto store = openSqliteStore(folder.string());
-        EXPECT_EQ(store->schemaVersion(), 2);
+        EXPECT_EQ(store->schemaVersion(), 3);
         store->createPlayer(sha256Hex(newToken()), std::nullopt, 100 + i);
     }
     const fs::path db = folder / "scores.sqlite";
     ASSERT_TRUE(fs::exists(db));
-    EXPECT_EQ(countRows(db, "SELECT COUNT(*) FROM schema_version"), 2);
-    EXPECT_EQ(countRows(db, "SELECT MAX(version) FROM schema_version"), 2);
+    EXPECT_EQ(countRows(db, "SELECT COUNT(*) FROM schema_version"), 3);
+    EXPECT_EQ(countRows(db, "SELECT MAX(version) FROM schema_version"), 3);
     EXPECT_EQ(countRows(db, "SELECT COUNT(*) FROM players"), 3);
     EXPECT_EQ(countRows(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'bests_by_score'"), 1);
 }
@@ -80,7 +80,7 @@ TEST(SqliteStore, BadFilesAreRefusedWithAStoreError) {
     openSqliteStore(newer.string());
     sqlite3* h = nullptr;
     sqlite3_open((newer / "scores.sqlite").c_str(), &h);
-    sqlite3_exec(h, "INSERT INTO schema_version VALUES (3, 0)", nullptr, nullptr, nullptr);
+    sqlite3_exec(h, "INSERT INTO schema_version VALUES (4, 0)", nullptr, nullptr, nullptr);
     sqlite3_close(h);
     EXPECT_THROW(openSqliteStore(newer.string()), StoreError) << "a newer schema is not touched";
 
@@ -104,7 +104,7 @@ TEST(SqliteStore, ManyWritersGiveExactCounts) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < kEach; ++i) {
-                store->countRequest("a:shared", 600);
+                store->countRequest("a:shared", 600, 600);
                 // Every thread also sends the same grant key of player 0: it counts once.
                 if (store->addStars(ids[0], 2, "shared-grant-" + std::to_string(i), 1).duplicate) ++duplicates;
                 ResultRecord r{ids[t], "taeasy", 8 + i, "moves", "k-" + std::to_string(i), 1};
@@ -113,7 +113,7 @@ TEST(SqliteStore, ManyWritersGiveExactCounts) {
         });
     }
     for (auto& t : threads) t.join();
-    EXPECT_EQ(store->countRequest("a:shared", 600), kThreads * kEach + 1);
+    EXPECT_EQ(store->countRequest("a:shared", 600, 600), kThreads * kEach + 1);
     EXPECT_EQ(duplicates.load(), (kThreads - 1) * kEach);
     EXPECT_EQ(store->findPlayer(hashes[0])->stars, 2 * kEach);
     const BoardView board = store->board("taeasy", 100, ids[3]);

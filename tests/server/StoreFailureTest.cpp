@@ -8,11 +8,13 @@ namespace {
 
 using namespace corvanta::scores;
 
-// A store whose database is gone: every call throws, as a lost connection does.
+// A store whose database is gone: every call throws, as a lost connection does, with the
+// cause a client may read.
 class DeadStore final : public ScoreStore {
 public:
-    [[noreturn]] static void gone() { throw StoreError("connection refused"); }
+    [[noreturn]] static void gone() { throw StoreError("connection refused by db.internal:5432", "the database is read-only"); }
     int schemaVersion() override { gone(); }
+    std::optional<std::string> readinessProblem() override { return "the database cannot be reached"; }
     long long createPlayer(const std::string&, const std::optional<std::string>&, long long) override { gone(); }
     std::optional<PlayerRecord> findPlayer(const std::string&) override { gone(); }
     void setName(long long, const std::optional<std::string>&) override { gone(); }
@@ -22,8 +24,18 @@ public:
     StarsOutcome addStars(long long, int, const std::string&, long long) override { gone(); }
     UnlockOutcome unlock(long long, const std::string&, const std::string&, long long) override { gone(); }
     std::vector<AchievementRecord> achievements(long long) override { gone(); }
-    long long countRequest(const std::string&, long long) override { gone(); }
+    long long countRequest(const std::string&, long long, long long) override { gone(); }
 };
+
+TEST(StoreFailure, HealthStillSaysTheProcessRuns) {
+    DeadStore store;
+    ScoreService service(store, {});
+    ApiRequest r;
+    r.method = "GET";
+    r.path = "/v1/health";
+    r.peer = "127.0.0.1";
+    EXPECT_EQ(service.handle(r).status, 200);
+}
 
 TEST(StoreFailure, EveryEndpointAnswers503) {
     DeadStore store;
@@ -34,7 +46,7 @@ TEST(StoreFailure, EveryEndpointAnswers503) {
         const char* path;
         std::string body;
     } calls[] = {
-        {"GET", "/v1/health", ""},
+        {"GET", "/v1/ready", ""},
         {"POST", "/v1/players", "{}"},
         {"GET", "/v1/players/me", ""},
         {"PUT", "/v1/players/me/name", R"({"name": "Ann"})"},
@@ -55,7 +67,12 @@ TEST(StoreFailure, EveryEndpointAnswers503) {
         EXPECT_EQ(answer.status, 503) << c.path;
         const nlohmann::json body = scorestest::checkAnswer(answer);
         EXPECT_EQ(body.value("error", ""), "unavailable") << c.path;
-        EXPECT_EQ(answer.body.find("connection refused"), std::string::npos) << "no database detail leaks";
+        EXPECT_FALSE(body.value("cause", "").empty()) << c.path << ": a 503 says why";
+        if (std::string(c.path) != "/v1/ready") {
+            EXPECT_EQ(body.value("message", ""), "the database is read-only; try again later") << c.path;
+            EXPECT_EQ(body.value("cause", ""), "the database is read-only") << c.path;
+        }
+        EXPECT_EQ(answer.body.find("db.internal"), std::string::npos) << "no database detail leaks";
     }
 }
 

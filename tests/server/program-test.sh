@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The corvanta-scores program: its options, its one listening line, a request over
-# 127.0.0.1, where the default data folder is, and a clean stop on SIGTERM and SIGINT.
+# 127.0.0.1, where the default data folder is, a clean stop on SIGTERM and SIGINT, and the
+# stores it refuses to start on (exit 1).
 #   program-test.sh PATH-TO-corvanta-scores
 set -euo pipefail
 program=$1
@@ -16,12 +17,15 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # Options.
 "$program" --help > "$work/help" || fail "--help did not exit 0"
 for option in --listen --port --data --database --origin --trusted-proxy --max-body --limit-token \
-              --limit-address --limit-signup --threads --version; do
+              --limit-address --limit-signup --keep-results --threads --db-pool --db-connect-timeout --db-statement-timeout \
+              --db-wait-timeout --db-start-retry --version; do
   grep -q -- "$option" "$work/help" || fail "--help does not name $option"
 done
 [ "$("$program" --version)" = "corvanta-scores $(sed -n 's/^project(Corvanta VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")" ] \
   || fail "--version: $("$program" --version)"
-for bad in "--nope" "--port 70000" "--port x" "--threads 0" "--max-body 1" "--database mysql://db" "stray"; do
+for bad in "--nope" "--port 70000" "--port x" "--threads 0" "--max-body 1" "--database mysql://db" "stray" \
+           "--db-pool 0" "--db-wait-timeout 0" "--db-start-retry -1" "--keep-results 0" \
+           "--trusted-proxy localhost" "--trusted-proxy 10.0.0.0/33"; do
   set +e
   # shellcheck disable=SC2086
   "$program" $bad --data "$work/unused" > /dev/null 2> "$work/err"
@@ -30,6 +34,46 @@ for bad in "--nope" "--port 70000" "--port x" "--threads 0" "--max-body 1" "--da
   [ "$code" = 2 ] || fail "$bad exited $code, not 2"
   [ -s "$work/err" ] || fail "$bad gave no message"
 done
+
+# A password on the command line (every user sees it in `ps`) is refused before anything
+# is opened, with the way to give it instead; the message does not repeat it.
+for url in "postgresql://scores:s3cret-pw@127.0.0.1:1/scores" "postgresql://scores@127.0.0.1:1/scores?password=s3cret-pw"; do
+  set +e
+  "$program" --database "$url" > /dev/null 2> "$work/err"
+  code=$?
+  set -e
+  [ "$code" = 2 ] || fail "a password in --database exited $code, not 2"
+  grep -q PGPASSWORD "$work/err" || fail "the refusal does not name PGPASSWORD: $(cat "$work/err")"
+  if grep -q s3cret-pw "$work/err"; then fail "the refusal repeats the password"; fi
+done
+
+# A database that cannot be reached: tried for --db-start-retry, then exit 1 with the cause.
+set +e
+timeout 30 "$program" --database postgresql://scores@127.0.0.1:1/scores --db-start-retry 1 > /dev/null 2> "$work/err"
+code=$?
+set -e
+[ "$code" = 1 ] || fail "an unreachable database exited $code, not 1"
+grep -q "waiting for the database" "$work/err" || fail "no waiting line: $(cat "$work/err")"
+grep -q "cannot connect to the database" "$work/err" || fail "no cause: $(cat "$work/err")"
+
+# An SQLite store that cannot be written is refused at start rather than served.
+mkdir -p "$work/readonly"
+"$program" --port 0 --data "$work/readonly" > "$work/out" 2>&1 &
+pid=$!
+for _ in $(seq 100); do grep -q listening "$work/out" && break; sleep 0.1; done
+kill -TERM "$pid"; wait "$pid" || true; pid=
+chmod 444 "$work/readonly/scores.sqlite"
+chmod 777 "$work/readonly"
+chmod 755 "$work"
+as_user=()
+# root writes whatever the mode says: the program then runs as nobody.
+[ "$(id -u)" != 0 ] || as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+set +e
+"${as_user[@]}" "$program" --port 0 --data "$work/readonly" > /dev/null 2> "$work/err"
+code=$?
+set -e
+[ "$code" = 1 ] || fail "a read-only store exited $code, not 1"
+grep -q "read-only" "$work/err" || fail "no cause for the read-only store: $(cat "$work/err")"
 
 # Starts the program in the background; sets pid and port from its listening line.
 start() {
@@ -69,11 +113,11 @@ stop() {
 start "$program" --port 0 --data "$work/data"
 answer=$(get /v1/health)
 grep -q '^HTTP/1.1 200' <<< "$answer" || fail "health: $answer"
-grep -q '"schema":2' <<< "$answer" || fail "health body: $answer"
+grep -q '"schema":3' <<< "$answer" || fail "health body: $answer"
 grep -q '^HTTP/1.1 404' <<< "$(get /nowhere)" || fail "an unknown path is not 404"
 stop TERM
 [ -f "$work/data/scores.sqlite" ] || fail "no scores.sqlite in --data"
-grep -q '^GET /v1/health 200 [0-9.]*ms 127.0.0.1$' "$work/out" || fail "no log line: $(cat "$work/out")"
+grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:.]{12}Z GET /v1/health 200 [0-9.]+ms 127.0.0.1 id=[0-9a-f]+-[0-9a-f]+$' "$work/out" || fail "no log line: $(cat "$work/out")"
 
 # The default folder follows XDG_DATA_HOME; SIGINT stops it as well.
 XDG_DATA_HOME="$work/xdg" start "$program" --port 0

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes the README's screenshots with the game's offscreen mode and writes them to docs/:
+# Makes the README's screenshots with the game's offscreen mode and writes them to docs/
+# (stage 60 with the colour symbols also as a protanope sees it, by protanope.sh):
 #   tools/screenshots/make.sh [BUILD_DIR]      (default: build)
 # Builds the game first. Each picture comes from a fresh data folder and the same fixed
 # random seed, so that the same build makes the same pictures; the stage select
@@ -70,3 +71,6 @@ progress "$work/time-attack-select" 0 1 14 27 999 999
 shot time-attack-select "${portrait[@]}" --lang en --scene timeattackselect --frames 100
 shot stage-portrait "${portrait[@]}" --lang en --mode stage --stage 14 --frames 120
 shot stage-landscape "${landscape[@]}" --lang en --mode stage --stage 14 --frames 120
+shot stage60-symbols "${portrait[@]}" --lang en --mode stage --stage 60 --symbols --frames 120
+"$root/tools/screenshots/protanope.sh" "$docs/stage60-symbols.png" "$docs/stage60-symbols-protanope.png"
+echo "docs/stage60-symbols-protanope.png"

@@ -17,7 +17,15 @@ std::unique_ptr<ScoreStore> openStore(const StoreChoice& choice) {
     if (choice.database.empty()) return openSqliteStore(choice.dataDir);
     if (isPostgresUrl(choice.database)) {
 #if CORVANTA_SCORES_POSTGRES
-        return openPostgresStore(choice.database, choice.connections);
+        PostgresSettings settings;
+        settings.url = choice.database;
+        settings.connections = choice.connections;
+        settings.connectTimeout = choice.connectTimeout;
+        settings.statementTimeout = choice.statementTimeout;
+        settings.waitTimeout = choice.waitTimeout;
+        settings.startRetry = choice.startRetry;
+        settings.log = choice.log;
+        return openPostgresStore(settings);
 #else
         throw std::invalid_argument("this build has no PostgreSQL store");
 #endif

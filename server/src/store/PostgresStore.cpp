@@ -4,12 +4,16 @@
 // as bound parameters.
 #include "store/PostgresStore.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
+#include <thread>
 #include <utility>
 
 #include <pqxx/pqxx>
 
+#include "store/DatabaseUrl.h"
 #include "store/postgres/ConnectionPool.h"
 #include "store/postgres/CounterBatches.h"
 #include "store/postgres/Schema.h"
@@ -31,8 +35,11 @@ const Statement kStatements[] = {
     {"set_name", "UPDATE players SET name = $2 WHERE id = $1"},
 
     // A new result in one statement (one round trip, one commit): record it, lower the
-    // best if it is smaller, and answer the best with its rank and the board's player
-    // count. The best and the score counts (which the bests' trigger changes at the end of
+    // best if it is smaller, remove the player's older results but the last $7 and the
+    // one behind each best ($7 = 0 keeps them all), and answer the best with its rank and
+    // the board's player count. The removal sees the results as they were before this
+    // one: it keeps the $7 - 1 latest of those (this one makes $7), and when this one is
+    // a new best, the result of the former best stays until the next result. The best and the score counts (which the bests' trigger changes at the end of
     // the statement) are read in the statement's snapshot, which does not hold its own
     // changes: a new best is taken from what `lowered` returns, and a first
     // best of the player adds one to the count. When the key was used before, or the
@@ -49,6 +56,11 @@ const Statement kStatements[] = {
      "  ON CONFLICT (board, player_id) DO UPDATE SET score = EXCLUDED.score, reached_at = EXCLUDED.reached_at"
      "  WHERE bests.score > EXCLUDED.score"
      "  RETURNING score, (xmax = 0) AS first"
+     "), pruned AS ("
+     "  DELETE FROM results r WHERE r.player_id = $1::bigint AND $7::integer > 0 AND EXISTS (SELECT 1 FROM added)"
+     "  AND r.seq NOT IN (SELECT seq FROM results WHERE player_id = $1::bigint ORDER BY seq DESC LIMIT GREATEST($7::integer - 1, 0))"
+     "  AND r.seq NOT IN (SELECT DISTINCT ON (board) seq FROM results WHERE player_id = $1::bigint"
+     "                    ORDER BY board, score, seq)"
      "), best AS ("
      "  SELECT COALESCE((SELECT score FROM lowered),"
      "                  (SELECT score FROM bests WHERE board = $2::text AND player_id = $1::bigint)) AS score"
@@ -107,11 +119,17 @@ const Statement kStatements[] = {
     // (set_config's local setting holds for this statement's own transaction), so that the
     // row of a busy address is not locked for the length of a flush. $3 requests are
     // counted at once (CounterBatches).
+    // $3 requests are counted in the slot that starts at $2; the answer adds the bucket's
+    // earlier slots from $4 on.
     {"count_request",
-     "INSERT INTO rate_windows (bucket, window_start, count)"
-     " SELECT $1, $2, $3 FROM (SELECT set_config('synchronous_commit', 'off', true)) AS no_flush"
-     " ON CONFLICT (bucket, window_start) DO UPDATE SET count = rate_windows.count + EXCLUDED.count"
-     " RETURNING count"},
+     "WITH counted AS ("
+     "  INSERT INTO rate_windows (bucket, window_start, count)"
+     "  SELECT $1::text, $2::bigint, $3::bigint FROM (SELECT set_config('synchronous_commit', 'off', true)) AS no_flush"
+     "  ON CONFLICT (bucket, window_start) DO UPDATE SET count = rate_windows.count + EXCLUDED.count"
+     "  RETURNING count"
+     ")"
+     " SELECT (SELECT count FROM counted) + (SELECT COALESCE(sum(count), 0) FROM rate_windows"
+     "  WHERE bucket = $1::text AND window_start >= $4::bigint AND window_start < $2::bigint)::bigint"},
     {"forget_windows", "DELETE FROM rate_windows WHERE window_start < $1"},
 };
 
@@ -139,28 +157,60 @@ std::optional<std::string> optionalText(const pqxx::field& field) {
     return field.as<std::string>();
 }
 
+// The seconds of a limit, as a client reads them in a cause.
+std::string seconds(std::chrono::milliseconds limit) {
+    const long long ms = limit.count();
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+// A store call's limit on this side: the server's statement_timeout ends a slow statement
+// first, cleanly; this cuts a server that does not answer at all.
+std::chrono::milliseconds callLimit(const PostgresSettings& s) {
+    return s.statementTimeout.count() > 0 ? s.statementTimeout + std::chrono::seconds(1) : std::chrono::milliseconds(0);
+}
+
+postgres::PoolSettings poolSettings(const PostgresSettings& s) {
+    postgres::PoolSettings pool;
+    const long long connectSeconds = std::max<long long>(2, (s.connectTimeout.count() + 999) / 1000);
+    pool.url = withUrlParameter(s.url, "connect_timeout", std::to_string(connectSeconds));
+    pool.size = s.connections;
+    pool.waitTimeout = s.waitTimeout;
+    pool.callTimeout = callLimit(s);
+    return pool;
+}
+
+// The SQLSTATE of a statement that statement_timeout (or a cancel) ended.
+constexpr const char* kQueryCanceled = "57014";
+
 class PostgresStore final : public ScoreStore {
-    // Runs `body` on a leased connection; turns every failure into StoreError, and drops
-    // a connection that broke so that the next caller gets a new one.
+    // Runs `body` on a leased connection; turns every failure into StoreError with its
+    // cause, and drops a connection that broke so that the next caller gets a new one.
     template <typename Body>
     auto run(Body&& body) {
         try {
             ConnectionPool::Lease lease = pool_.acquire();
             try {
                 return body(*lease);
-            } catch (const pqxx::broken_connection&) {
+            } catch (const pqxx::broken_connection& e) {
                 lease.discard();
+                if (lease.cutOff()) throw StoreError(std::string("the database did not answer: ") + e.what(), tooSlow_);
                 throw;
-            } catch (const pqxx::in_doubt_error&) {
+            } catch (const pqxx::in_doubt_error& e) {
                 lease.discard();
+                if (lease.cutOff()) throw StoreError(std::string("the database did not answer: ") + e.what(), tooSlow_);
                 throw;
             }
+        } catch (const postgres::PoolTimeout& e) {
+            throw StoreError(e.what(), "no database connection was free within " + seconds(settings_.waitTimeout));
         } catch (const pqxx::broken_connection& e) {
             throw StoreError(std::string("the database cannot be reached: ") + e.what());
+        } catch (const pqxx::sql_error& e) {
+            if (e.sqlstate() == kQueryCanceled) throw StoreError(std::string("database error: ") + e.what(), tooSlow_);
+            throw StoreError(std::string("database error: ") + e.what(), "the database failed");
         } catch (const StoreError&) {
             throw;
         } catch (const std::exception& e) {
-            throw StoreError(std::string("database error: ") + e.what());
+            throw StoreError(std::string("database error: ") + e.what(), "the database failed");
         }
     }
 
@@ -183,14 +233,53 @@ class PostgresStore final : public ScoreStore {
     }
 
 public:
-    PostgresStore(const std::string& url, int connections) : pool_(url, connections, prepareAll) {
-        run([&](pqxx::connection& c) {
-            version_ = postgres::migrate(c);
-            return 0;
-        });
+    // Throws pqxx's exceptions as they come (openPostgresStore retries a connection that
+    // failed).
+    explicit PostgresStore(const PostgresSettings& settings)
+        : settings_(settings),
+          pool_(poolSettings(settings), [timeout = settings.statementTimeout](pqxx::connection& c) {
+              pqxx::nontransaction t(c);
+              t.exec("SET statement_timeout = " + std::to_string(timeout.count()));
+              prepareAll(c);
+          }) {
+        // A migration may wait for another instance's and may rewrite a large table: it has
+        // no statement timeout, and a generous limit on this side.
+        const auto migrationLimit = std::max<std::chrono::milliseconds>(std::chrono::minutes(1), 10 * callLimit(settings));
+        ConnectionPool::Lease lease = pool_.acquire(migrationLimit);
+        try {
+            pqxx::nontransaction(*lease).exec("SET statement_timeout = 0");
+            version_ = postgres::migrate(*lease);
+            pqxx::nontransaction(*lease).exec("SET statement_timeout = " + std::to_string(settings.statementTimeout.count()));
+        } catch (...) {
+            lease.discard();
+            throw;
+        }
     }
 
     int schemaVersion() override { return version_; }
+
+    std::optional<PoolUse> connectionUse() override { return PoolUse{pool_.size(), pool_.leased(), -1}; }
+
+    // A read of the schema's version and a committed write of its row as it is (PostgreSQL
+    // writes a new row version even when nothing changes). Only the store's causes are
+    // shown: the database's own message may name hosts and users.
+    std::optional<std::string> readinessProblem() override {
+        bool read = false;
+        try {
+            transaction([&](pqxx::work& t) {
+                t.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+                read = true;
+                t.exec("UPDATE schema_version SET migrated_at = migrated_at"
+                       " WHERE version = (SELECT MAX(version) FROM schema_version)");
+                t.commit();
+                return 0;
+            });
+        } catch (const StoreError& e) {
+            if (!read) return e.cause();
+            return "the database cannot be written (" + e.cause() + ")";
+        }
+        return std::nullopt;
+    }
 
     long long createPlayer(const std::string& tokenHash, const std::optional<std::string>& name,
                            long long now) override {
@@ -218,7 +307,7 @@ public:
         bool inserted = false;
         std::optional<ResultOutcome> fast = single([&](pqxx::nontransaction& t) -> std::optional<ResultOutcome> {
             const pqxx::row r = t.exec_prepared1("submit", result.playerId, text(result.board), result.score,
-                                                 text(result.moves), text(result.key), result.at);
+                                                 text(result.moves), text(result.key), result.at, result.keep);
             inserted = r[0].as<bool>();
             if (!inserted || r[1].is_null()) return std::nullopt;
             ResultOutcome out;
@@ -319,11 +408,11 @@ public:
         });
     }
 
-    long long countRequest(const std::string& bucket, long long windowStart) override {
-        return batches_.addOne(text(bucket) + '@' + std::to_string(windowStart), [&](long long n) {
+    long long countRequest(const std::string& bucket, long long windowStart, long long since) override {
+        return batches_.addOne(text(bucket) + '@' + std::to_string(windowStart) + '@' + std::to_string(since), [&](long long n) {
             return single([&](pqxx::nontransaction& t) {
                 const long long count =
-                    t.exec_prepared1("count_request", bucket, windowStart, n)[0].as<long long>();
+                    t.exec_prepared1("count_request", bucket, windowStart, n, since)[0].as<long long>();
                 if (counted_.fetch_add(1, std::memory_order_relaxed) % kForgetEvery == kForgetEvery - 1) {
                     t.exec_prepared("forget_windows", windowStart - kWindowKeptSeconds);
                 }
@@ -333,6 +422,9 @@ public:
     }
 
 private:
+    const PostgresSettings settings_;
+    // The cause of a statement that statement_timeout ended, or a call cut on this side.
+    const std::string tooSlow_ = "the database did not answer in time";
     ConnectionPool pool_;
     postgres::CounterBatches batches_;
     int version_ = 0;
@@ -341,14 +433,31 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ScoreStore> openPostgresStore(const std::string& url, int connections) {
-    try {
-        return std::make_unique<PostgresStore>(url, connections);
-    } catch (const StoreError&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw StoreError(std::string("cannot open the PostgreSQL store: ") + e.what());
+std::unique_ptr<ScoreStore> openPostgresStore(const PostgresSettings& settings) {
+    const auto giveUp = postgres::Clock::now() + settings.startRetry;
+    for (;;) {
+        try {
+            return std::make_unique<PostgresStore>(settings);
+        } catch (const pqxx::broken_connection& e) {
+            // Down, starting up, or not reachable yet: tried again until startRetry is over.
+            std::string cause = e.what();
+            while (!cause.empty() && (cause.back() == '\n' || cause.back() == ' ')) cause.pop_back();
+            if (postgres::Clock::now() >= giveUp) throw StoreError("cannot connect to the database: " + cause);
+            if (settings.log) settings.log("waiting for the database: " + cause);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        } catch (const postgres::PoolTimeout& e) {
+            throw StoreError(std::string("cannot open the PostgreSQL store: ") + e.what());
+        } catch (const std::exception& e) {
+            throw StoreError(std::string("cannot open the PostgreSQL store: ") + e.what());
+        }
     }
+}
+
+std::unique_ptr<ScoreStore> openPostgresStore(const std::string& url, int connections) {
+    PostgresSettings settings;
+    settings.url = url;
+    settings.connections = connections;
+    return openPostgresStore(settings);
 }
 
 }  // namespace corvanta::scores

@@ -10,12 +10,22 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "PoolUse.h"
 
 namespace corvanta::scores {
 
+// `what()` is for the log; `cause()` is a short sentence a client may read in a 503 (it
+// names no host, user or SQL).
 struct StoreError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit StoreError(const std::string& what, std::string cause = "the database cannot be reached")
+        : std::runtime_error(what), cause_(std::move(cause)) {}
+    const std::string& cause() const { return cause_; }
+
+private:
+    std::string cause_;
 };
 
 struct PlayerRecord {
@@ -32,6 +42,10 @@ struct ResultRecord {
     std::string moves;   // the move list as submitted
     std::string key;     // the idempotency key, unique per player
     long long at = 0;    // seconds since the epoch
+    // The player's results kept once this one is recorded: the last `keep` of them and the
+    // one behind each best; older ones go with their moves, in the same transaction. 0
+    // keeps every result.
+    int keep = 0;
 };
 
 struct BoardEntry {
@@ -78,6 +92,12 @@ public:
     // it opens).
     virtual int schemaVersion() = 0;
 
+    // Whether the store can serve now: a real read and a committed write that changes
+    // nothing. The cause when it cannot, in words safe to show to a client; never throws.
+    virtual std::optional<std::string> readinessProblem() = 0;
+    // The database connections in use, for /metrics; none when the store has no pool.
+    virtual std::optional<PoolUse> connectionUse() { return std::nullopt; }
+
     // Returns the new player's id. `tokenHash` is unique.
     virtual long long createPlayer(const std::string& tokenHash, const std::optional<std::string>& name,
                                    long long now) = 0;
@@ -97,9 +117,10 @@ public:
     virtual std::vector<AchievementRecord> achievements(long long playerId) = 0;  // in order of unlocking
 
     // Counts one request against `bucket` ("t:<player id>", "a:<address>", ...) in the
-    // one-minute window that starts at `windowStart`; returns the count including this
-    // one. Windows older than a few minutes may be removed at any time.
-    virtual long long countRequest(const std::string& bucket, long long windowStart) = 0;
+    // time slot that starts at `slotStart`; returns the bucket's requests counted in the
+    // slots from `since` to this one, this one included. Slots older than a few minutes
+    // may be removed at any time.
+    virtual long long countRequest(const std::string& bucket, long long slotStart, long long since) = 0;
 };
 
 }  // namespace corvanta::scores

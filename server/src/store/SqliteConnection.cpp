@@ -90,12 +90,23 @@ void Connection::exec(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : sqlite3_errmsg(db_);
         sqlite3_free(error);
-        throw StoreError(message);
+        throw StoreError(message, "the database failed");
     }
 }
 
+bool Connection::readOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
+
 void Connection::fail(const std::string& what) const {
-    throw StoreError(what + ": " + sqlite3_errmsg(db_));
+    const char* cause = "the database failed";
+    switch (sqlite3_errcode(db_)) {
+    case SQLITE_FULL: cause = "the database's disk is full"; break;
+    case SQLITE_READONLY: cause = "the database is read-only"; break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: cause = "the database is busy"; break;
+    case SQLITE_IOERR: cause = "the database cannot read or write its file"; break;
+    default: break;
+    }
+    throw StoreError(what + ": " + sqlite3_errmsg(db_), cause);
 }
 
 }  // namespace corvanta::scores::sqlite_store

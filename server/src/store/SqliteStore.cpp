@@ -26,7 +26,7 @@ namespace {
 
 using sqlite_store::Connection;
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 // The most writes one commit takes.
 constexpr size_t kMaxGroup = 512;
 
@@ -105,6 +105,11 @@ CREATE TRIGGER bests_counted_on_delete AFTER DELETE ON bests BEGIN
     UPDATE score_counts SET players = players - 1 WHERE board = old.board AND score = old.score;
 END;
 )sql",
+    // 3: a player's results by board and score, so that all but the last few (and the one
+    // behind each best) can be removed as a new one comes. Their order is the rowid's.
+    R"sql(
+CREATE INDEX results_by_player ON results (player_id, board, score);
+)sql",
 };
 
 // Brings the schema to `target` (kSchemaVersion but in tests of an upgrade).
@@ -158,6 +163,11 @@ long long playersOn(Connection& db, const std::string& board) {
     return q.integer(0);
 }
 
+// The readiness check reads the schema's version and writes the file's header field
+// user_version, which the schema leaves unused (it keeps its version in a table). The
+// field takes a new value each time: SQLite writes nothing for a value that is unchanged.
+constexpr const char* kReadinessRead = "SELECT COALESCE(MAX(version), 0) FROM schema_version";
+
 class SqliteStore final : public ScoreStore {
 public:
     explicit SqliteStore(const std::string& folder) {
@@ -166,6 +176,8 @@ public:
         if (ec) throw StoreError("cannot create " + folder + ": " + ec.message());
         path_ = (std::filesystem::path(folder) / "scores.sqlite").string();
         writerDb_ = std::make_unique<Connection>(path_);
+        // Served read-only, every request would fail: refused here instead.
+        if (writerDb_->readOnly()) throw StoreError(path_ + " is read-only", "the database is read-only");
         migrate(*writerDb_);
         writer_ = std::thread([this] { writeLoop(); });
     }
@@ -185,6 +197,21 @@ public:
             q.step();
             return static_cast<int>(q.integer(0));
         }, true);
+    }
+
+    std::optional<std::string> readinessProblem() override {
+        try {
+            read([](Connection& db) { db.query(kReadinessRead).run(); }, true);
+        } catch (const StoreError& e) {
+            return e.cause();
+        }
+        try {
+            const std::string heartbeat = "PRAGMA user_version = " + std::to_string(1 + readinessChecks_++ % 1'000'000);
+            write([&](Connection& db) { db.exec(heartbeat.c_str()); });
+        } catch (const StoreError& e) {
+            return "the database cannot be written (" + e.cause() + ")";
+        }
+        return std::nullopt;
     }
 
     long long createPlayer(const std::string& tokenHash, const std::optional<std::string>& name, long long now) override {
@@ -249,6 +276,18 @@ public:
                 .bind(3, r.score)
                 .bind(4, r.at)
                 .run();
+            if (r.keep > 0) {
+                // All but the last `keep` and, per board, the first result with the best score.
+                db.query(
+                      "DELETE FROM results WHERE player_id = ?1"
+                      " AND rowid NOT IN (SELECT rowid FROM results WHERE player_id = ?1 ORDER BY rowid DESC LIMIT ?2)"
+                      " AND rowid NOT IN (SELECT (SELECT k.rowid FROM results k WHERE k.player_id = ?1 AND k.board = b.board"
+                      "                           ORDER BY k.score, k.rowid LIMIT 1)"
+                      "                   FROM (SELECT DISTINCT board FROM results WHERE player_id = ?1) b)")
+                    .bind(1, r.playerId)
+                    .bind(2, static_cast<long long>(r.keep))
+                    .run();
+            }
         });
         // Ranks are read after the commit, off the writer thread: they include this result.
         read([&](Connection& db) {
@@ -359,7 +398,7 @@ public:
         }, true);
     }
 
-    long long countRequest(const std::string& bucket, long long windowStart) override {
+    long long countRequest(const std::string& bucket, long long windowStart, long long since) override {
         long long count = 0;
         write([&](Connection& db) {
             auto q = db.query(
@@ -368,6 +407,12 @@ public:
             q.bind(1, bucket).bind(2, windowStart);
             if (q.step()) count = q.integer(0);
             q.run();
+            if (since < windowStart) {
+                auto earlier = db.query(
+                    "SELECT COALESCE(SUM(count), 0) FROM rate_windows WHERE bucket = ? AND window_start >= ? AND window_start < ?");
+                earlier.bind(1, bucket).bind(2, since).bind(3, windowStart);
+                if (earlier.step()) count += earlier.integer(0);
+            }
             // Old windows go once a minute.
             if (windowStart > lastSweep_) {
                 db.query("DELETE FROM rate_windows WHERE window_start < ?").bind(1, windowStart - 300).run();
@@ -378,6 +423,7 @@ public:
     }
 
 private:
+    std::atomic<long long> readinessChecks_{0};
     struct Job {
         std::function<void(Connection&)>* work;
         std::promise<void> done;

@@ -356,10 +356,8 @@ bool addEditor(engine::Node* root, engine::Menu* menu, const std::string& font, 
                  3);
     }
     if (!ok) return false;
-    engine::MenuItem* cancel = addButton(menu, font, p, g.cancelButton, editor.cancel, kRed, editor.onCancel);
-    if (!cancel) return false;
-    cancel->setBackButton(true);  // a back press while editing is Cancel
-    return addButton(menu, font, p, g.okButton, editor.ok, kTeal, editor.onOk, editor.okEnabled) != nullptr;
+    return addButton(menu, font, p, g.cancelButton, editor.cancel, kRed, editor.onCancel) &&
+           addButton(menu, font, p, g.okButton, editor.ok, kTeal, editor.onOk, editor.okEnabled) != nullptr;
 }
 
 }  // namespace
@@ -439,7 +437,6 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
                                              [closing] { (*closing)(); })
                                  : nullptr;
     ok = ok && close;
-    if (ok && !content.editor) close->setBackButton(true);  // a back press closes the screen
 
     // Page buttons only when there is more than one page; a button with no page on its
     // side is drawn faint and does nothing.
@@ -495,6 +492,18 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
         if (*beganOutside && !g.panel.containsPoint(touch->getLocation())) (*closing)();
     };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, root);
+
+    // Back cancels the editor, or else closes the screen as its close button does. (In
+    // front with the texts: the cover and the panel stay the first children.)
+    root->addChild(engine::BackLevel::create([root, editor = content.editor, onClose = content.onClose] {
+        if (editor) {
+            if (editor->onCancel) editor->onCancel();
+            return true;
+        }
+        root->removeFromParentAndCleanup(true);
+        if (onClose) onClose();
+        return true;
+    }), 3);
 
     // The window can turn or be resized while the overlay is open: it is then built again
     // for the new visible area, with the same content and at the same place in the scene.

@@ -5,12 +5,13 @@
 // as tall as its texts (a long name wraps); rows that do not fit above the close button go
 // on further pages, turned by two buttons beside it (a heading goes over with its first
 // row). While open it claims every touch; a tap on the close button or outside the panel
-// closes it.
+// closes it, and so does a back press (engine::requestBack), which cancels the editor
+// instead while one is open.
 //
 // Sizes follow the smallest phone the game is made for (360 x 640 CSS px, either way up):
 // every button and the field are at least 48 x 48 of its pixels, every text at least 12,
-// on any window whose short side is at least 360 pixels. The buttons are menu items, so a
-// back press (the close button, or Cancel while editing) and the keys reach them.
+// on any window whose short side is at least 360 pixels. The buttons are menu items, in
+// the engine's order of menu items.
 //
 // A kit built on the local one can add a bar under the title with a button (the player's
 // name and "Change"), and an editing panel in place of the rows: a field, a hint, a

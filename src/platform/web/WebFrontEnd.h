@@ -20,8 +20,9 @@
 //              handler only there); other pointers are ignored
 //   text       one line of text through the page's own input field (WebTextInput); a
 //              new shape of the view ends the editing, accepted
-//   back       the browser's back presses the screen's Back button (engine::requestBack);
-//              while a line of text is edited it cancels the editing instead
+//   back       the browser's back is a back press (engine::requestBack: one level
+//              closes, or the screen's Back button); while a line of text is edited it
+//              cancels the editing instead
 #include <memory>
 #include <string>
 

@@ -10,6 +10,7 @@
 #include "data/DataManager.h"
 #include "locale/LocalString.h"
 #include "scenes/RotationCover.h"
+#include "scenes/play/BoardSymbols.h"
 #include "scenes/play/GameActions.h"
 #include "scenes/play/StarBar.h"
 
@@ -72,6 +73,7 @@ bool Game::init() {
     parkForEntrance();
     addStarsOfPuzzle(size);
     listenForTouches();
+    listenForKeys();
     return true;
 }
 
@@ -159,6 +161,12 @@ void Game::addButtons(const Vec2& origin, const Size& size) {
     btnBack->addChild(lblBack);
     menu->addChild(btnBack);
     if (data->mode == GameMode::Stage && data->curStage == 1) btnBack->setVisible(false);
+    // Without its Back button (stage 1) the scene still has a way back: to the title.
+    addChild(BackLevel::create([this] {
+        if (btnBack->isVisible()) return false;
+        goTitle();
+        return true;
+    }));
 
     char stageText[32];
     std::snprintf(stageText, sizeof stageText, "Stage %02d", data->curStage);
@@ -229,6 +237,7 @@ void Game::listenForTouches() {
 }
 
 void Game::populateBorders() {
+    const bool symbols = board_symbols::enabled();
     for (int row = 0; row < kBoardSize; ++row) {
         for (int col = 0; col < kBoardSize; ++col) {
             const int code = gameLogic->borders[row][col];
@@ -238,6 +247,7 @@ void Game::populateBorders() {
             sprite->setColor(DataManager::getPieceColor(code));
             sprite->setTag(10 * row + col);
             sprite->setPosition(cellCenter(row, col));
+            if (symbols) board_symbols::putOnTarget(sprite, code);
             borderSprites[row][col] = sprite;
         }
     }
@@ -246,6 +256,7 @@ void Game::populateBorders() {
 void Game::populatePieces() {
     const int empty = gameLogic->getNumEmptySpots();
     const int cells = gameLogic->getStageSize();
+    const bool symbols = board_symbols::enabled();
     for (int row = 0; row < kBoardSize; ++row) {
         for (int col = 0; col < kBoardSize; ++col) {
             const int code = gameLogic->pieces[row][col];
@@ -254,6 +265,7 @@ void Game::populatePieces() {
                 boardLayer->addChild(sprite, 2);
                 sprite->setColor(DataManager::getPieceColor(code));
                 sprite->setPosition(cellCenter(row, col));
+                if (symbols) board_symbols::putOnPiece(sprite, code);
                 pieceSprites[row][col] = sprite;
                 animateMovePieceFromTo(row, col, row, col, 1, true);
             } else if (code == 0 && empty <= 4 && cells > 15) {

@@ -48,6 +48,7 @@ public:
 
     // --- engine hooks
     void onEnterTransitionDidFinish() override;  // the entrance
+    void onExit() override;
     bool init() override;                        // the build step
     void onScreenRotate(int width, int height) override;
     void onScreenWillRotate() override;
@@ -58,9 +59,36 @@ public:
     void populateBase();
     void centralizeBoard();
 
+    // A cell of the board: row 0 at the top, column 0 on the left (-1: none).
+    struct Cell {
+        int row = -1;
+        int col = -1;
+        bool valid() const { return row >= 0 && row < kBoardSize && col >= 0 && col < kBoardSize; }
+        // The neighbour towards a Direction (itself for Direction::None).
+        Cell step(int direction) const;
+        bool operator==(const Cell&) const = default;
+    };
+
     // --- input and moves (points in boardLayer coordinates)
     void onTouchBegan(const engine::Vec2& point);
     void onTouchEnded(const engine::Vec2& point);
+    // The one way a piece moves, from a swipe or a key: the piece at `cell` one cell
+    // towards `direction` (a Direction), counted, recorded in time attack, animated and
+    // checked where it lands. False when the board refuses the move or the scene is busy.
+    bool play(Cell cell, int direction);
+    // The cell a swipe in progress began on (not valid when there is none).
+    Cell swipeCell() const { return swipeCell_; }
+
+    // --- keys (GameCursor.cpp): a cursor on the board, shown once a key is pressed
+    // A key in play: arrows move the cursor, or push the piece it holds one cell as a
+    // swipe would, the cursor going with it; Confirm takes hold of the piece under it or
+    // lets go; Back lets go. Tab and Shift+Tab leave the board for the buttons (the focus
+    // ring), an arrow comes back. False for the keys the board leaves to the buttons.
+    bool onKey(engine::Key key);
+    Cell cursorCell() const { return cursor_; }
+    bool cursorHolds() const { return holding_; }
+    // The cursor's frame, or null before it is first shown.
+    engine::Node* cursorFrame() const { return cursorFrame_; }
     void animateMovePieceFromTo(int fromRow, int fromCol, int toRow, int toCol, int direction, bool initial);
     void animateWrongSpot(int row, int col);
     void animateRightSpotBurst(int row, int col);
@@ -74,7 +102,11 @@ public:
     void animateSingleLargeFirework(const engine::Vec2& position, const engine::Color3B& colour);
     void animateBoardOut();
     void goNextStage();
+    // Back: the board leaves for the screen the mode came from (stage select, time-attack
+    // select, or the title in the generated modes).
     void goStageSelect();
+    // Back where the scene shows no Back button (stage 1 of stage mode): to the title.
+    void goTitle();
     void retry();
 
     // --- time attack
@@ -131,8 +163,12 @@ private:
     void checkLanding(int row, int col, bool initial, engine::Sprite* sprite);
     void addHintLabel(const std::string& text, float heightFraction);
     void startSwipeMotion(const engine::Vec2& start);
+    // The swipe in progress is forgotten.
+    void forgetSwipe();
     // The board (and in endless the stars) slide out, then `next` replaces the scene.
     void leaveBoard(std::function<engine::Scene*()> next);
+    // The heads-up display leaves with the board for `next` (the title, or a select screen).
+    void leaveByBack(engine::Scene* (*next)());
     void shrinkStars();
     void shootFirework(engine::Node* container, const engine::Vec2& position, const engine::Color3B& colour,
                        bool large);
@@ -151,6 +187,7 @@ private:
     bool recordTimeAttackBest();
     void addEarnedStars();
 
+    Cell swipeCell_;  // where the swipe in progress began
     std::vector<move_record::Move> moveRecord_;
     bool solveHandled_ = false;  // the board's present solve has had its handling
     bool solvePending_ = false;  // a solve landed while busy and waits for resumePlay
@@ -165,6 +202,17 @@ private:
     void parkForEntrance();
     void addStarsOfPuzzle(const engine::Size& size);
     void listenForTouches();
+    void listenForKeys();
+    // Draws the cursor's frame where it is, if a key has been pressed (every frame).
+    void showCursor();
+    Cell firstPieceInReadingOrder() const;
+    // The next cell of the board towards `direction` from `from` (itself at the edge).
+    Cell nextBoardCell(Cell from, int direction) const;
+
+    Cell cursor_;
+    bool holding_ = false;
+    bool boardFocused_ = true;  // keys move the cursor, not the buttons' focus
+    engine::Node* cursorFrame_ = nullptr;
 
     // The visible size the heads-up display was last laid out for.
     engine::Size layoutSize_;

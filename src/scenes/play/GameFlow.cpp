@@ -192,29 +192,36 @@ void Game::leaveBoard(std::function<Scene*()> next) {
 }
 
 void Game::goStageSelect() {
+    const int mode = DataManager::getInstance()->mode;
+    if (mode == GameMode::Endless || mode == GameMode::Blind || mode == GameMode::ReBlind) {
+        leaveByBack(&SceneRoutes::titleScene);
+    } else if (mode == GameMode::TimeAttack) {
+        leaveByBack(&SceneRoutes::timeAttackSelectScene);
+    } else {
+        leaveByBack(&SceneRoutes::stageSelectScene);
+    }
+}
+
+void Game::goTitle() { leaveByBack(&SceneRoutes::titleScene); }
+
+void Game::leaveByBack(Scene* (*next)()) {
     if (busy) return;
     busy = true;
     SoundManager::getInstance()->playSFXFor(SFX::Button, 0);
 
     DataManager* data = DataManager::getInstance();
-    data->sceneEntry = SceneEntry::PlayToSelect;
+    const bool toTitle = next == &SceneRoutes::titleScene;
+    data->sceneEntry = toTitle ? SceneEntry::PlayToTitle : SceneEntry::PlayToSelect;
     const Vec2 up(0, kParkedRise);
     btnRetry->runAction(EaseBackIn::create(MoveBy::create(0.65f, up)));
     lblStage->runAction(EaseBackOut::create(MoveBy::create(0.65f, up)));
     if (data->mode == GameMode::TimeAttack) lblMoves->runAction(EaseBackIn::create(MoveBy::create(0.65f, up)));
-
-    const int mode = data->mode;
-    if (mode == GameMode::Endless || mode == GameMode::Blind || mode == GameMode::ReBlind) {
+    if (toTitle) {
         btnBack->runAction(EaseBackIn::create(MoveBy::create(0.65f, up)));
         starBar->runAction(EaseBackIn::create(MoveBy::create(0.65f, up)));
-        data->sceneEntry = SceneEntry::PlayToTitle;
-        if (mode == GameMode::Endless) shrinkStars();
-        leaveBoard(&SceneRoutes::titleScene);
-    } else if (mode == GameMode::TimeAttack) {
-        leaveBoard(&SceneRoutes::timeAttackSelectScene);
-    } else {
-        leaveBoard(&SceneRoutes::stageSelectScene);
+        if (data->mode == GameMode::Endless) shrinkStars();
     }
+    leaveBoard(next);
 }
 
 void Game::retry() {

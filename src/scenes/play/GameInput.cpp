@@ -1,4 +1,5 @@
-// Swipes into moves, the move animation and the landing feedback.
+// Swipes into moves (one input path, play, for swipes and keys), the move animation and
+// the landing feedback.
 #include <cmath>
 #include <cstdlib>
 
@@ -27,6 +28,16 @@ bool memoryMode() {
 
 }  // namespace
 
+Game::Cell Game::Cell::step(int direction) const {
+    switch (direction) {
+        case Direction::Left: return {row, col - 1};
+        case Direction::Right: return {row, col + 1};
+        case Direction::Up: return {row - 1, col};
+        case Direction::Down: return {row + 1, col};
+        default: return *this;
+    }
+}
+
 void Game::onTouchBegan(const Vec2& point) {
     if (busy) return;
     for (int row = 0; row < kBoardSize; ++row) {
@@ -34,7 +45,7 @@ void Game::onTouchBegan(const Vec2& point) {
             Sprite* target = borderSprites[row][col];
             if (target && target->getBoundingBox().containsPoint(point)) {
                 touchStart = point;
-                gameLogic->setStartSpot(row, col);
+                swipeCell_ = {row, col};
                 return;
             }
         }
@@ -45,40 +56,49 @@ void Game::onTouchEnded(const Vec2& point) {
     if (busy) return;
     const int dx = truncatedDistance(point.x - touchStart.x);
     const int dy = truncatedDistance(point.y - touchStart.y);
-    int result = Direction::None;
+    int direction = Direction::None;
     if (std::abs(dx) > std::abs(dy)) {
         if (dx > kSwipeThreshold) {
-            result = gameLogic->moveRight();
+            direction = Direction::Right;
         } else if (dx < -kSwipeThreshold) {
-            result = gameLogic->moveLeft();
+            direction = Direction::Left;
         }
     } else {
         // y grows upwards: a swipe towards the top of the screen goes to row - 1.
         if (dy > kSwipeThreshold) {
-            result = gameLogic->moveUp();
+            direction = Direction::Up;
         } else if (dy < -kSwipeThreshold) {
-            result = gameLogic->moveDown();
+            direction = Direction::Down;
         }
     }
-    if (result >= 0) {
-        solveHandled_ = false;  // whatever this move leads to is a new solve
-        const bool timeAttack = DataManager::getInstance()->mode == GameMode::TimeAttack;
-        // The count stops at the most a record holds; such a solve is never a new best.
-        if (timeAttack && moveRecord_.size() < static_cast<size_t>(move_record::kMaxMoves)) {
-            moveRecord_.push_back({gameLogic->startRow, gameLogic->startCol, result});
-        }
-        animateMovePieceFromTo(gameLogic->startRow, gameLogic->startCol, gameLogic->endRow, gameLogic->endCol, result,
-                               false);
-        if (tutorialStep == 11) animateTutorial12();
+    if (swipeCell_.valid() && direction != Direction::None) play(swipeCell_, direction);
+    forgetSwipe();
+}
+
+bool Game::play(Cell cell, int direction) {
+    if (busy || !cell.valid()) return false;
+    const int result = gameLogic->moveFrom(cell.row, cell.col, direction);
+    if (result < 0) return false;
+    const Cell to = cell.step(result);
+    solveHandled_ = false;  // whatever this move leads to is a new solve
+    const bool timeAttack = DataManager::getInstance()->mode == GameMode::TimeAttack;
+    // The count stops at the most a record holds; such a solve is never a new best.
+    if (timeAttack && moveRecord_.size() < static_cast<size_t>(move_record::kMaxMoves)) {
+        moveRecord_.push_back({cell.row, cell.col, result});
     }
-    gameLogic->resetSpotsTracking();
+    animateMovePieceFromTo(cell.row, cell.col, to.row, to.col, result, false);
+    if (tutorialStep == 11) animateTutorial12();
+    return true;
+}
+
+void Game::forgetSwipe() {
+    swipeCell_ = {};
     touchStart = Vec2(-1, -1);
 }
 
 void Game::resumePlay() {
     busy = false;
-    gameLogic->resetSpotsTracking();
-    touchStart = Vec2(-1, -1);
+    forgetSwipe();
     if (solvePending_) {
         solvePending_ = false;
         if (gameLogic->isStageCleared()) handleSolve(pendingRow_, pendingCol_);

@@ -8,6 +8,7 @@
 #include "data/DataManager.h"
 #include "data/ProgressKeys.h"
 #include "locale/LocalString.h"
+#include "scenes/play/BoardSymbols.h"
 #include "scenes/play/Game.h"
 #include "scenes/play/GameActions.h"
 #include "scenes/play/StarBar.h"
@@ -92,12 +93,14 @@ void Game::promptTimeAttackEnd() {
 void Game::checkBlindState() {
     const int mode = DataManager::getInstance()->mode;
     if (mode != GameMode::Blind && mode != GameMode::ReBlind) return;
-    auto tint = [](Sprite* sprite, const Color3B& colour) {
+    // A symbol shows exactly while its colour does: it fades as the colour tints.
+    auto tint = [](Sprite* sprite, const Color3B& colour, bool shown) {
         if (!sprite) return;
         sprite->stopActionByTag(play::kTagTint);
         auto* action = TintTo::create(kHiddenTintTime, colour);
         action->setTag(play::kTagTint);
         sprite->runAction(action);
+        board_symbols::show(sprite, shown, kHiddenTintTime);
     };
     for (int row = 0; row < kBoardSize; ++row) {
         for (int col = 0; col < kBoardSize; ++col) {
@@ -106,15 +109,15 @@ void Game::checkBlindState() {
             const bool shown = gameLogic->isThisSpotRight(row, col) || (target == 0 && piece > 0);
             if (mode == GameMode::Blind) {
                 if (shown) {
-                    tint(pieceSprites[row][col], DataManager::getPieceColor(piece));
+                    tint(pieceSprites[row][col], DataManager::getPieceColor(piece), true);
                 } else if (piece > 0) {
-                    tint(pieceSprites[row][col], kHiddenColor);
+                    tint(pieceSprites[row][col], kHiddenColor, false);
                 }
             } else {
                 if (shown) {
-                    tint(borderSprites[row][col], DataManager::getPieceColor(target));
+                    tint(borderSprites[row][col], DataManager::getPieceColor(target), true);
                 } else if (target > 0) {
-                    tint(borderSprites[row][col], kHiddenColor);
+                    tint(borderSprites[row][col], kHiddenColor, false);
                 }
             }
         }

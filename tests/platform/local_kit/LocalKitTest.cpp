@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "platform/sdl/SqliteKeyValueStore.h"
 #include "services/SDKBoxBridge.h"
 #include "support/EngineTestEnv.h"
+#include "support/ScreenBox.h"
 
 namespace {
 
@@ -335,11 +337,13 @@ protected:
 };
 
 TEST_F(KitScreenTest, TheOverlayOpensAboveEverythingSwallowsTouchesAndCloses) {
+    enum class Way { CloseButton, TapOutside, BackPress };
     struct Case {
         const char* name;
-        bool viaClose;
+        Way way;
     };
-    for (const Case c : {Case{"close button", true}, Case{"tap outside", false}}) {
+    for (const Case c : {Case{"close button", Way::CloseButton}, Case{"tap outside", Way::TapOutside},
+                         Case{"back press", Way::BackPress}}) {
         SCOPED_TRACE(c.name);
         touchesBelow = 0;
         kit->showLeaderboard("taeasy");
@@ -353,7 +357,11 @@ TEST_F(KitScreenTest, TheOverlayOpensAboveEverythingSwallowsTouchesAndCloses) {
         EXPECT_EQ(kit->openOverlay(), overlay);
         EXPECT_EQ(touchesBelow, 0);
 
-        env.tap(c.viaClose ? closePoint() : engine::Vec2(5, 5));
+        if (c.way == Way::BackPress) {
+            EXPECT_TRUE(engine::requestBack());
+        } else {
+            env.tap(c.way == Way::CloseButton ? closePoint() : engine::Vec2(5, 5));
+        }
         EXPECT_EQ(kit->openOverlay(), nullptr);
         EXPECT_EQ(touchesBelow, 0);
 
@@ -788,6 +796,123 @@ TEST_F(KitScreenTest, TheBarAndTheEditorAnswerTapsOnTheirPartsAndKeepTheTouchRul
         env.tap({5, 5});
         EXPECT_EQ(kit->openOverlay(), nullptr);
         EXPECT_EQ(taps, (std::map<std::string, int>{{"closed", 2}}));
+    }
+}
+
+// On phones from 360 x 640 CSS px up, either way up, and a tablet: every control of the
+// kit's screens (close, the page turns, Change, the field, OK, Cancel) takes a touch area
+// of at least 48 x 48 CSS px, no two of them share a point, a tap anywhere inside one
+// (up to its corners) runs that one only, and no text is under 12 CSS px. The test's
+// frame sizes are CSS px.
+TEST_F(KitScreenTest, EveryControlIsAFingerWideAndEveryTextReadableOnEveryPhone) {
+    constexpr float kLeastTouch = 48, kLeastText = 12;
+    struct Shape {
+        const char* name;
+        float width, height;
+    };
+    const Shape shapes[] = {{"360 x 640", 360, 640}, {"640 x 360", 640, 360}, {"390 x 844", 390, 844},
+                            {"768 x 1024", 768, 1024}};
+    for (int i = 0; i < 40; ++i) kit->submitScore("tavhard", 60 + i % 7);  // pages, and shared ranks
+    std::map<std::string, int> taps;
+    const auto count = [&](const char* what) { return [&taps, what] { ++taps[what]; }; };
+    for (const Shape& shape : shapes) {
+        env.setFrameSize(shape.width, shape.height);
+        env.frame();
+        const float unitsPerPixel = env.visibleSize().height / shape.height;
+        const corvanta::local_kit::OverlayGeometry g =
+            corvanta::local_kit::overlayGeometry(env.visibleSize(), env.director()->getVisibleOrigin());
+        for (const char* language : {"en", "zh", "ja"}) {
+            env.app.language = language;
+            const LocalKitTexts texts = corvanta::programs::kitTexts();
+            kit->setTexts(texts);
+            corvanta::local_kit::OverlayContent withBar = listContent(
+                texts.leaderboards[3].second, kit->leaderboardRows("tavhard"), texts.close, texts.font);
+            for (int i = 0; i < 3; ++i) withBar.rows.insert(withBar.rows.end(), withBar.rows.begin(), withBar.rows.begin() + 10);
+            withBar.subtitle = kit->leaderboardSubtitle("tavhard");
+            withBar.action = corvanta::local_kit::OverlayAction{texts.nameLabel, "Ann", texts.changeName, count("change")};
+            withBar.onClose = count("close");
+            corvanta::local_kit::OverlayContent editing = withBar;
+            editing.editor = corvanta::local_kit::OverlayEditor{};
+            editing.editor->text = "Ann";
+            editing.editor->hint = texts.nameHint;
+            editing.editor->message = texts.nameRefused;
+            editing.editor->ok = texts.ok;
+            editing.editor->cancel = texts.cancel;
+            editing.editor->onField = count("field");
+            editing.editor->onOk = count("ok");
+            editing.editor->onCancel = count("cancel");
+            struct Control {
+                const char* name;
+                engine::Rect rect;
+                const char* handler;  // what a tap on it runs (page turns: none of these)
+            };
+            struct Screen {
+                const char* name;
+                const corvanta::local_kit::OverlayContent* content;
+                std::vector<Control> controls;
+            };
+            const Screen screens[] = {
+                {"name bar and pages", &withBar,
+                 {{"close", g.closeButton, "close"},
+                  {"previous page", g.previousPage, nullptr},
+                  {"next page", g.nextPage, nullptr},
+                  {"Change", g.actionButton, "change"}}},
+                {"name editor", &editing,
+                 {{"close", g.closeButton, "close"},
+                  {"field", g.editField, "field"},
+                  {"OK", g.okButton, "ok"},
+                  {"Cancel", g.cancelButton, "cancel"}}},
+            };
+            for (const Screen& screen : screens) {
+                SCOPED_TRACE(std::string(shape.name) + ", " + language + ", " + screen.name);
+                kit->openScreen(*screen.content);
+                ASSERT_NE(kit->openOverlay(), nullptr);
+                // What the screen has: its touch areas (menu items) and its texts.
+                std::vector<engine::Rect> areas;
+                std::function<void(engine::Node*)> visit = [&](engine::Node* node) {
+                    if (auto* item = dynamic_cast<engine::MenuItem*>(node); item && item->isVisible()) {
+                        areas.push_back(enginetest::screenBox(item));
+                    }
+                    if (auto* label = dynamic_cast<engine::Label*>(node); label && !label->getString().empty()) {
+                        EXPECT_GE(label->getSystemFontSize() / unitsPerPixel, kLeastText - 0.01f)
+                            << "\"" << label->getString() << "\"";
+                    }
+                    for (engine::Node* child : node->getChildren()) visit(child);
+                };
+                visit(kit->openOverlay());
+                EXPECT_EQ(areas.size(), screen.controls.size());
+                for (size_t i = 0; i < areas.size(); ++i) {
+                    EXPECT_GE(areas[i].size.width / unitsPerPixel, kLeastTouch - 0.01f);
+                    EXPECT_GE(areas[i].size.height / unitsPerPixel, kLeastTouch - 0.01f);
+                    for (size_t j = i + 1; j < areas.size(); ++j) EXPECT_FALSE(areas[i].intersectsRect(areas[j]));
+                }
+                for (const Control& control : screen.controls) {
+                    SCOPED_TRACE(control.name);
+                    EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [&](const engine::Rect& r) {
+                        return std::abs(r.getMidX() - control.rect.getMidX()) < 1 &&
+                               std::abs(r.getMidY() - control.rect.getMidY()) < 1 &&
+                               std::abs(r.size.width - control.rect.size.width) < 1;
+                    })) << "a touch area where the layout puts it";
+                    if (!control.handler) continue;
+                    // Its middle and 3 CSS px in from each corner.
+                    const float in = 3 * unitsPerPixel;
+                    const engine::Rect& r = control.rect;
+                    for (const engine::Vec2& at : {engine::Vec2(r.getMidX(), r.getMidY()),
+                                                   engine::Vec2(r.getMinX() + in, r.getMinY() + in),
+                                                   engine::Vec2(r.getMaxX() - in, r.getMinY() + in),
+                                                   engine::Vec2(r.getMinX() + in, r.getMaxY() - in),
+                                                   engine::Vec2(r.getMaxX() - in, r.getMaxY() - in)}) {
+                        taps.clear();
+                        if (!kit->openOverlay()) kit->openScreen(*screen.content);
+                        env.tap(at);
+                        EXPECT_EQ(taps, (std::map<std::string, int>{{control.handler, 1}}))
+                            << "a tap at " << at.x << ", " << at.y;
+                    }
+                }
+                EXPECT_EQ(touchesBelow, 0);
+                kit->closeOverlay();
+            }
+        }
     }
 }
 

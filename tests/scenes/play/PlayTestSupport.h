@@ -12,6 +12,7 @@
 #include "data/DataManager.h"
 #include "data/ProgressKeys.h"
 #include "engine/Engine.h"
+#include "scenes/play/BoardSymbols.h"
 #include "scenes/play/Game.h"
 #include "scenes/play/StarBar.h"
 #include "support/EngineTestEnv.h"
@@ -73,6 +74,7 @@ inline void addGameImages(enginetest::EngineTestEnv& env) {
     env.addImage("pop-bg-small.png", 800, 640);
     env.addImage("btn-ok.png", 300, 300);
     env.addImage("btn-cancel.png", 300, 300);
+    for (int code = 1; code <= 7; ++code) env.addImage("symbol-" + std::to_string(code) + ".png", 72, 72);
 }
 
 // A 3 x 3 board at rows 1 to 3 and columns 1 to 3: one piece of colour 1 in the middle,
@@ -272,6 +274,7 @@ protected:
                     sprite->stopAllActions();
                     sprite->setPosition(Game::cellCenter(r, c));
                     sprite->setColor(DataManager::getPieceColor(pieces[r][c]));
+                    if (board_symbols::symbolOf(sprite)) board_symbols::putOnPiece(sprite, pieces[r][c]);
                     game->pieceSprites[r][c] = sprite;
                 }
             }
@@ -294,6 +297,7 @@ protected:
                 if (engine::Sprite* target = game->borderSprites[r][c]) {
                     target->stopAllActions();
                     target->setColor(DataManager::getPieceColor(borders[r][c]));
+                    if (board_symbols::enabled()) board_symbols::putOnTarget(target, borders[r][c]);
                 }
             }
         }

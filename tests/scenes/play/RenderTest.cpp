@@ -13,6 +13,7 @@
 #include <string>
 
 #include "PlayTestSupport.h"
+#include "data/ColourSymbols.h"
 #include "platform/sdl/ResourceFiles.h"
 #include "platform/sdl/SdlImageDecoder.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -192,6 +193,87 @@ TEST(PieceEdges, ABeigePieceOnItsTargetHasAnEdgeThatStandsOutFromTheBoard) {
         EXPECT_GE(contrast(edge, board), 2.5)
             << "edge (" << int(edge.r) << ", " << int(edge.g) << ", " << int(edge.b) << ") on the board ("
             << int(board.r) << ", " << int(board.g) << ", " << int(board.b) << ")";
+    }
+}
+
+// A stage drawn at 1280 x 1920 once its board has come to rest, the colour symbols on.
+Frame drawStageWithSymbols(const char* targets, const char* pieces) {
+    auto renderer = corvanta::sdl::SdlRenderer::createOffscreen(1280, 1920);
+    if (!renderer) return {};
+    corvanta::sdl::ResourceFiles files(CORVANTA_TEST_RESOURCES);
+    corvanta::sdl::SdlImageDecoder images;
+    enginetest::EngineTestEnv env(1280, 1920);
+    engine::Platform::install(engine::PlatformServices{renderer.get(), &env.text, &env.audio, &env.store, &files,
+                                                       &images, &env.app, &env.kit});
+    DataManager* data = DataManager::getInstance();
+    data->loadData();
+    data->symbolsOn = 1;
+    data->mode = GameMode::Stage;
+    data->curStage = 5;
+    data->sceneEntry = SceneEntry::StageSelectToPlay;
+    data->bgColor = DataManager::getBGColor(1);
+    data->borders = grid(targets);
+    data->pieces = grid(pieces);
+    env.runScene(Game::createScene());
+    env.step(1.5f, 0.1f);
+    Frame frame{renderer->readPixels(), env.visibleSize()};
+    data->symbolsOn = 0;
+    return frame;
+}
+
+// Pixels of the symbols' dark ink in a square of the frame (design units).
+int inkPixels(const Frame& frame, Vec2 centre, float half) {
+    const Color3B ink = colour_symbols::kDarkInk;
+    int n = 0;
+    for (float y = centre.y - half; y <= centre.y + half; y += 1)
+        for (float x = centre.x - half; x <= centre.x + half; x += 1) {
+            const Color3B p = frame.at(Vec2(x, y));
+            n += std::abs(p.r - ink.r) <= 10 && std::abs(p.g - ink.g) <= 10 && std::abs(p.b - ink.b) <= 10;
+        }
+    return n;
+}
+
+// As drawn: every piece shows its symbol's ink in its middle (a piece on a wrong cell is
+// 0.7 of its size, its symbol too), every coloured target its mark in its top-left
+// corner, and an empty cell shows no ink.
+TEST(SymbolsRender, InkOnEveryPieceAndInTheCornerOfEveryColouredTarget) {
+    const char* targets =
+        ". . . . . ."
+        ". 1 2 3 4 ."
+        ". 5 0 6 0 ."
+        ". 7 2 0 0 ."
+        ". . . . . ."
+        ". . . . . .";
+    const char* pieces =
+        ". . . . . ."
+        ". 1 3 2 4 ."
+        ". 0 5 6 0 ."
+        ". 7 0 2 0 ."
+        ". . . . . ."
+        ". . . . . .";
+    const Frame frame = drawStageWithSymbols(targets, pieces);
+    ASSERT_GT(frame.image.width, 0);
+    savePng(frame.image, "symbols.png");
+    // The used block is rows 1 to 3 and columns 1 to 4: between the columns 2 and 3 of row 2.
+    const Vec2 middle(frame.visible.width / 2, frame.visible.height / 2);
+    const Grid b = grid(targets), p = grid(pieces);
+    for (int r = 1; r <= 3; ++r) {
+        for (int c = 1; c <= 4; ++c) {
+            const std::string cell = std::to_string(r) + "," + std::to_string(c);
+            const Vec2 centre = middle + Vec2(162.0f * (c - 2.5f), -162.0f * (r - 2));
+            const int symbol = inkPixels(frame, centre, 24);  // the smallest symbol is 50 across
+            if (p[r][c] > 0) {
+                EXPECT_GT(symbol, 150) << "piece " << cell;
+            } else {
+                EXPECT_EQ(symbol, 0) << "empty cell " << cell;
+            }
+            const int mark = inkPixels(frame, centre + Vec2(-board_symbols::kMarkOffset, board_symbols::kMarkOffset), 18);
+            if (b[r][c] > 0) {
+                EXPECT_GT(mark, 80) << "target " << cell;
+            } else {
+                EXPECT_EQ(mark, 0) << "empty target " << cell;
+            }
+        }
     }
 }
 

@@ -86,7 +86,7 @@ TEST_F(Swipe, RefusedMovesGiveNoSoundAndNoAnimation) {
         EXPECT_EQ(sprite->getPosition(), place);
         EXPECT_EQ(sprite->getScale(), scale);
         EXPECT_EQ(game->touchStart, Vec2(-1, -1));
-        EXPECT_FALSE(game->gameLogic->isStartSpotSet());
+        EXPECT_FALSE(game->swipeCell().valid());
     }
     EXPECT_EQ(game->gameLogic->pieces, before);
     EXPECT_TRUE(env.audio.effects.empty());
@@ -157,7 +157,7 @@ TEST_F(Swipe, ASwipeHeldThroughAQuestionIsForgottenWhenPlayResumes) {
     auto* touches = env.director()->getEventDispatcher();
     touches->dispatchTouchBegan(1, cellPoint(game, m.row, m.col));  // one finger on a piece
     env.frame();
-    ASSERT_TRUE(game->gameLogic->isStartSpotSet());
+    ASSERT_TRUE(game->swipeCell().valid());
     tapNode(game->btnRetry);  // another finger asks to skip
     GenericMessageBoxSmall* box = openBox(game);
     ASSERT_NE(box, nullptr);

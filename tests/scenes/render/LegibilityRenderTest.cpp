@@ -25,6 +25,7 @@
 #include "scenes/GameApp.h"
 #include "scenes/StageSelect.h"
 #include "scenes/TimeAttackSelect.h"
+#include "scenes/Title.h"
 #include "scenes/play/Game.h"
 #include "scenes/play/StarBar.h"
 
@@ -282,6 +283,43 @@ TEST(StageOneHint, TextReadsOverTheTickAndTheTickStillShows) {
         ASSERT_LT(under, box.bottom);
         const Color3B dimmed = at(frame, tx, under), bg = at(frame, 2, under);
         EXPECT_GE(std::max({std::abs(dimmed.r - bg.r), std::abs(dimmed.g - bg.g), std::abs(dimmed.b - bg.b)}), 20);
+    }
+}
+
+// The Symbols switch's word stands wholly on the top of its disc, clear of the three
+// shapes above it, in every language and either way the switch is set: its box holds
+// nothing but the disc's colour.
+TEST(SymbolsSwitch, WordStandsOnTheDiscInEveryLanguage) {
+    for (const char* language : {"en", "zh", "ja"}) {
+        for (int on : {0, 1}) {
+            SCOPED_TRACE(std::string(language) + (on ? ", on" : ", off"));
+            Screen screen(language, {GameApp::Start::Title, 0, 1});
+            ASSERT_TRUE(screen.ok());
+            screen.run(2.0f);  // the intro is over
+            Title* title = screen.layer<Title>();
+            ASSERT_NE(title, nullptr);
+            title->toggleSettings(false);
+            screen.run(1.0f);
+            if (on) title->toggleSymbols();  // off at first: pressed once, it shows its on image
+            ASSERT_EQ(DataManager::getInstance()->symbolsOn, on);
+            engine::Label* word = labelIn(title->btnSymbols);
+            ASSERT_NE(word, nullptr);
+            const std::string name = std::string("symbols-switch-") + language + (on ? "-on" : "-off");
+            savePng(screen.draw(), name);
+            const engine::Image frame = withoutGlyphs(screen, word);
+            savePng(frame, name + "-without-word");
+            const Box box = boxOf(word, frame.height);
+            EXPECT_GT(box.right - box.left, 30);
+            const Color3B disc = at(frame, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+            int stray = 0;
+            for (int y = box.top; y < box.bottom; ++y)
+                for (int x = box.left; x < box.right; ++x) {
+                    const Color3B p = at(frame, x, y);
+                    stray += std::abs(p.r - disc.r) > 6 || std::abs(p.g - disc.g) > 6 || std::abs(p.b - disc.b) > 6;
+                }
+            EXPECT_EQ(stray, 0) << word->getString() << ": box " << box.left << ".." << box.right << " x " << box.top
+                                << ".." << box.bottom;
+        }
     }
 }
 

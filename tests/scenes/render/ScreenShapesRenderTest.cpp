@@ -253,7 +253,8 @@ protected:
             {"endless", t->btnEndless}, {"time attack", t->btnTimeAttack}, {"blind", t->btnBlind},
             {"re-blind", t->btnReBlind}};
         const std::vector<std::pair<const char*, engine::MenuItemImage*>> settings = {
-            {"credits", t->btnCredit}, {"music", t->btnMusic},   {"more games", t->btnMore}, {"sound", t->btnSound},
+            {"symbols", t->btnSymbols}, {"credits", t->btnCredit}, {"music", t->btnMusic},
+            {"more games", t->btnMore}, {"sound", t->btnSound},
             {"social", t->btnFB},      {"trophy", t->btnTrophy}, {"privacy", t->btnPrivacy}};
         if (t->modesOpen) {
             for (const auto& [name, item] : modes) out.push_back(shown(name, item));

@@ -77,10 +77,16 @@ INSERT INTO players (token_hash, name, created_at) SELECT 'old-' || i, 'Old ' ||
 INSERT INTO bests (board, player_id, score, reached_at) SELECT 'taeasy', id, 20 + id % 7, id FROM players;
 INSERT INTO bests (board, player_id, score, reached_at)
     SELECT 'tahard', id, 40 + id % 13, id FROM players WHERE id % 3 = 0;
+INSERT INTO results (player_id, board, score, moves, idem_key, created_at)
+    SELECT player_id, board, score, 'moves', 'old-key-' || board, reached_at FROM bests;
 )sql");
     open();
-    EXPECT_EQ(store->schemaVersion(), 2);
-    EXPECT_EQ(GetParam().migrationsRecorded(), 2);
+    EXPECT_EQ(store->schemaVersion(), 3);
+    EXPECT_EQ(GetParam().migrationsRecorded(), 3);
+    // The results recorded before the upgrade are there, and still known by their keys.
+    EXPECT_TRUE(store->hasResult(1, "old-key-taeasy"));
+    EXPECT_TRUE(store->hasResult(3, "old-key-tahard"));
+    EXPECT_FALSE(store->hasResult(1, "old-key-tahard"));
 
     Bests expected;
     std::vector<long long> ids;
@@ -113,7 +119,7 @@ INSERT INTO bests (board, player_id, score, reached_at)
     // Reopened, nothing is migrated or counted again.
     store.reset();
     open();
-    EXPECT_EQ(GetParam().migrationsRecorded(), 2);
+    EXPECT_EQ(GetParam().migrationsRecorded(), 3);
     expectMatches(expected);
 }
 

@@ -265,12 +265,51 @@ TEST_P(StoreContract, AchievementsUnlockOnceInOrderAndARetryAnswersAsTheFirst) {
 }
 
 TEST_P(StoreContract, RateCountersCountPerBucketAndWindow) {
-    EXPECT_EQ(store->countRequest("t:1", 60), 1);
-    EXPECT_EQ(store->countRequest("t:1", 60), 2);
-    EXPECT_EQ(store->countRequest("t:2", 60), 1);
-    EXPECT_EQ(store->countRequest("t:1", 120), 1);
-    EXPECT_EQ(store->countRequest("a:127.0.0.1", 60), 1);
-    EXPECT_EQ(store->countRequest("t:1", 60), 3);
+    EXPECT_EQ(store->countRequest("t:1", 60, 60), 1);
+    EXPECT_EQ(store->countRequest("t:1", 60, 60), 2);
+    EXPECT_EQ(store->countRequest("t:2", 60, 60), 1);
+    EXPECT_EQ(store->countRequest("t:1", 120, 120), 1);
+    EXPECT_EQ(store->countRequest("a:127.0.0.1", 60, 60), 1);
+    EXPECT_EQ(store->countRequest("t:1", 60, 60), 3);
+}
+
+TEST_P(StoreContract, ACountAddsTheBucketsSlotsSinceTheGivenStart) {
+    // Slots of 5 s; each count looks back to `since`.
+    EXPECT_EQ(store->countRequest("a:x", 0, -60), 1);
+    EXPECT_EQ(store->countRequest("a:x", 5, -55), 2);
+    EXPECT_EQ(store->countRequest("a:y", 5, -55), 1) << "another bucket";
+    EXPECT_EQ(store->countRequest("a:x", 60, 0), 3) << "slots 0 and 5 still count";
+    EXPECT_EQ(store->countRequest("a:x", 65, 5), 3) << "slot 0 is out";
+    EXPECT_EQ(store->countRequest("a:x", 70, 10), 3) << "slot 5 is out: 60, 65 and this one";
+}
+
+TEST_P(StoreContract, APlayerKeepsTheLastResultsAndTheOneBehindEachBest) {
+    const long long ann = player("ann");
+    const long long bob = player("bob");
+    const auto add = [&](long long id, const std::string& board, int score, const std::string& key) {
+        ResultRecord r{id, board, score, std::string(3 * score, '0'), key, 2000};
+        r.keep = 2;
+        return store->recordResult(r);
+    };
+    submit(bob, "taeasy", 35, "bob-1");  // kept whatever Ann does
+    add(ann, "taeasy", 30, "a1");        // Ann's best on taeasy
+    add(ann, "tamedium", 50, "a2");      // her only result on tamedium
+    add(ann, "taeasy", 40, "a3");
+    add(ann, "taeasy", 45, "a4");
+    add(ann, "taeasy", 20, "a5");  // a new best
+    add(ann, "taeasy", 44, "a6");
+    add(ann, "taeasy", 46, "a7");
+    EXPECT_TRUE(add(ann, "taeasy", 46, "a7").duplicate) << "a retry of a kept result";
+
+    const std::map<std::string, bool> kept = {{"a1", false}, {"a2", true},  {"a3", false}, {"a4", false},
+                                              {"a5", true},  {"a6", true},  {"a7", true}};
+    for (const auto& [key, expected] : kept) EXPECT_EQ(store->hasResult(ann, key), expected) << key;
+    EXPECT_TRUE(store->hasResult(bob, "bob-1"));
+    // The bests and their counts are untouched.
+    EXPECT_EQ(store->board("taeasy", 10, ann).mine->score, 20);
+    EXPECT_EQ(store->board("taeasy", 10, std::nullopt).players, 2);
+    EXPECT_EQ(store->board("tamedium", 10, ann).mine->score, 50);
+    EXPECT_EQ(store->board("tamedium", 10, std::nullopt).players, 1);
 }
 
 TEST_P(StoreContract, ConcurrentWritersGiveExactCounts) {
@@ -285,21 +324,21 @@ TEST_P(StoreContract, ConcurrentWritersGiveExactCounts) {
                 const std::string key = "w" + std::to_string(i) + "-" + std::to_string(n);
                 submit(ids[i], (n % 2) ? "taeasy" : "tamedium", 10 + (n * 7 + i) % 30, key, 4000 + n);
                 store->addStars(ids[i], 2 + n % 8, key, 4000 + n);
-                store->countRequest("a:shared", 600);
-                store->countRequest("t:" + std::to_string(ids[i]), 600);
+                store->countRequest("a:shared", 600, 600);
+                store->countRequest("t:" + std::to_string(ids[i]), 600, 600);
             }
         } catch (const StoreError&) {
             ++failures;
         }
     });
     ASSERT_EQ(failures, 0);
-    EXPECT_EQ(store->countRequest("a:shared", 600), kThreads * kEach + 1);
+    EXPECT_EQ(store->countRequest("a:shared", 600, 600), kThreads * kEach + 1);
     long long starsEach = 0;
     for (int n = 0; n < kEach; ++n) starsEach += 2 + n % 8;
     for (int i = 0; i < kThreads; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(store->findPlayer("hash-writer" + std::to_string(i))->stars, starsEach);
-        EXPECT_EQ(store->countRequest("t:" + std::to_string(ids[i]), 600), kEach + 1);
+        EXPECT_EQ(store->countRequest("t:" + std::to_string(ids[i]), 600, 600), kEach + 1);
         for (int n = 0; n < kEach; ++n) {
             ASSERT_TRUE(store->hasResult(ids[i], "w" + std::to_string(i) + "-" + std::to_string(n))) << n;
         }
@@ -313,12 +352,12 @@ TEST_P(StoreContract, ReopeningKeepsEverythingAndMigratesOnce) {
     submit(ann, "tavhard", 60, "keep-1");
     store->addStars(ann, 7, "keep-2", 2000);
     store->unlock(ann, "stagemodeclear", "keep-3", 2001);
-    EXPECT_EQ(store->schemaVersion(), 2);
+    EXPECT_EQ(store->schemaVersion(), 3);
     store.reset();
 
     store = GetParam().open(kConnections);
-    EXPECT_EQ(store->schemaVersion(), 2);
-    EXPECT_EQ(GetParam().migrationsRecorded(), 2);
+    EXPECT_EQ(store->schemaVersion(), 3);
+    EXPECT_EQ(GetParam().migrationsRecorded(), 3);
     const auto found = store->findPlayer("hash-ann");
     ASSERT_TRUE(found);
     EXPECT_EQ(found->name, "Ann");

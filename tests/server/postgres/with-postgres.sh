@@ -4,9 +4,13 @@
 # The cluster lives in a temporary folder, runs as an unprivileged user (as `nobody` when
 # started by root, otherwise as the caller), accepts scram-sha-256 logins with a generated
 # password on 127.0.0.1 only, at a free port, with its socket in the folder. CMD runs with
-#   CORVANTA_TEST_POSTGRES_URL=postgresql://USER:PASSWORD@127.0.0.1:PORT/DATABASE
-# (and PGHOST, PGPORT, PGUSER, PGPASSWORD, PGDATABASE for the PostgreSQL tools). The
-# cluster is stopped and the folder removed on every exit. Exits with CMD's status, or 1
+#   CORVANTA_TEST_POSTGRES_URL=postgresql://USER@127.0.0.1:PORT/DATABASE
+# and the password in PGPASSWORD (with PGHOST, PGPORT, PGUSER, PGDATABASE for the
+# PostgreSQL tools), and with
+#   CORVANTA_TEST_POSTGRES_CTL=PATH: `PATH stop|start|restart|freeze|thaw` stops, starts
+#   or restarts the cluster (with its settings), or stops all its processes with SIGSTOP
+#   and lets them go on (SIGCONT), for tests of a database that goes away.
+# The cluster is stopped and the folder removed on every exit. Exits with CMD's status, or 1
 # when the cluster cannot be made or started.
 set -euo pipefail
 
@@ -46,6 +50,7 @@ fi
 cleanup() {
     local status=$?
     if [[ $started -eq 1 ]]; then
+        "$dir/pgctl" thaw >/dev/null 2>&1 || true
         "${run_as[@]}" "$PG_BIN/pg_ctl" -D "$data" -m fast -w -t 30 stop >/dev/null 2>&1 ||
             "${run_as[@]}" "$PG_BIN/pg_ctl" -D "$data" -m immediate -w -t 10 stop >/dev/null 2>&1 || true
     fi
@@ -88,10 +93,41 @@ if [[ $started -ne 1 ]]; then
     fail "PostgreSQL did not start"
 fi
 
+# The cluster's controls for the command (see the top).
+{
+    echo '#!/usr/bin/env bash'
+    echo 'set -euo pipefail'
+    printf 'run_as=(%s)\n' "${run_as[*]:-}"
+    printf 'ctl=(%q -D %q)\n' "$PG_BIN/pg_ctl" "$data"
+    printf 'options=%q\n' "-c listen_addresses=127.0.0.1 -p $port -c unix_socket_directories=$dir $PG_OPTIONS"
+    printf 'log=%q\n' "$log"
+    printf 'pidfile=%q\n' "$data/postmaster.pid"
+    cat <<'CTL'
+# The postmaster and every process it started.
+processes() {
+    local main
+    main=$(head -n 1 "$pidfile")
+    echo "$main"
+    pgrep -P "$main" || true
+}
+case "${1:-}" in
+stop) "${run_as[@]}" "${ctl[@]}" -m fast -w -t 30 stop >/dev/null ;;
+start) "${run_as[@]}" "${ctl[@]}" -l "$log" -w -t 30 -o "$options" start >/dev/null ;;
+restart) "${run_as[@]}" "${ctl[@]}" -l "$log" -m fast -w -t 30 -o "$options" restart >/dev/null ;;
+freeze) processes | xargs -r kill -STOP ;;
+thaw) processes | xargs -r kill -CONT ;;
+*) echo "usage: $0 stop|start|restart|freeze|thaw" >&2; exit 2 ;;
+esac
+CTL
+} >"$dir/pgctl"
+chmod 755 "$dir/pgctl"
+export CORVANTA_TEST_POSTGRES_CTL="$dir/pgctl"
+
 export PGHOST=127.0.0.1 PGPORT=$port PGUSER=$DB_USER PGPASSWORD=$password PGDATABASE=$DB_NAME
 "$PG_BIN/psql" -X -q -d postgres -c "CREATE DATABASE $DB_NAME" >/dev/null ||
     fail "cannot create the database $DB_NAME"
-export CORVANTA_TEST_POSTGRES_URL="postgresql://$DB_USER:$password@127.0.0.1:$port/$DB_NAME"
+# The password stays out of the URL, as the service wants it (libpq reads PGPASSWORD).
+export CORVANTA_TEST_POSTGRES_URL="postgresql://$DB_USER@127.0.0.1:$port/$DB_NAME"
 
 set +e
 "$@"

@@ -103,6 +103,12 @@ $body$;
 CREATE TRIGGER bests_counted AFTER INSERT OR UPDATE OF board, score OR DELETE ON bests
     FOR EACH ROW EXECUTE FUNCTION count_best_change();
 )sql",
+    // 3: results in the order they came, per player, so that all but a player's last few
+    // (and the result behind each best) can be removed as a new one comes.
+    R"sql(
+ALTER TABLE results ADD COLUMN seq BIGSERIAL;
+CREATE INDEX results_by_player ON results (player_id, seq);
+)sql",
 };
 
 static_assert(std::size(kSteps) == kSchemaVersion);

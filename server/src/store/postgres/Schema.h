@@ -5,7 +5,7 @@
 namespace corvanta::scores::postgres {
 
 // The version this build migrates to.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // Brings the database to `target` (kSchemaVersion but in tests of an upgrade) in one
 // transaction that holds an advisory lock, so that instances of the service starting
