@@ -70,13 +70,13 @@ engine::Sprite* rectangle(const engine::Rect& rect, const engine::Color3B& color
     return sprite;
 }
 
-// One of the game's images stretched over `rect` and tinted; a plain rectangle where the
-// image is missing, so that the screen still works.
+// One of the game's images stretched over `rect` and tinted; a plain rectangle of
+// `missing` (else of the tint) where the image is missing, so that the screen still works.
 engine::Sprite* plate(const std::string& image, const engine::Rect& rect, const engine::Color3B& color,
-                      uint8_t opacity) {
+                      uint8_t opacity, const engine::Color3B* missing = nullptr) {
     engine::Sprite* sprite = engine::Sprite::create(image);
     if (!sprite || sprite->getContentSize().width <= 0 || sprite->getContentSize().height <= 0) {
-        return rectangle(rect, color, opacity);
+        return rectangle(rect, missing ? *missing : color, opacity);
     }
     const engine::Size size = sprite->getContentSize();
     sprite->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
@@ -382,7 +382,7 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
     engine::Label* title = text(content.font, content.title, kTitleSize * p, kText, engine::Vec2::ANCHOR_MIDDLE_TOP,
                                 {g.panel.getMidX(), g.panel.getMaxY() - 13 * p}, g.panel.size.width - 2 * kPanelInset * p);
     bool ok = add(root, rectangle(engine::Rect(origin, visible), kCover, 170), 0) &&
-              add(root, plate(kPanelImage, g.panel, engine::Color3B{255, 255, 255}, 255), 1) && add(root, title, 2);
+              add(root, plate(kPanelImage, g.panel, engine::Color3B{255, 255, 255}, 255, &kPanel), 1) && add(root, title, 2);
     // The message boxes' four colour marks above the title.
     const float markWidth = 10 * p, markHeight = 5 * p, markGap = 3 * p;
     float markX = g.panel.getMidX() - 2 * markWidth - 1.5f * markGap;
