@@ -94,6 +94,12 @@ constexpr struct {
     {"stagemodeclear", 0}, {"endless20", 20}, {"endless50", 50}, {"endless100", 100}, {"endless200", 200},
 };
 
+// A key names one write; sent with another board or to another endpoint it is a client's
+// mistake, not a retry.
+[[noreturn]] void keyReused() {
+    fail(409, "key_reused", "this key was used for another board or another kind of request; nothing was recorded");
+}
+
 // A board of the four time-attack puzzles, or a 404.
 void requireBoard(const std::string& board) {
     if (!findPuzzle(board)) fail(404, "not_found", "no such board");
@@ -190,6 +196,8 @@ const std::vector<ScoreService::Route>& ScoreService::routes() {
         {"GET", {"v1", "players", "me"}, true, [](ScoreService& s, Context& c, const W&) { return s.me(c); }},
         {"PUT", {"v1", "players", "me", "name"}, true,
          [](ScoreService& s, Context& c, const W&) { return s.setName(c); }},
+        {"POST", {"v1", "players", "me", "token"}, true,
+         [](ScoreService& s, Context& c, const W&) { return s.rotateToken(c); }},
         {"POST", {"v1", "players", "me", "stars"}, true,
          [](ScoreService& s, Context& c, const W&) { return s.addStars(c); }},
         {"GET", {"v1", "players", "me", "achievements"}, true,
@@ -304,6 +312,15 @@ ApiResponse ScoreService::me(Context& ctx) {
     return jsonResponse(200, json{{"id", p.id}, {"name", nameJson(p.name)}, {"stars", p.stars}});
 }
 
+// A new token for the player; the one that asked is refused from now on.
+ApiResponse ScoreService::rotateToken(Context& ctx) {
+    requirePlayer(ctx);
+    const std::string token = newToken();
+    if (!store_.replaceTokenHash(ctx.player->id, sha256Hex(token))) fail(401, "unauthorized", "not a token of a player");
+    if (config_.log) config_.log("player " + std::to_string(ctx.player->id) + " has a new token");
+    return jsonResponse(201, json{{"token", token}});
+}
+
 ApiResponse ScoreService::setName(Context& ctx) {
     requirePlayer(ctx);
     const json& body = ctx.object();
@@ -338,6 +355,7 @@ ApiResponse ScoreService::submitResult(Context& ctx, const std::string& board) {
     record.at = now();
     record.keep = config_.limits.keepResults;
     const ResultOutcome out = store_.recordResult(record);
+    if (out.keyReused) keyReused();
     return jsonResponse(out.duplicate ? 200 : 201, json{{"board", board},
                                                         {"score", out.score},
                                                         {"best", out.best.score},
@@ -376,6 +394,7 @@ ApiResponse ScoreService::addStars(Context& ctx) {
     if (auto wait = overLimit(store_, "g:" + std::to_string(ctx.player->id), config_.limits.starGrants, now()))
         throw ApiError{429, "rate_limited", "too many star grants from this player", *wait};
     const StarsOutcome out = store_.addStars(ctx.player->id, static_cast<int>(*stars), key, now());
+    if (out.keyReused) keyReused();
     return jsonResponse(out.duplicate ? 200 : 201, json{{"total", out.total}, {"duplicate", out.duplicate}});
 }
 
@@ -389,6 +408,7 @@ ApiResponse ScoreService::unlock(Context& ctx, const std::string& name) {
     if (ctx.player->stars < needs)
         fail(409, "not_earned", "this achievement needs " + std::to_string(needs) + " recorded stars");
     const UnlockOutcome out = store_.unlock(ctx.player->id, name, key, now());
+    if (out.keyReused) keyReused();
     return jsonResponse(out.duplicate ? 200 : 201, json{{"name", name}, {"newly", out.newly}, {"duplicate", out.duplicate}});
 }
 

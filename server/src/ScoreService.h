@@ -56,6 +56,7 @@ private:
     ApiResponse signIn(Context& ctx);
     ApiResponse me(Context& ctx);
     ApiResponse setName(Context& ctx);
+    ApiResponse rotateToken(Context& ctx);
     ApiResponse submitResult(Context& ctx, const std::string& board);
     ApiResponse readBoard(Context& ctx, const std::string& board);
     ApiResponse addStars(Context& ctx);

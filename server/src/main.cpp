@@ -20,6 +20,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "AdminCommand.h"
 #include "ClientAddress.h"
 #include "HttpServer.h"
 #include "ScoreService.h"
@@ -62,6 +63,7 @@ std::string urlHost(const std::string& address) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "admin") return adminMain(argc - 1, argv + 1, defaultDataDir());
     // SIGTERM and SIGINT are taken by one thread (sigwait): blocked here, before any
     // other thread starts, so that every thread inherits the mask.
     sigset_t stopSignals;

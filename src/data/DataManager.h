@@ -6,10 +6,12 @@
 // DataManagerProgress.cpp, DataManagerPalette.cpp.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Board.h"
+#include "data/SavedPuzzle.h"
 #include "engine/ValueTypes.h"
 
 class SDKBoxMyPlayListener;
@@ -97,6 +99,8 @@ public:
     int32_t musicOn = 1;
     // Every piece and target carries its colour's symbol (1) or only its colour (0).
     int32_t symbolsOn = 0;
+    // A saved puzzle the next play scene takes up instead of a new one (once).
+    std::optional<SavedPuzzle> puzzleToRestore;
     // The run's one play-services listener, registered with the kit by the constructor.
     SDKBoxMyPlayListener* servicesListener = nullptr;
 

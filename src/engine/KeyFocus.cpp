@@ -123,15 +123,15 @@ MenuItem* KeyFocus::focused() {
     const std::vector<MenuItem*> items = focusableItems(runningScene());
     if (items.empty()) return nullptr;
     if (std::find(items.begin(), items.end(), focused_) != items.end()) return focused_;
+    // The kept button is hidden for now (a folded fan, a box on top): the main button
+    // stands in, and the kept one has the focus again once it can take it.
     auto main = std::find_if(items.begin(), items.end(), [](MenuItem* i) { return i->isMainButton(); });
-    focused_ = main != items.end() ? *main : items.front();
-    return focused_;
+    return main != items.end() ? *main : items.front();
 }
 
 void KeyFocus::focus(MenuItem* item) {
     forgetStaleScene();
-    const std::vector<MenuItem*> items = focusableItems(runningScene());
-    if (std::find(items.begin(), items.end(), item) != items.end()) focused_ = item;
+    focused_ = item;
 }
 
 bool KeyFocus::handle(Key key) {
@@ -144,6 +144,7 @@ bool KeyFocus::handle(Key key) {
     }
     const std::vector<MenuItem*> items = focusableItems(runningScene());
     const auto at = std::find(items.begin(), items.end(), current) - items.begin();
+    if (at >= static_cast<long>(items.size())) return false;
     const long count = static_cast<long>(items.size());
     const bool forward = key == Key::Down || key == Key::Right || key == Key::Next;
     focused_ = items[static_cast<size_t>((at + (forward ? 1 : count - 1)) % count)];
@@ -162,22 +163,26 @@ Rect KeyFocus::ringRect() {
     if (!keysUsed_ || ringHidden_) return Rect();
     MenuItem* item = focused();
     if (!item) return Rect();
-    const Rect box = worldBox(item);
-    const float out = kRingGap + kRingWidth + kRingOutline;
-    return Rect(box.origin.x - out, box.origin.y - out, box.size.width + 2 * out, box.size.height + 2 * out);
+    return ringAround(worldBox(item));
 }
 
 // Eight bars: four dark ones, and four light ones inside them.
-void KeyFocus::buildRing() {
-    if (ring_ || ringImage_.empty()) return;
-    ring_ = Node::create();
-    ring_->retain();
+Node* KeyFocus::createRing() const {
+    if (ringImage_.empty()) return nullptr;
+    Node* ring = Node::create();
     for (int i = 0; i < 8; ++i) {
         Sprite* bar = Sprite::create(ringImage_);
         bar->setAnchorPoint(Vec2(0, 0));
         bar->setColor(i < 4 ? kRingOutlineColor : kRingColor);
-        ring_->addChild(bar);
+        ring->addChild(bar);
     }
+    return ring;
+}
+
+void KeyFocus::buildRing() {
+    if (ring_) return;
+    ring_ = createRing();
+    if (ring_) ring_->retain();
 }
 
 void KeyFocus::draw(RenderContext& context) {
@@ -185,13 +190,24 @@ void KeyFocus::draw(RenderContext& context) {
     if (outer.size.width <= 0) return;
     buildRing();
     if (!ring_) return;
+    placeRing(ring_, outer);
+    ring_->visit(context, AffineTransform::IDENTITY);
+}
+
+Rect KeyFocus::ringAround(const Rect& box) {
+    const float out = kRingGap + kRingWidth + kRingOutline;
+    return Rect(box.origin.x - out, box.origin.y - out, box.size.width + 2 * out, box.size.height + 2 * out);
+}
+
+void KeyFocus::placeRing(Node* ring, const Rect& outer) {
     auto place = [](Node* bar, float x, float y, float w, float h) {
         const Size s = bar->getContentSize();
         if (s.width <= 0 || s.height <= 0) return;
         bar->setPosition(Vec2(x, y));
         bar->setScale(w / s.width, h / s.height);
     };
-    const auto& bars = ring_->getChildren();
+    const auto& bars = ring->getChildren();
+    if (bars.size() < 8) return;
     for (int layer = 0; layer < 2; ++layer) {
         const float inset = layer == 0 ? 0 : kRingOutline;
         const float width = layer == 0 ? kRingWidth + 2 * kRingOutline : kRingWidth;
@@ -203,7 +219,6 @@ void KeyFocus::draw(RenderContext& context) {
         place(b[2], x, y, width, h);                  // left
         place(b[3], x + w - width, y, width, h);      // right
     }
-    ring_->visit(context, AffineTransform::IDENTITY);
 }
 
 void KeyFocus::reset() {

@@ -40,7 +40,8 @@ public:
     bool handle(Key key);
     // The button that has the focus now, or null when the screen has none.
     MenuItem* focused();
-    // Gives the focus to a button that can take it.
+    // Gives the focus to a button (a fan's first button as the fan opens): it has it as
+    // soon as, and whenever, it can take it; the main button stands in until then.
     void focus(MenuItem* item);
 
     // While hidden the ring is not drawn (a screen that draws its own focus, such as the
@@ -53,6 +54,13 @@ public:
     Rect ringRect();
     // Draws the ring over the running scene (the Director, after the scene).
     void draw(RenderContext& context);
+
+    // For a screen whose buttons are not menu items (an overlay drawing its own): a ring
+    // node of the same look (null without a ring image), placed by placeRing in its
+    // parent's space around a box from ringAround.
+    Node* createRing() const;
+    static Rect ringAround(const Rect& box);
+    static void placeRing(Node* ring, const Rect& outer);
 
     // Forgets everything, keys used included (Director::reset).
     void reset();

@@ -14,6 +14,7 @@
 #include "scenes/TimeAttackSelect.h"
 #include "scenes/Title.h"
 #include "scenes/play/DirectStart.h"
+#include "scenes/play/Game.h"
 #include "services/SDKBoxBridge.h"
 
 using namespace engine;
@@ -106,6 +107,9 @@ Scene* GameApp::firstScene(const StartPoint& start) {
 void GameApp::applicationDidEnterBackground() {
     Director::getInstance()->stopAnimation();
     Platform::audio().pauseBackgroundMusic();
+    // The app may not come back (a phone discards a page in the background): the puzzle
+    // being played is kept, to be taken up at the next start.
+    if (auto* game = dynamic_cast<Game*>(currentSceneLayer())) game->keepInProgress();
 }
 
 void GameApp::applicationWillEnterForeground() {

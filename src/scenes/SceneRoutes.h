@@ -5,6 +5,7 @@
 namespace engine {
 class Scene;
 }
+struct SavedPuzzle;
 
 class SceneRoutes {
 public:
@@ -12,6 +13,8 @@ public:
     static engine::Scene* stageSelectScene();
     static engine::Scene* timeAttackSelectScene();
     static engine::Scene* playScene();
+    // The play scene taking up a puzzle saved by an earlier run, over the title.
+    static engine::Scene* restoredPuzzleScene(const SavedPuzzle& puzzle);
 
     // The running scene gives way to `next` at once, or through a cross-fade.
     static void show(engine::Scene* next);
@@ -21,4 +24,6 @@ public:
     static void showStageSelect() { show(stageSelectScene()); }
     static void showTimeAttackSelect() { show(timeAttackSelectScene()); }
     static void showPlay() { show(playScene()); }
+    // After the splash: the puzzle in progress when the last run ended, else the title.
+    static void showAfterSplash();
 };

@@ -81,7 +81,7 @@ void Splash::animateIn() {
     background->runAction(TintTo::create(kTintTime, DataManager::getInstance()->bgColor));
     logo->runAction(Sequence::create(FadeIn::create(kLogoFadeTime), DelayTime::create(kLogoHoldTime),
                                      EaseBackIn::create(LeaveByScreenWidth::create(kLogoLeaveTime)),
-                                     CallFunc::create([] { SceneRoutes::showTitle(); })));
+                                     CallFunc::create([] { SceneRoutes::showAfterSplash(); })));
 }
 
 void Splash::onScreenRotate(int, int) {

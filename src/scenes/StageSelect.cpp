@@ -168,6 +168,7 @@ void StageSelect::initStageButtons2() {
             label->setVisible((k + 1) % 10 == 0);
 
             if (k == earliestUncleared) {
+                button->setMainButton(true);  // where the key focus starts
                 auto* ping = Sprite::create("border-3.png");
                 const Size image = button->getContentSize();
                 ping->setPosition(image.width / 2, image.height / 2);

@@ -117,6 +117,7 @@ void TimeAttackSelect::initButtons() {
         bestValues[i] = data->taBest[i];
         btnDifficulty[i] = MenuItemImage::create("border-3.png", "border-3.png", [this, i](Ref*) { goPlayStage(i); });
         btnDifficulty[i]->setColor(DataManager::getPieceColor(kRowColours[i]));
+        btnDifficulty[i]->setMainButton(i == 0);  // where the key focus starts
         difficultyMenu->addChild(btnDifficulty[i]);
 
         lblBest[i] = Label::createWithSystemFont(bestText(i, bestValues[i]), "Arial", 36);

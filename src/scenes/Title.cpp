@@ -215,10 +215,12 @@ void Title::toggleModes(bool force) {
         modesOpen = true;
         mainMenu->runAction(EaseSineOut::create(MoveTo::create(kOpenTime, Vec2(kPanelShift, 0))));
         openFan(items, 4);
+        Director::getInstance()->getKeyFocus()->focus(btnEndless);  // keys go into the fan
     } else {
         modesOpen = false;
         if (!force) mainMenu->runAction(EaseSineOut::create(MoveTo::create(kCloseTime, Vec2(0, 0))));
         closeFan(items, 4, btnExtraModes, &Title::modesOpen);
+        Director::getInstance()->getKeyFocus()->focus(btnExtraModes);
     }
 }
 

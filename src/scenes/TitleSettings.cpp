@@ -1,6 +1,7 @@
 // The title's settings panel: the fan of eight buttons beside Settings (the sound, music and
 // colour symbols switches, achievements, credits, and the more-games, social and privacy
 // pages).
+#include <iterator>
 #include <string>
 
 #include "audio/SoundManager.h"
@@ -85,11 +86,13 @@ void Title::toggleSettings(bool force) {
     if (!settingsOpen) {
         settingsOpen = true;
         mainMenu->runAction(EaseSineOut::create(MoveTo::create(kOpenTime, Vec2(-kPanelShift, 0))));
-        openFan(items, 8);
+        openFan(items, static_cast<int>(std::size(items)));
+        Director::getInstance()->getKeyFocus()->focus(btnSymbols);  // keys go into the fan, at its top
     } else {
         settingsOpen = false;
         if (!force) mainMenu->runAction(EaseSineOut::create(MoveTo::create(kCloseTime, Vec2(0, 0))));
-        closeFan(items, 8, btnSettings, &Title::settingsOpen);
+        closeFan(items, static_cast<int>(std::size(items)), btnSettings, &Title::settingsOpen);
+        Director::getInstance()->getKeyFocus()->focus(btnSettings);
     }
 }
 

@@ -391,16 +391,32 @@ TEST_F(NetworkKitTest, AnUnknownTokenSignsInAsANewPlayerAndSendsAgain) {
 
 TEST_F(NetworkKitTest, ARefusalIsFinalDroppedWithOneLogLineAndTheNextIsSent) {
     auto kit = kitWithPlayer();
-    kit->submitScoreWithRecord("taeasy", 3, "999");
-    kit->incrementEvent(NetworkServicesKit::kStarsEvent, 4);
-    service.scripted = {{422, R"({"error":"not_solved","message":"not solved"})", -1, ""}};
-    const size_t logsBefore = env.app.logs.size();
-    run(6);
-    EXPECT_EQ(recordedKinds(), (std::vector<std::string>{"stars 4"}));
-    EXPECT_EQ(service.countOf("/v1/boards/taeasy/results"), 1u);
-    EXPECT_EQ(env.app.logs.size(), logsBefore + 1);
-    EXPECT_NE(env.app.logs.back().find("not_solved"), std::string::npos);
-    EXPECT_TRUE(kit->outbox().empty());
+    const struct {
+        int status;
+        const char* body;
+        const char* code;
+    } refusals[] = {
+        {422, R"({"error":"not_solved","message":"not solved"})", "not_solved"},
+        // A key the service knows from another board or request: done, not sent again.
+        {409, R"({"error":"key_reused","message":"this key was used for another request"})", "key_reused"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.code);
+        const size_t recordedBefore = recordedKinds().size();
+        const size_t sentBefore = service.countOf("/v1/boards/taeasy/results");
+        kit->submitScoreWithRecord("taeasy", 3, "999");
+        kit->incrementEvent(NetworkServicesKit::kStarsEvent, 4);
+        service.scripted = {{refusal.status, refusal.body, -1, ""}};
+        const size_t logsBefore = env.app.logs.size();
+        run(6);
+        const std::vector<std::string> recorded = recordedKinds();
+        EXPECT_EQ(std::vector<std::string>(recorded.begin() + static_cast<long>(recordedBefore), recorded.end()),
+                  (std::vector<std::string>{"stars 4"}));
+        EXPECT_EQ(service.countOf("/v1/boards/taeasy/results"), sentBefore + 1);
+        EXPECT_EQ(env.app.logs.size(), logsBefore + 1);
+        EXPECT_NE(env.app.logs.back().find(refusal.code), std::string::npos);
+        EXPECT_TRUE(kit->outbox().empty());
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // achievements, idempotency, limits, CORS, logs and restarts.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ApiFixture.h"
 #include "Solutions.h"
 #include "Tokens.h"
@@ -277,12 +279,6 @@ TEST_P(Api, SameKeyRecordsOnceAndAnswersTheSame) {
         expect["duplicate"] = true;
         EXPECT_EQ(parse(again), expect);
     }
-    // The key names the first result even when sent again for another board.
-    const ApiResponse elsewhere = submit(p, "tamedium", shortestSolve(1), "retry-key-1");
-    EXPECT_EQ(elsewhere.status, 200);
-    EXPECT_EQ(parse(elsewhere)["score"], 12);
-    EXPECT_EQ(parse(elsewhere)["best"], 12);
-    EXPECT_EQ(parse(call("GET", "/v1/boards/tamedium"))["players"], 0);
     EXPECT_TRUE(store_->hasResult(p.id, "retry-key-1"));
     EXPECT_FALSE(store_->hasResult(p.id, "retry-key-2"));
     EXPECT_EQ(parse(call("GET", "/v1/boards/taeasy", "", p.token))["me"]["score"], 12);
@@ -303,6 +299,55 @@ TEST_P(Api, SameKeyRecordsOnceAndAnswersTheSame) {
     EXPECT_EQ(r.status, 201);
     EXPECT_EQ(parse(r), (json{{"name", "stagemodeclear"}, {"newly", false}, {"duplicate", false}}));
     EXPECT_EQ(parse(call("GET", "/v1/players/me/achievements", "", p.token))["achievements"].size(), 1u);
+}
+
+TEST_P(Api, AKeyReusedForAnotherBoardOrRequestIsRefusedAndRecordsNothing) {
+    const TestPlayer p = signIn();
+    ASSERT_EQ(submit(p, "taeasy", solveIn(12), "result-key-1").status, 201);
+    ASSERT_EQ(call("POST", "/v1/players/me/stars", R"({"stars": 9, "key": "grant-key-1"})", p.token).status, 201);
+    ASSERT_EQ(call("POST", "/v1/players/me/stars", R"({"stars": 9, "key": "grant-key-2"})", p.token).status, 201);
+    ASSERT_EQ(call("POST", "/v1/players/me/stars", R"({"stars": 2, "key": "grant-key-3"})", p.token).status, 201);
+    ASSERT_EQ(call("POST", "/v1/players/me/achievements/stagemodeclear", R"({"key": "unlock-key-1"})", p.token).status,
+              201);
+    const auto result = [&](const char* board, const std::string& moves, const std::string& key) {
+        return submit(p, board, moves, key);
+    };
+    const auto stars = [&](const std::string& key) {
+        return call("POST", "/v1/players/me/stars", json{{"stars", 5}, {"key", key}}.dump(), p.token);
+    };
+    const auto unlock = [&](const std::string& name, const std::string& key) {
+        return call("POST", "/v1/players/me/achievements/" + name, json{{"key", key}}.dump(), p.token);
+    };
+    const struct {
+        const char* what;
+        std::function<ApiResponse()> send;
+    } reuses[] = {
+        {"a result's key on another board", [&] { return result("tamedium", shortestSolve(1), "result-key-1"); }},
+        {"a result's key for stars", [&] { return stars("result-key-1"); }},
+        {"a result's key for an unlock", [&] { return unlock("endless20", "result-key-1"); }},
+        {"a grant's key for a result", [&] { return result("taeasy", solveIn(8), "grant-key-1"); }},
+        {"a grant's key for an unlock", [&] { return unlock("endless20", "grant-key-1"); }},
+        {"an unlock's key for a result", [&] { return result("taeasy", solveIn(8), "unlock-key-1"); }},
+        {"an unlock's key for stars", [&] { return stars("unlock-key-1"); }},
+        {"an unlock's key for another achievement", [&] { return unlock("endless20", "unlock-key-1"); }},
+        {"an unlock's key, the other achievement unlocked before",
+         [&] { return unlock("stagemodeclear", "grant-key-2"); }},
+    };
+    for (const auto& reuse : reuses) {
+        const ApiResponse r = reuse.send();
+        EXPECT_EQ(r.status, 409) << reuse.what;
+        EXPECT_EQ(parse(r)["error"], "key_reused") << reuse.what;
+    }
+    // Nothing of it was recorded; the writes the keys belong to are as they were.
+    EXPECT_EQ(parse(call("GET", "/v1/boards/tamedium"))["players"], 0);
+    EXPECT_EQ(parse(call("GET", "/v1/boards/taeasy", "", p.token))["me"]["score"], 12);
+    EXPECT_EQ(parse(call("GET", "/v1/players/me", "", p.token))["stars"], 20);
+    EXPECT_EQ(parse(call("GET", "/v1/players/me/achievements", "", p.token))["achievements"].size(), 1u);
+    // Their own retries still answer as the first time.
+    EXPECT_EQ(result("taeasy", solveIn(12), "result-key-1").status, 200);
+    EXPECT_EQ(stars("grant-key-1").status, 200);
+    EXPECT_EQ(unlock("stagemodeclear", "unlock-key-1").status, 200);
+    EXPECT_EQ(unlock("endless20", "fresh-unlock-key").status, 201);
 }
 
 TEST_P(Api, StarsAreBoundedAndAchievementsNeedThem) {

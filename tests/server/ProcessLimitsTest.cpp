@@ -17,6 +17,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// What the requests may leave resident: a few MiB (a body read whole would be 64). Under
+// AddressSanitizer freed memory stays in its quarantine for a while, so that more shows.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kAllowedKiB = 16 * 1024;
+#else
+constexpr long kAllowedKiB = 4 * 1024;
+#endif
+
 // A line of /proc/PID/status ("VmRSS", "VmHWM"), in KiB; -1 when it cannot be read.
 long statusKiB(pid_t pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -69,8 +77,8 @@ TEST(ServiceMemory, OversizedRequestsAreRefusedWhileTheyAreRead) {
     }
     const long rssAfter = statusKiB(program.pid(), "VmRSS");
     const long peakAfter = statusKiB(program.pid(), "VmHWM");
-    EXPECT_LT(rssAfter - rssBefore, 4 * 1024) << "KiB resident after the requests";
-    EXPECT_LT(peakAfter - peakBefore, 4 * 1024) << "KiB of peak resident memory";
+    EXPECT_LT(rssAfter - rssBefore, kAllowedKiB) << "KiB resident after the requests";
+    EXPECT_LT(peakAfter - peakBefore, kAllowedKiB) << "KiB of peak resident memory";
 
     scorestest::RawConnection after(program.port());
     after.send(health);

@@ -162,3 +162,42 @@ TEST(SqliteStore, AFailedWriteCostsTheOthersNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SqliteStore, ABackupTakenWhileWritingIsAWholeStore) {
+    scorestest::TempFolder tmp;
+    const fs::path live = fs::path(tmp.path()) / "live";
+    auto store = openSqliteStore(live.string());
+    const std::string ann = sha256Hex(newToken());
+    const long long annId = store->createPlayer(ann, std::string("Ann"), 1);
+    store->recordResult(ResultRecord{annId, "taeasy", 30, std::string(90, '0'), "before-backup", 2});
+
+    // A writer goes on during the copy; the copy holds what was committed when it began,
+    // whole.
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; !stop; ++i) store->createPlayer(sha256Hex(newToken()), std::nullopt, 10 + i);
+    });
+    const fs::path copy = fs::path(tmp.path()) / "restored" / "scores.sqlite";
+    fs::create_directories(copy.parent_path());
+    backupSqliteStore(live.string(), copy.string());
+    stop = true;
+    writer.join();
+
+    // Restored: the copy in a folder of its own serves as the store.
+    auto restored = openSqliteStore(copy.parent_path().string());
+    const auto found = restored->findPlayer(ann);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->name, "Ann");
+    EXPECT_TRUE(restored->hasResult(annId, "before-backup"));
+    EXPECT_EQ(restored->board("taeasy", 10, annId).mine->score, 30);
+    EXPECT_EQ(countRows(copy, "SELECT COUNT(*) FROM pragma_integrity_check WHERE integrity_check <> 'ok'"), 0);
+
+    EXPECT_THROW(backupSqliteStore(live.string(), copy.string()), StoreError) << "an existing file is not overwritten";
+    EXPECT_THROW(backupSqliteStore((fs::path(tmp.path()) / "none").string(), (fs::path(tmp.path()) / "x").string()),
+                 StoreError);
+    EXPECT_FALSE(fs::exists(fs::path(tmp.path()) / "none" / "scores.sqlite")) << "no store is made where none was";
+}
+
+}  // namespace

@@ -18,6 +18,9 @@ public:
     long long createPlayer(const std::string&, const std::optional<std::string>&, long long) override { gone(); }
     std::optional<PlayerRecord> findPlayer(const std::string&) override { gone(); }
     void setName(long long, const std::optional<std::string>&) override { gone(); }
+    std::optional<PlayerRecord> playerById(long long) override { gone(); }
+    bool replaceTokenHash(long long, const std::string&) override { gone(); }
+    long long removeResults(long long) override { gone(); }
     ResultOutcome recordResult(const ResultRecord&) override { gone(); }
     BoardView board(const std::string&, int, std::optional<long long>) override { gone(); }
     bool hasResult(long long, const std::string&) override { gone(); }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The corvanta-scores program: its options, its one listening line, a request over
 # 127.0.0.1, where the default data folder is, a clean stop on SIGTERM and SIGINT, and the
-# stores it refuses to start on (exit 1).
+# stores it refuses to start on (exit 1), and the operator's commands (admin ...) with a
+# backup restored.
 #   program-test.sh PATH-TO-corvanta-scores
 set -euo pipefail
 program=$1
@@ -60,7 +61,8 @@ grep -q "cannot connect to the database" "$work/err" || fail "no cause: $(cat "$
 mkdir -p "$work/readonly"
 "$program" --port 0 --data "$work/readonly" > "$work/out" 2>&1 &
 pid=$!
-for _ in $(seq 100); do grep -q listening "$work/out" && break; sleep 0.1; done
+for _ in $(seq 300); do grep -q listening "$work/out" && break; sleep 0.1; done
+grep -q listening "$work/out" || fail "the store for the read-only check was not made: $(cat "$work/out")"
 kill -TERM "$pid"; wait "$pid" || true; pid=
 chmod 444 "$work/readonly/scores.sqlite"
 chmod 777 "$work/readonly"
@@ -77,7 +79,8 @@ grep -q "read-only" "$work/err" || fail "no cause for the read-only store: $(cat
 
 # Starts the program in the background; sets pid and port from its listening line.
 start() {
-  "$@" > "$work/out" 2>&1 &
+  : > "$work/out"  # emptied here, so that the wait below never reads an earlier start's line
+  "$@" >> "$work/out" 2>&1 &
   pid=$!
   for _ in $(seq 100); do
     if grep -q '^corvanta-scores: listening on http://127.0.0.1:[0-9]*$' "$work/out"; then break; fi
@@ -118,6 +121,55 @@ grep -q '^HTTP/1.1 404' <<< "$(get /nowhere)" || fail "an unknown path is not 40
 stop TERM
 [ -f "$work/data/scores.sqlite" ] || fail "no scores.sqlite in --data"
 grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:.]{12}Z GET /v1/health 200 [0-9.]+ms 127.0.0.1 id=[0-9a-f]+-[0-9a-f]+$' "$work/out" || fail "no log line: $(cat "$work/out")"
+
+# One request with a method, a body and a token over a plain socket; prints the answer.
+request() {
+  exec 3<>"/dev/tcp/127.0.0.1/$port"
+  printf '%s %s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nAuthorization: Bearer %s\r\nContent-Type: application/json\r\nContent-Length: %d\r\n\r\n%s' \
+    "$1" "$2" "${4:-none}" "${#3}" "$3" >&3
+  timeout 5 cat <&3
+  exec 3>&-
+}
+admin() { "$program" admin --data "$work/data" "$@"; }
+
+# The operator's commands, on the store of a running service.
+start "$program" --port 0 --data "$work/data"
+token=$(request POST /v1/players '{"name":"Ann"}' | sed -n 's/.*"token":"\([0-9a-f]*\)".*/\1/p')
+[ ${#token} = 64 ] || fail "no token from a sign-in"
+id=$(request GET /v1/players/me '' "$token" | sed -n 's/.*"id":\([0-9]*\).*/\1/p')
+admin backup "$work/copy.sqlite" > "$work/admin" || fail "backup: $(cat "$work/admin")"
+admin clear-name "$id" > "$work/admin" || fail "clear-name exited $?"
+grep -q "cleared the name of player $id" "$work/admin" || fail "clear-name said: $(cat "$work/admin")"
+grep -q '"name":null' <<< "$(request GET /v1/players/me '' "$token")" || fail "the name is still there"
+admin revoke-token "$id" > /dev/null || fail "revoke-token exited $?"
+grep -q '^HTTP/1.1 401' <<< "$(request GET /v1/players/me '' "$token")" || fail "a revoked token still works"
+admin remove-results "$id" > "$work/admin" || fail "remove-results exited $?"
+grep -q "removed 0 results" "$work/admin" || fail "remove-results said: $(cat "$work/admin")"
+for bad in "clear-name 999999" "backup $work/copy.sqlite"; do
+  set +e
+  # shellcheck disable=SC2086
+  admin $bad > /dev/null 2> "$work/err"
+  code=$?
+  set -e
+  [ "$code" = 1 ] || fail "admin $bad exited $code, not 1"
+  [ -s "$work/err" ] || fail "admin $bad gave no message"
+done
+for bad in "" "nope 1" "clear-name" "clear-name x" "revoke-token 0"; do
+  set +e
+  # shellcheck disable=SC2086
+  admin $bad > /dev/null 2>&1
+  code=$?
+  set -e
+  [ "$code" = 2 ] || fail "admin $bad exited $code, not 2"
+done
+stop TERM
+
+# The backup restored: the copy as scores.sqlite of a folder, served, holds what was there.
+mkdir -p "$work/restored"
+mv "$work/copy.sqlite" "$work/restored/scores.sqlite"
+start "$program" --port 0 --data "$work/restored"
+grep -q '"name":"Ann"' <<< "$(request GET /v1/players/me '' "$token")" || fail "the restored copy lost the player"
+stop TERM
 
 # The default folder follows XDG_DATA_HOME; SIGINT stops it as well.
 XDG_DATA_HOME="$work/xdg" start "$program" --port 0

@@ -33,6 +33,11 @@ const Statement kStatements[] = {
      "INSERT INTO players (token_hash, name, created_at) VALUES ($1, $2, $3) RETURNING id"},
     {"find_player", "SELECT id, name, stars FROM players WHERE token_hash = $1"},
     {"set_name", "UPDATE players SET name = $2 WHERE id = $1"},
+    {"player_by_id", "SELECT id, name, stars FROM players WHERE id = $1"},
+    {"replace_token", "UPDATE players SET token_hash = $2 WHERE id = $1"},
+    {"remove_results", "DELETE FROM results WHERE player_id = $1"},
+    // The bests' trigger takes each one off its score's count.
+    {"remove_bests", "DELETE FROM bests WHERE player_id = $1"},
 
     // A new result in one statement (one round trip, one commit): record it, lower the
     // best if it is smaller, remove the player's older results but the last $7 and the
@@ -44,11 +49,14 @@ const Statement kStatements[] = {
     // changes: a new best is taken from what `lowered` returns, and a first
     // best of the player adds one to the count. When the key was used before, or the
     // best cannot be read (the player's own concurrent first result), the answer comes
-    // from "result_by_key" and "best_of" instead.
+    // from "result_by_key" and "best_of" instead. A key of a star grant or an unlock
+    // records nothing.
     {"submit",
      "WITH added AS ("
      "  INSERT INTO results (player_id, board, score, moves, idem_key, created_at)"
-     "  VALUES ($1::bigint, $2::text, $3::integer, $4::text, $5::text, $6::bigint)"
+     "  SELECT $1::bigint, $2::text, $3::integer, $4::text, $5::text, $6::bigint"
+     "  WHERE NOT EXISTS (SELECT 1 FROM star_grants WHERE player_id = $1::bigint AND idem_key = $5::text)"
+     "  AND NOT EXISTS (SELECT 1 FROM achievements WHERE player_id = $1::bigint AND idem_key = $5::text)"
      "  ON CONFLICT (player_id, idem_key) DO NOTHING RETURNING board, score"
      "), lowered AS ("
      "  INSERT INTO bests (board, player_id, score, reached_at)"
@@ -102,15 +110,29 @@ const Statement kStatements[] = {
      " ORDER BY 1, 2"},
     {"has_result", "SELECT 1 FROM results WHERE player_id = $1 AND idem_key = $2"},
 
+    // A key of a result or an unlock records nothing.
     {"insert_grant",
-     "INSERT INTO star_grants (player_id, idem_key, stars, created_at) VALUES ($1, $2, $3, $4)"
+     "INSERT INTO star_grants (player_id, idem_key, stars, created_at)"
+     " SELECT $1::bigint, $2::text, $3::integer, $4::bigint"
+     " WHERE NOT EXISTS (SELECT 1 FROM results WHERE player_id = $1::bigint AND idem_key = $2::text)"
+     " AND NOT EXISTS (SELECT 1 FROM achievements WHERE player_id = $1::bigint AND idem_key = $2::text)"
      " ON CONFLICT (player_id, idem_key) DO NOTHING"},
+    {"grant_by_key", "SELECT 1 FROM star_grants WHERE player_id = $1 AND idem_key = $2"},
     {"add_stars", "UPDATE players SET stars = stars + $2 WHERE id = $1 RETURNING stars"},
     {"player_stars", "SELECT stars FROM players WHERE id = $1"},
 
+    // A key of a result, a grant or another unlock records nothing.
     {"insert_unlock",
-     "INSERT INTO achievements (player_id, name, unlocked_at, idem_key) VALUES ($1, $2, $3, $4)"
+     "INSERT INTO achievements (player_id, name, unlocked_at, idem_key)"
+     " SELECT $1::bigint, $2::text, $3::bigint, $4::text"
+     " WHERE NOT EXISTS (SELECT 1 FROM results WHERE player_id = $1::bigint AND idem_key = $4::text)"
+     " AND NOT EXISTS (SELECT 1 FROM star_grants WHERE player_id = $1::bigint AND idem_key = $4::text)"
+     " AND NOT EXISTS (SELECT 1 FROM achievements WHERE player_id = $1::bigint AND idem_key = $4::text)"
      " ON CONFLICT (player_id, name) DO NOTHING"},
+    {"key_used",
+     "SELECT EXISTS (SELECT 1 FROM results WHERE player_id = $1 AND idem_key = $2)"
+     " OR EXISTS (SELECT 1 FROM star_grants WHERE player_id = $1 AND idem_key = $2)"
+     " OR EXISTS (SELECT 1 FROM achievements WHERE player_id = $1 AND idem_key = $2)"},
     {"unlock_key", "SELECT idem_key FROM achievements WHERE player_id = $1 AND name = $2"},
     {"achievements",
      "SELECT name, unlocked_at FROM achievements WHERE player_id = $1 ORDER BY unlocked_at, name"},
@@ -303,6 +325,29 @@ public:
         });
     }
 
+    std::optional<PlayerRecord> playerById(long long playerId) override {
+        return single([&](pqxx::nontransaction& t) -> std::optional<PlayerRecord> {
+            const pqxx::result r = t.exec_prepared("player_by_id", playerId);
+            if (r.empty()) return std::nullopt;
+            return PlayerRecord{r[0][0].as<long long>(), optionalText(r[0][1]), r[0][2].as<long long>()};
+        });
+    }
+
+    bool replaceTokenHash(long long playerId, const std::string& tokenHash) override {
+        return single([&](pqxx::nontransaction& t) {
+            return t.exec_prepared("replace_token", playerId, text(tokenHash)).affected_rows() == 1;
+        });
+    }
+
+    long long removeResults(long long playerId) override {
+        return transaction([&](pqxx::work& t) {
+            const long long removed = static_cast<long long>(t.exec_prepared("remove_results", playerId).affected_rows());
+            t.exec_prepared("remove_bests", playerId);
+            t.commit();
+            return removed;
+        });
+    }
+
     ResultOutcome recordResult(const ResultRecord& result) override {
         bool inserted = false;
         std::optional<ResultOutcome> fast = single([&](pqxx::nontransaction& t) -> std::optional<ResultOutcome> {
@@ -319,17 +364,21 @@ public:
         if (fast) return *fast;
         return transaction([&](pqxx::work& t) {
             ResultOutcome out;
-            std::string board = result.board;
             out.score = result.score;
             if (!inserted) {
                 // The key names a result recorded before (perhaps a moment ago, by a
-                // request that ran alongside): answer with what that one recorded.
-                const pqxx::row first = t.exec_prepared1("result_by_key", result.playerId, text(result.key));
+                // request that ran alongside): answer with what that one recorded. A key
+                // of another board or another kind of write records nothing.
+                const pqxx::result first = t.exec_prepared("result_by_key", result.playerId, text(result.key));
+                if (first.empty() || first[0][0].as<std::string>() != result.board) {
+                    t.commit();
+                    out.keyReused = true;
+                    return out;
+                }
                 out.duplicate = true;
-                board = first[0].as<std::string>();
-                out.score = first[1].as<int>();
+                out.score = first[0][1].as<int>();
             }
-            const pqxx::row best = t.exec_prepared1("best_of", board, result.playerId);
+            const pqxx::row best = t.exec_prepared1("best_of", text(result.board), result.playerId);
             out.best = BoardEntry{best[2].as<long long>(), result.playerId, optionalText(best[1]), best[0].as<int>()};
             out.players = best[3].as<long long>();
             t.commit();
@@ -371,6 +420,8 @@ public:
             const pqxx::result granted = t.exec_prepared("insert_grant", playerId, text(key), stars, now);
             if (granted.affected_rows() == 1) {
                 out.total = t.exec_prepared1("add_stars", playerId, stars)[0].as<long long>();
+            } else if (t.exec_prepared("grant_by_key", playerId, text(key)).empty()) {
+                out.keyReused = true;  // the key of a result or an unlock
             } else {
                 out.duplicate = true;
                 out.total = t.exec_prepared1("player_stars", playerId)[0].as<long long>();
@@ -388,10 +439,13 @@ public:
                 out.newly = true;
             } else {
                 // Unlocked before: by this very request (a retry, which answers as the
-                // first time did) or by another one.
-                const bool sameKey = t.exec_prepared1("unlock_key", playerId, name)[0].as<std::string>() == key;
+                // first time did) or by another one. Or not unlocked, as the key is of
+                // another write.
+                const pqxx::result before = t.exec_prepared("unlock_key", playerId, text(name));
+                const bool sameKey = !before.empty() && before[0][0].as<std::string>() == key;
                 out.duplicate = sameKey;
                 out.newly = sameKey;
+                out.keyReused = !sameKey && t.exec_prepared1("key_used", playerId, text(key))[0].as<bool>();
             }
             t.commit();
             return out;

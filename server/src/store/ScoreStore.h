@@ -56,7 +56,11 @@ struct BoardEntry {
     long long tied = 0;  // other players whose best is the same score (board reads only)
 };
 
+// A key names one write of its player: a result on one board, one star grant or one
+// unlock. `keyReused` says that the key names another one (a result on another board, or
+// another kind of write): nothing was recorded and nothing else in the outcome is set.
 struct ResultOutcome {
+    bool keyReused = false;
     bool duplicate = false;  // the key was seen before: nothing was recorded now
     int score = 0;           // the score of the result the key names
     BoardEntry best;         // the player's best on the board, after this result
@@ -70,11 +74,13 @@ struct BoardView {
 };
 
 struct StarsOutcome {
+    bool keyReused = false;
     bool duplicate = false;
     long long total = 0;  // the player's recorded stars after this grant
 };
 
 struct UnlockOutcome {
+    bool keyReused = false;  // the key is of another write, an unlock of another achievement included
     bool duplicate = false;
     bool newly = false;  // false when the player had it unlocked already
 };
@@ -103,6 +109,13 @@ public:
                                    long long now) = 0;
     virtual std::optional<PlayerRecord> findPlayer(const std::string& tokenHash) = 0;
     virtual void setName(long long playerId, const std::optional<std::string>& name) = 0;
+    virtual std::optional<PlayerRecord> playerById(long long playerId) = 0;
+    // The player's token is now the one whose hash is `tokenHash` (unique): the old one no
+    // longer finds them. False when there is no such player.
+    virtual bool replaceTokenHash(long long playerId, const std::string& tokenHash) = 0;
+    // Removes every result and best of the player (the boards' counts follow); returns how
+    // many results went.
+    virtual long long removeResults(long long playerId) = 0;
 
     virtual ResultOutcome recordResult(const ResultRecord& result) = 0;
     virtual BoardView board(const std::string& board, int top, std::optional<long long> playerId) = 0;

@@ -48,6 +48,7 @@ public:
     Query query(const char* sql);
     void exec(const char* sql);  // statements without parameters or rows
     long long lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+    long long changes() const { return sqlite3_changes64(db_); }  // rows the last statement changed
     // Whether SQLite opened the file read-only (it does so, silently, when it may not write).
     bool readOnly() const;
     [[noreturn]] void fail(const std::string& what) const;

@@ -106,9 +106,11 @@ CREATE TRIGGER bests_counted_on_delete AFTER DELETE ON bests BEGIN
 END;
 )sql",
     // 3: a player's results by board and score, so that all but the last few (and the one
-    // behind each best) can be removed as a new one comes. Their order is the rowid's.
+    // behind each best) can be removed as a new one comes (their order is the rowid's);
+    // unlocks by key, so that a key is known whichever kind of write it was used for.
     R"sql(
 CREATE INDEX results_by_player ON results (player_id, board, score);
+CREATE INDEX achievements_by_key ON achievements (player_id, idem_key);
 )sql",
 };
 
@@ -137,6 +139,28 @@ void migrate(Connection& db, int target = kSchemaVersion) {
         }
         throw;
     }
+}
+
+// Which kinds of write of the player a key names already.
+struct KeyUses {
+    bool result = false;
+    bool grant = false;
+    std::optional<std::string> unlocked;  // the achievement it unlocked
+};
+
+KeyUses keyUses(Connection& db, long long playerId, const std::string& key) {
+    KeyUses uses;
+    auto q = db.query(
+        "SELECT EXISTS (SELECT 1 FROM results WHERE player_id = ?1 AND idem_key = ?2),"
+        " EXISTS (SELECT 1 FROM star_grants WHERE player_id = ?1 AND idem_key = ?2),"
+        " (SELECT name FROM achievements WHERE player_id = ?1 AND idem_key = ?2 LIMIT 1)");
+    q.bind(1, playerId).bind(2, key);
+    if (q.step()) {
+        uses.result = q.integer(0) != 0;
+        uses.grant = q.integer(1) != 0;
+        uses.unlocked = q.text(2);
+    }
+    return uses;
 }
 
 BoardEntry bestOf(Connection& db, const std::string& board, long long playerId) {
@@ -242,18 +266,53 @@ public:
         });
     }
 
+    std::optional<PlayerRecord> playerById(long long playerId) override {
+        return read([&](Connection& db) -> std::optional<PlayerRecord> {
+            auto q = db.query("SELECT id, name, stars FROM players WHERE id = ?");
+            q.bind(1, playerId);
+            if (!q.step()) return std::nullopt;
+            return PlayerRecord{q.integer(0), q.text(1), q.integer(2)};
+        }, true);
+    }
+
+    bool replaceTokenHash(long long playerId, const std::string& tokenHash) override {
+        bool found = false;
+        write([&](Connection& db) {
+            db.query("UPDATE players SET token_hash = ? WHERE id = ?").bind(1, tokenHash).bind(2, playerId).run();
+            found = db.changes() == 1;
+        });
+        return found;
+    }
+
+    long long removeResults(long long playerId) override {
+        long long removed = 0;
+        write([&](Connection& db) {
+            db.query("DELETE FROM results WHERE player_id = ?").bind(1, playerId).run();
+            removed = db.changes();
+            // The bests' delete trigger takes each one off its score's count.
+            db.query("DELETE FROM bests WHERE player_id = ?").bind(1, playerId).run();
+        });
+        return removed;
+    }
+
     ResultOutcome recordResult(const ResultRecord& r) override {
         ResultOutcome out;
-        std::string board;  // the board of the result the key names
         write([&](Connection& db) {
             out = {};  // a group that fails runs its writes again
-            board = r.board;
             auto seen = db.query("SELECT score, board FROM results WHERE player_id = ? AND idem_key = ?");
             seen.bind(1, r.playerId).bind(2, r.key);
             if (seen.step()) {
+                if (seen.text(1) != r.board) {
+                    out.keyReused = true;
+                    return;
+                }
                 out.duplicate = true;
                 out.score = static_cast<int>(seen.integer(0));
-                board = seen.text(1).value_or(r.board);
+                return;
+            }
+            const KeyUses uses = keyUses(db, r.playerId, r.key);
+            if (uses.grant || uses.unlocked) {
+                out.keyReused = true;
                 return;
             }
             out.score = r.score;
@@ -289,10 +348,11 @@ public:
                     .run();
             }
         });
+        if (out.keyReused) return out;
         // Ranks are read after the commit, off the writer thread: they include this result.
         read([&](Connection& db) {
-            out.best = bestOf(db, board, r.playerId);
-            out.players = playersOn(db, board);
+            out.best = bestOf(db, r.board, r.playerId);
+            out.players = playersOn(db, r.board);
             return 0;
         });
         return out;
@@ -345,9 +405,12 @@ public:
         StarsOutcome out;
         write([&](Connection& db) {
             out = {};
-            auto seen = db.query("SELECT 1 FROM star_grants WHERE player_id = ? AND idem_key = ?");
-            seen.bind(1, playerId).bind(2, key);
-            out.duplicate = seen.step();
+            const KeyUses uses = keyUses(db, playerId, key);
+            if (uses.result || uses.unlocked) {
+                out.keyReused = true;
+                return;
+            }
+            out.duplicate = uses.grant;
             if (!out.duplicate) {
                 db.query("INSERT INTO star_grants (player_id, idem_key, stars, created_at) VALUES (?, ?, ?, ?)")
                     .bind(1, playerId)
@@ -375,6 +438,15 @@ public:
                 // unlock finds it unlocked before.
                 out.duplicate = seen.text(0) == key;
                 out.newly = out.duplicate;
+                if (!out.duplicate) {
+                    const KeyUses uses = keyUses(db, playerId, key);
+                    out.keyReused = uses.result || uses.grant || uses.unlocked;
+                }
+                return;
+            }
+            const KeyUses uses = keyUses(db, playerId, key);
+            if (uses.result || uses.grant || uses.unlocked) {
+                out.keyReused = true;
                 return;
             }
             db.query("INSERT INTO achievements (player_id, name, unlocked_at, idem_key) VALUES (?, ?, ?, ?)")
@@ -543,6 +615,40 @@ private:
 }  // namespace
 
 std::unique_ptr<ScoreStore> openSqliteStore(const std::string& folder) { return std::make_unique<SqliteStore>(folder); }
+
+void backupSqliteStore(const std::string& folder, const std::string& destination) {
+    const std::string source = (std::filesystem::path(folder) / "scores.sqlite").string();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(source, ec)) throw StoreError("there is no store " + source);
+    if (std::filesystem::exists(destination, ec)) throw StoreError(destination + " exists already");
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    std::string failure;
+    if (sqlite3_open_v2(source.c_str(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        failure = "cannot open " + source + ": " + sqlite3_errmsg(from);
+    } else if (sqlite3_open_v2(destination.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+               SQLITE_OK) {
+        failure = "cannot make " + destination + ": " + sqlite3_errmsg(to);
+    } else {
+        sqlite3_busy_timeout(from, 5000);
+        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+        if (!backup) {
+            failure = std::string("cannot copy: ") + sqlite3_errmsg(to);
+        } else {
+            // All pages in one step: one snapshot of the source.
+            const int step = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            if (step != SQLITE_DONE) failure = std::string("cannot copy: ") + sqlite3_errstr(step);
+            else if (sqlite3_errcode(to) != SQLITE_OK) failure = std::string("cannot copy: ") + sqlite3_errmsg(to);
+        }
+    }
+    sqlite3_close(from);
+    sqlite3_close(to);
+    if (!failure.empty()) {
+        std::filesystem::remove(destination, ec);
+        throw StoreError(failure);
+    }
+}
 
 void makeSqliteSchema(const std::string& folder, int version) {
     if (version < 1 || version > kSchemaVersion) throw StoreError("no schema version " + std::to_string(version));

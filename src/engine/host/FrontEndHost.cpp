@@ -106,6 +106,8 @@ void FrontEndHost::cancelTouches() {
     liveTouches_.clear();
 }
 
+void FrontEndHost::key(Key key) { Director::getInstance()->getEventDispatcher()->injectKey(key); }
+
 void FrontEndHost::step(float dt) { Director::getInstance()->mainLoop(dt); }
 
 }  // namespace engine

@@ -8,10 +8,12 @@
 //   host.setServices(services);            // the front end's own, the kit kept apart
 //   host.launch(app, width, height);       // the view and applicationDidFinishLaunching
 //   host.touch(TouchPhase::Began, 1, p);   // design units, y up
+//   host.key(Key::Confirm);                // Return, a gamepad's A
 //   host.step(FrontEndHost::frameTime(elapsed));
 #include <functional>
 #include <set>
 
+#include "engine/Key.h"
 #include "engine/Touch.h"
 #include "engine/ValueTypes.h"
 #include "engine/platform/Platform.h"
@@ -69,6 +71,9 @@ public:
     bool touchInProgress(int id) const { return liveTouches_.count(id) != 0; }
     // Cancels every touch in progress (the window went away under the finger).
     void cancelTouches();
+
+    // Queues one key press for the next frame (keys are the front end's to map).
+    void key(Key key);
 
     // One frame of dt seconds.
     void step(float dt);

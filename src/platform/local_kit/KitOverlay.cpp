@@ -356,9 +356,13 @@ bool addEditor(engine::Node* root, engine::Menu* menu, const std::string& font, 
                  3);
     }
     if (!ok) return false;
-    return addButton(menu, font, p, g.cancelButton, editor.cancel, kRed, editor.onCancel) &&
-           addButton(menu, font, p, g.okButton, editor.ok, kTeal, editor.onOk, editor.okEnabled) != nullptr;
+    engine::MenuItem* cancel = addButton(menu, font, p, g.cancelButton, editor.cancel, kRed, editor.onCancel);
+    engine::MenuItem* okButton = addButton(menu, font, p, g.okButton, editor.ok, kTeal, editor.onOk, editor.okEnabled);
+    if (!cancel || !okButton) return false;
+    (editor.okEnabled ? okButton : cancel)->setMainButton(true);  // where the key focus starts
+    return true;
 }
+
 
 }  // namespace
 
@@ -437,6 +441,7 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
                                              [closing] { (*closing)(); })
                                  : nullptr;
     ok = ok && close;
+    if (ok && !content.editor) close->setMainButton(true);  // where the key focus starts
 
     // Page buttons only when there is more than one page; a button with no page on its
     // side is drawn faint and does nothing.
@@ -492,6 +497,17 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
         if (*beganOutside && !g.panel.containsPoint(touch->getLocation())) (*closing)();
     };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, root);
+    // Keys while the overlay is open: the engine's focus goes round its buttons in reading
+    // order (the overlay is a focus scope), Return or Space presses, Back closes one level;
+    // no key reaches the screen behind. It starts on OK in the editor (Cancel while OK
+    // waits), else on Close.
+    root->setKeyFocusScope(true);
+    auto* keys = engine::EventListenerKey::create();
+    keys->onKeyPressed = [](engine::Key key, engine::Event*) {
+        engine::Director::getInstance()->getKeyFocus()->handle(key);
+        return true;
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, root);
 
     // Back cancels the editor, or else closes the screen as its close button does. (In
     // front with the texts: the cover and the panel stay the first children.)

@@ -52,6 +52,7 @@ SdlFrontEnd::~SdlFrontEnd() {
     renderer_.reset();
     audio_.reset();
     text_.reset();
+    for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlSubsystems_) SDL_QuitSubSystem(sdlSubsystems_);
 }
@@ -114,6 +115,12 @@ bool SdlFrontEnd::start() {
             return false;
         }
         sdlSubsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+        // Gamepads: the game plays without them when SDL cannot have them.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+            sdlSubsystems_ |= SDL_INIT_GAMECONTROLLER;
+        } else {
+            engine::log("input: no gamepads: %s", SDL_GetError());
+        }
         if (headlessVideoDriver(SDL_GetCurrentVideoDriver())) {
             // Where there is no display SDL falls back to a driver whose window nobody
             // sees: the game would run on unseen for ever.
@@ -220,6 +227,8 @@ int SdlFrontEnd::run(engine::Application& app) {
         }
         if (!saveScreenshot(config_.screenshot)) code = 1;
     }
+    // Closed (the window, SIGTERM): the game keeps what it keeps when minimised.
+    if (quit_) enterBackground();
     store_->flush();
     director->reset();
     host_.detach();
@@ -230,6 +239,12 @@ void SdlFrontEnd::frame(float dt) {
     applyPendingResize();
     auto* director = engine::Director::getInstance();
     engine::Scene* before = director->getRunningScene();
+    // A held direction repeats with the frames. While text is edited the gamepad presses
+    // nothing, and a button held through the editing counts when it is pressed again.
+    const bool editing = textInput_ && textInput_->editing();
+    for (engine::Key key : gamepadKeys_.update(gamepad_, dt)) {
+        if (!editing) host_.key(key);
+    }
     host_.step(dt);
     engine::Scene* after = director->getRunningScene();
     if (after != before && !director->isInTransition()) {
@@ -290,6 +305,8 @@ void SdlFrontEnd::enterBackground() {
     audio_->pauseEffects();
     host_.enterBackground();  // cancels the touches in progress
     fingers_.clear();
+    gamepad_ = {};
+    gamepadKeys_.reset();
 }
 
 void SdlFrontEnd::enterForeground() {
@@ -404,17 +421,97 @@ void SdlFrontEnd::handleEvent(const SDL_Event& event) {
             break;
         }
         case SDL_KEYDOWN:
-            if (event.key.repeat) break;
-            switch (event.key.keysym.sym) {
-                case SDLK_r: rotateWindow(); break;
-                case SDLK_F11: toggleFullscreen(); break;
-                case SDLK_ESCAPE:
-                    // Never quits: only leaves fullscreen.
-                    if (window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) toggleFullscreen();
-                    break;
+            keyDown(event.key);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            gamepadEvent(event);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlFrontEnd::keyDown(const SDL_KeyboardEvent& key) {
+    if (inBackground()) return;
+    const bool repeat = key.repeat != 0;  // held arrows and Tab repeat; the rest once a press
+    switch (key.keysym.sym) {
+        case SDLK_r:
+            if (!repeat) rotateWindow();
+            break;
+        case SDLK_F11:
+            if (!repeat) toggleFullscreen();
+            break;
+        case SDLK_ESCAPE:
+            // Never quits: leaves fullscreen first, and is Back otherwise.
+            if (repeat) break;
+            if (window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
+                toggleFullscreen();
+            } else {
+                host_.key(engine::Key::Back);
+            }
+            break;
+        case SDLK_UP: host_.key(engine::Key::Up); break;
+        case SDLK_DOWN: host_.key(engine::Key::Down); break;
+        case SDLK_LEFT: host_.key(engine::Key::Left); break;
+        case SDLK_RIGHT: host_.key(engine::Key::Right); break;
+        case SDLK_TAB: host_.key((key.keysym.mod & KMOD_SHIFT) ? engine::Key::Previous : engine::Key::Next); break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE:
+            if (!repeat) host_.key(engine::Key::Confirm);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlFrontEnd::gamepadEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            if (!(sdlSubsystems_ & SDL_INIT_GAMECONTROLLER)) break;
+            if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
+                const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+                if (controllers_.count(id)) {
+                    SDL_GameControllerClose(controller);  // already open: SDL counts the openings
+                } else {
+                    controllers_[id] = controller;
+                    engine::log("input: gamepad \"%s\"", SDL_GameControllerName(controller));
+                }
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            auto it = controllers_.find(event.cdevice.which);
+            if (it != controllers_.end()) {
+                SDL_GameControllerClose(it->second);
+                controllers_.erase(it);
+            }
+            gamepad_ = {};
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const bool down = event.type == SDL_CONTROLLERBUTTONDOWN && !inBackground();
+            switch (event.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: gamepad_.up = down; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: gamepad_.down = down; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: gamepad_.left = down; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: gamepad_.right = down; break;
+                case SDL_CONTROLLER_BUTTON_A: gamepad_.a = down; break;
+                case SDL_CONTROLLER_BUTTON_B: gamepad_.b = down; break;
                 default: break;
             }
             break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            const float value = static_cast<float>(event.caxis.value) / SDL_JOYSTICK_AXIS_MAX;
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) gamepad_.stickX = value;
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) gamepad_.stickY = value;
+            break;
+        }
         default:
             break;
     }

@@ -16,9 +16,12 @@
 //   resize     applicationScreenSizeWillChange, the new frame size and the design
 //              resolution again, applicationScreenSizeDidChange(w, h), all in one go
 //              before the next frame
-//   keys       R turns the window (swaps width and height), F11 toggles fullscreen,
-//              Escape leaves fullscreen and does nothing else; while a line of text is
+//   keys       R turns the window (swaps width and height), F11 toggles fullscreen;
+//              Escape leaves fullscreen, or else is Back; the arrows, Tab and Shift+Tab,
+//              Return, Enter and Space are the engine's keys; while a line of text is
 //              edited (SdlTextInput) every key is the editing's
+//   gamepad    SDL's game controllers: d-pad and left stick move (GamepadKeys: dead zone
+//              and repeat), A is Confirm, B is Back; nothing while text is edited
 //   input      the left mouse button and touch-screen fingers become touches
 //              (design units, y up); SDL's mouse-from-touch and touch-from-mouse copies
 //              are ignored
@@ -33,6 +36,7 @@
 
 #include "engine/Touch.h"
 #include "engine/host/FrontEndHost.h"
+#include "engine/host/GamepadKeys.h"
 #include "engine/platform/Platform.h"
 #include "platform/sdl/FrontEndConfig.h"
 
@@ -110,6 +114,8 @@ private:
     engine::Vec2 toDesign(float x, float y) const;
     SDL_Rect fieldToWindow(const engine::Rect& area) const;
     bool mouseDown() const { return host_.touchInProgress(kMouseTouch); }
+    void keyDown(const SDL_KeyboardEvent& key);
+    void gamepadEvent(const SDL_Event& event);
 
     static constexpr int kMouseTouch = 0;  // the mouse's touch id; fingers count from 1
 
@@ -129,6 +135,9 @@ private:
     bool quit_ = false;
     int pendingWidth_ = 0, pendingHeight_ = 0;  // what the window now is
     int windowedWidth_ = 0, windowedHeight_ = 0;  // the window's size before fullscreen
+    std::map<SDL_JoystickID, SDL_GameController*> controllers_;  // opened, closed when removed
+    engine::host::GamepadState gamepad_;  // the buttons and stick of every controller together
+    engine::host::GamepadKeys gamepadKeys_;
     std::map<SDL_FingerID, int> fingers_;  // SDL finger -> touch id (the mouse is 0)
     int nextFingerId_ = 1;
 };

@@ -34,6 +34,9 @@ void cvw_frame_drawn();
 void cvw_game_ready();
 void cvw_canvas_size(float maxRatio, int* width, int* height);
 void cvw_install_page();
+// The gamepads together: buttons as bits (1 up, 2 down, 4 left, 8 right, 16 A, 32 B) and
+// the left stick (x, y; -1 .. 1, y down).
+void cvw_gamepad(int* buttons, float* stick);
 void cvw_fetch_pack(const char* url);
 uint8_t* cvw_take_first_pack(int* length);
 char* cvw_config_string(const char* key);

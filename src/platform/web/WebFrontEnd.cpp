@@ -109,6 +109,7 @@ void WebFrontEnd::frame() {
     float dt = engine::FrontEndHost::frameTime(now - lastTime_);
     lastTime_ = now;
     if (restPending_ && firstFrameDrawn_) dt = 0;  // the clock waits for the rest of the images
+    pollGamepads(dt);
     host_.step(dt);
     cvw_frame_drawn();
     if (!firstFrameDrawn_) {
@@ -182,6 +183,7 @@ void WebFrontEnd::pointer(int phase, float nx, float ny) {
 void WebFrontEnd::visibility(bool hidden) {
     if (hidden) {
         if (!host_.enterBackground()) return;  // cancels the touch in progress
+        gamepadKeys_.reset();
         if (store_) store_->flush();  // a hidden page may be closed without another word
         emscripten_pause_main_loop();
     } else {
@@ -208,6 +210,33 @@ void WebFrontEnd::glContext(bool available) {
         renderer_->setView(engine::Director::getInstance()->getVisibleSize());
         install();  // a new generation: every texture is made again from its source
     }
+}
+
+void WebFrontEnd::pollGamepads(float dt) {
+    int buttons = 0;
+    float stick[2] = {0, 0};
+    cvw_gamepad(&buttons, stick);
+    engine::host::GamepadState state;
+    state.up = buttons & 1;
+    state.down = buttons & 2;
+    state.left = buttons & 4;
+    state.right = buttons & 8;
+    state.a = buttons & 16;
+    state.b = buttons & 32;
+    state.stickX = stick[0];
+    state.stickY = stick[1];
+    // While text is edited the gamepad presses nothing; a button held through the editing
+    // counts when it is pressed again.
+    const bool editing = textInput_->editing();
+    for (engine::Key k : gamepadKeys_.update(state, dt)) {
+        if (!editing) host_.key(k);
+    }
+}
+
+void WebFrontEnd::key(int code) {
+    if (host_.inBackground() || !host_.application() || textInput_->editing()) return;
+    if (code < static_cast<int>(engine::Key::Up) || code > static_cast<int>(engine::Key::Previous)) return;
+    host_.key(static_cast<engine::Key>(code));
 }
 
 bool WebFrontEnd::back() {
@@ -241,6 +270,10 @@ EMSCRIPTEN_KEEPALIVE void corvanta_web_pagehide() {
 EMSCRIPTEN_KEEPALIVE int corvanta_web_back() {
     auto* f = WebFrontEnd::instance();
     return f && f->back() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void corvanta_web_key(int code) {
+    if (auto* f = WebFrontEnd::instance()) f->key(code);
 }
 
 EMSCRIPTEN_KEEPALIVE void corvanta_web_gl_context(int available) {

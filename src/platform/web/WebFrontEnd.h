@@ -20,6 +20,9 @@
 //              handler only there); other pointers are ignored
 //   text       one line of text through the page's own input field (WebTextInput); a
 //              new shape of the view ends the editing, accepted
+//   keys       the arrows, Tab, Return, Space and Escape (engine::Key, mapped by the page),
+//              and the Gamepad API polled every frame (GamepadKeys); nothing while a line
+//              of text is edited
 //   back       the browser's back is a back press (engine::requestBack: one level
 //              closes, or the screen's Back button); while a line of text is edited it
 //              cancels the editing instead
@@ -27,6 +30,7 @@
 #include <string>
 
 #include "engine/host/FrontEndHost.h"
+#include "engine/host/GamepadKeys.h"
 #include "engine/platform/Platform.h"
 
 namespace engine {
@@ -75,6 +79,8 @@ public:
     void visibility(bool hidden);
     void pageHide();
     bool back();
+    // A key of the page, as an engine::Key number.
+    void key(int code);
     void glContext(bool available);
     void packArrived(const std::string& bytes, bool ok);
 
@@ -87,6 +93,7 @@ private:
     void frame();
     void applyResize();
     bool touching() const { return touchId_ != 0 && host_.touchInProgress(touchId_); }
+    void pollGamepads(float dt);
 
     WebConfig config_;
     std::unique_ptr<WebAppServices> app_;
@@ -99,6 +106,7 @@ private:
     std::unique_ptr<WebRenderer> renderer_;
     std::unique_ptr<WebTextInput> textInput_;
     engine::FrontEndHost host_;  // the view's frame size, the application, the touch
+    engine::host::GamepadKeys gamepadKeys_;
 
     bool resizePending_ = true;
     bool firstFrameDrawn_ = false;

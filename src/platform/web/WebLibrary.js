@@ -453,6 +453,31 @@ mergeInto(LibraryManager.library, {
     CV.page().page.frames++;
   },
 
+  // The gamepads' state for this frame, all of them together (the standard mapping):
+  // buttons as bits (d-pad up, down, left, right, A, B), the left stick's x and y.
+  cvw_gamepad: function (buttonsOut, stickOut) {
+    var bits = 0, x = 0, y = 0;
+    var pads = [];
+    try { pads = (navigator.getGamepads && navigator.getGamepads()) || []; } catch (e) { pads = []; }
+    for (var i = 0; i < pads.length; i++) {
+      var pad = pads[i];
+      if (!pad || pad.connected === false) continue;
+      var buttons = pad.buttons || [];
+      var order = [12, 13, 14, 15, 0, 1];
+      for (var b = 0; b < order.length; b++) {
+        var button = buttons[order[b]];
+        if (button && (button.pressed || button.value > 0.5)) bits |= 1 << b;
+      }
+      var axes = pad.axes || [];
+      var ax = Number(axes[0]) || 0, ay = Number(axes[1]) || 0;
+      if (Math.abs(ax) > Math.abs(x)) x = ax;
+      if (Math.abs(ay) > Math.abs(y)) y = ay;
+    }
+    HEAP32[buttonsOut >> 2] = bits;
+    HEAPF32[stickOut >> 2] = x;
+    HEAPF32[(stickOut >> 2) + 1] = y;
+  },
+
   cvw_game_ready__deps: ['$CV'],
   cvw_game_ready: function () {
     var page = CV.page().page;
@@ -541,6 +566,19 @@ mergeInto(LibraryManager.library, {
       window.addEventListener(t, function () { CV.unlock(); }, true);
     });
 
+    // Keys: the arrows, Tab and Shift+Tab, Return, Space and Escape are the game's (in the
+    // order of engine::Key); the page's text field keeps every key while it edits.
+    var gameKeys = {ArrowUp: 0, ArrowDown: 1, ArrowLeft: 2, ArrowRight: 3, Enter: 4, ' ': 4, Escape: 5, Tab: 6};
+    window.addEventListener('keydown', call(function (ev) {
+      if (CVText.serial || ev.isComposing || ev.altKey || ev.ctrlKey || ev.metaKey) return;
+      var key = gameKeys[ev.key];
+      if (key === undefined) return;
+      ev.preventDefault();  // no scrolling, no focus moving out of the game
+      if (key === 6 && ev.shiftKey) key = 7;
+      if (ev.repeat && (key === 4 || key === 5)) return;  // held arrows and Tab repeat, the rest once
+      Module._corvanta_web_key(key);
+    }));
+
     // Resizes and turns: the game lays itself out again before its next frame.
     var resized = call(function () { Module._corvanta_web_resized(); });
     window.addEventListener('resize', resized);
@@ -568,19 +606,25 @@ mergeInto(LibraryManager.library, {
       if (ev.persisted) visibility();
     }));
 
-    // Back: a history entry of our own; going back from it presses the screen's Back
-    // button, and where the screen has none the page is left as usual.
+    // Back: the page keeps one history entry of its own above the one it was opened on.
+    // Going back from it is a back press in the game (one level closes: a fan, a box, a
+    // kit screen, the name editor, else the screen's Back button), and the entry is put
+    // back. Only when the game did not take the press (the title with nothing open) does
+    // the page go on back, out of the game. A touch puts the entry back if it is missing
+    // (that back found no page before this one, so the page stayed).
     if (window.history && history.pushState) {
-      var arm = function () { history.pushState({corvanta: true}, ''); };
-      if (!(history.state && history.state.corvanta)) {
-        history.replaceState({corvantaBase: true}, '');
-        arm();
-      }
+      var armed = function () { return !!(history.state && history.state.corvanta); };
+      var arm = function () {
+        if (!(history.state && history.state.corvantaBase)) history.replaceState({corvantaBase: true}, '');
+        history.pushState({corvanta: true}, '');
+      };
+      if (!armed()) arm();
       window.addEventListener('popstate', call(function (ev) {
         if (ev.state && ev.state.corvanta) return;
         if (Module._corvanta_web_back()) arm();
         else history.back();
       }));
+      canvas.addEventListener('pointerdown', function () { if (!armed()) arm(); }, true);
     }
 
     page.backRequest = function () { return !!Module._corvanta_web_back(); };

@@ -59,7 +59,16 @@ bool Game::init() {
     busy = true;
 
     DataManager* data = DataManager::getInstance();
-    gameLogic = new GameLogicManager();
+    std::optional<SavedPuzzle> saved = std::move(data->puzzleToRestore);
+    data->puzzleToRestore.reset();
+    if (saved) {
+        gameLogic = new GameLogicManager(saved->borders, saved->pieces);
+        gameLogic->starWorth = saved->starWorth;
+        moveRecord_ = saved->moveRecord;
+        restored_ = true;
+    } else {
+        gameLogic = new GameLogicManager();
+    }
     bgColor = data->bgColor;
 
     const Vec2 origin = play::visibleOrigin();
@@ -68,6 +77,10 @@ bool Game::init() {
 
     addBackground(origin, size);
     if (!addHud(size)) return false;
+    if (saved) {
+        moves = float(saved->moves - 1);
+        updateMoves();  // shows the count
+    }
     addBoard(size);
     addButtons(origin, size);
     parkForEntrance();
@@ -148,7 +161,11 @@ void Game::addButtons(const Vec2& origin, const Size& size) {
     menu->setPosition(origin);
     mainLayer->addChild(menu, 3);
 
-    btnBack = MenuItemImage::create(kLabelledTile, kLabelledTile, [this](Ref*) { goStageSelect(); });
+    // A puzzle taken up from an earlier run opened over the title: Back goes there.
+    btnBack = MenuItemImage::create(kLabelledTile, kLabelledTile, [this](Ref*) {
+        if (restored_) goTitle();
+        else goStageSelect();
+    });
     btnBack->setBackButton(true);  // the phone's back gesture presses it
     btnBack->setColor(kButtonColor);
     btnBack->setOpacity(kHudOpacity);

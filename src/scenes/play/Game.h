@@ -14,6 +14,7 @@
 
 #include "core/Board.h"
 #include "core/MoveRecord.h"
+#include "data/SavedPuzzle.h"
 #include "engine/Engine.h"
 #include "scenes/SceneLayer.h"
 
@@ -109,6 +110,14 @@ public:
     void goTitle();
     void retry();
 
+    // --- a puzzle that outlives the process
+    // The puzzle as it stands, while it is being played (not once solved or left).
+    std::optional<SavedPuzzle> puzzleInProgress() const;
+    // Saves it in the progress store (the app goes to the background, the window closes).
+    void keepInProgress() const;
+    // Whether this scene took up a saved puzzle: its Back leads to the title.
+    bool isRestored() const { return restored_; }
+
     // --- time attack
     void updateMoves();
     void promptTimeAttackEnd();
@@ -192,6 +201,7 @@ private:
     bool solveHandled_ = false;  // the board's present solve has had its handling
     bool solvePending_ = false;  // a solve landed while busy and waits for resumePlay
     bool leaving_ = false;       // the board slides out and the scene is about to be replaced
+    bool restored_ = false;      // the puzzle was saved by an earlier run
     int pendingRow_ = -1, pendingCol_ = -1;
 
     // The steps of init, in the order they run (later steps use what earlier ones made).

@@ -12,7 +12,7 @@ constexpr float kFrameSize = 158;      // a little inside the cell pitch
 constexpr float kFrameLine = 6;        // the frame's line around a free cell
 constexpr float kHeldFrameLine = 18;   // and around a held piece
 constexpr int kCursorZ = 50;           // over the pieces, under the fireworks
-const Color3B kFrameColor{255, 255, 255};
+const Color3B kFrameColor{72, 72, 84};  // dark on the white board and on every piece
 const char* const kFrameImage = "whitepixel.png";
 
 int directionOf(Key key) {
@@ -25,7 +25,7 @@ int directionOf(Key key) {
     }
 }
 
-// Four bars of one white texel around the frame's centre.
+// Four bars of one texel around the frame's centre.
 Node* makeFrame() {
     Node* frame = Node::create();
     for (int i = 0; i < 4; ++i) {

@@ -7,6 +7,7 @@
 #include "audio/SoundManager.h"
 #include "core/GameLogicManager.h"
 #include "data/DataManager.h"
+#include "data/SavedPuzzle.h"
 #include "locale/LocalString.h"
 #include "scenes/SceneRoutes.h"
 #include "scenes/play/Game.h"
@@ -74,6 +75,7 @@ void Game::onEnterTransitionDidFinish() {
 void Game::onBoardSolved(int row, int col) {
     solveHandled_ = true;
     solvePending_ = false;
+    saved_puzzle::clear();  // a solved puzzle does not come back
     if (tutorialStep > 0) animateTutorialClear();
     busy = true;
     animateRightSpotBurst(row, col);
@@ -183,6 +185,7 @@ void Game::shrinkStars() {
 
 void Game::leaveBoard(std::function<Scene*()> next) {
     leaving_ = true;
+    saved_puzzle::clear();  // the player left the puzzle (Back, retry, skip)
     const float W = play::visibleSize().width;
     boardLayer->runAction(Sequence::create(DelayTime::create(0.15f),
                                            EaseBackIn::create(MoveBy::create(0.475f, Vec2(-W, 0))),
@@ -251,4 +254,24 @@ void Game::retry() {
                   true, true);
     addChild(box, 99999);
     box->show();
+}
+
+std::optional<SavedPuzzle> Game::puzzleInProgress() const {
+    if (!gameLogic || leaving_ || solveHandled_ || solvePending_) return std::nullopt;
+    const DataManager* data = DataManager::getInstance();
+    SavedPuzzle puzzle;
+    puzzle.mode = data->mode;
+    puzzle.stage = data->curStage;
+    puzzle.borders = gameLogic->borders;
+    puzzle.pieces = gameLogic->pieces;
+    puzzle.moves = data->mode == GameMode::TimeAttack ? static_cast<int32_t>(moves) : 0;
+    puzzle.moveRecord = moveRecord_;
+    puzzle.starWorth = data->mode == GameMode::Endless ? gameLogic->starWorth : 0;
+    // A board solved by the last move, whose landing has not been seen yet, is over too.
+    if (GameLogicManager(puzzle.borders, puzzle.pieces).isStageCleared()) return std::nullopt;
+    return puzzle;
+}
+
+void Game::keepInProgress() const {
+    if (std::optional<SavedPuzzle> puzzle = puzzleInProgress()) saved_puzzle::save(*puzzle);
 }

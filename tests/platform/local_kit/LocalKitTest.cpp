@@ -989,3 +989,54 @@ TEST_F(LocalKitTest, WithoutARunningSceneTheScreensAreSkipped) {
 }
 
 }  // namespace
+
+// Keys on the overlay: Return presses Close (its first focus), Escape closes, the other
+// keys go round its buttons, and none reaches the screen below. The ring shows once a key
+// has been pressed, around the focused button.
+TEST_F(KitScreenTest, KeysPressTheOverlaysButtonsAndNeverTheScreenBelow) {
+    int keysBelow = 0;
+    auto* below = engine::EventListenerKey::create();
+    below->onKeyPressed = [&](engine::Key, engine::Event*) {
+        ++keysBelow;
+        return true;
+    };
+    env.director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        below, env.runningScene()->getChildByName("sceneLayer"));
+    env.director()->getKeyFocus()->setRingImage("white.png");
+    env.addImage("white.png", 1, 1);
+    auto key = [&](engine::Key k) {
+        env.director()->getEventDispatcher()->injectKey(k);
+        env.frame();
+    };
+    struct Case {
+        const char* name;
+        std::vector<engine::Key> keys;
+    };
+    for (const Case& c : {Case{"Return on Close", {engine::Key::Confirm}},
+                          Case{"Escape", {engine::Key::Right, engine::Key::Back}},
+                          Case{"round and back to Close", {engine::Key::Next, engine::Key::Previous, engine::Key::Confirm}}}) {
+        SCOPED_TRACE(c.name);
+        kit->showLeaderboard("taeasy");
+        engine::Node* overlay = kit->openOverlay();
+        ASSERT_NE(overlay, nullptr);
+        env.frame();
+        for (size_t i = 0; i + 1 < c.keys.size(); ++i) {
+            key(c.keys[i]);
+            EXPECT_EQ(kit->openOverlay(), overlay);
+        }
+        key(c.keys.back());
+        EXPECT_EQ(kit->openOverlay(), nullptr);
+    }
+    EXPECT_EQ(keysBelow, 0);
+
+    kit->showLeaderboard("taeasy");
+    env.frame();
+    key(engine::Key::Previous);
+    key(engine::Key::Next);  // back on Close
+    // The engine's ring, drawn over the scene, stands around Close.
+    const engine::Rect ring = env.director()->getKeyFocus()->ringRect();
+    EXPECT_TRUE(ring.getMinX() < geometry.closeButton.getMinX() && ring.getMaxX() > geometry.closeButton.getMaxX() &&
+                ring.getMinY() < geometry.closeButton.getMinY() && ring.getMaxY() > geometry.closeButton.getMaxY())
+        << ring.origin.x << ", " << ring.origin.y << " " << ring.size.width << " x " << ring.size.height;
+    EXPECT_EQ(keysBelow, 0);
+}

@@ -129,13 +129,17 @@ TEST_F(TextInputFrontEnd, ALongCompositionComesWholeAndIsFreedWhetherOrNotEditin
     EXPECT_EQ(d.calls, (Calls{" [" + kana + "]"}));
 }
 
-TEST_F(TextInputFrontEnd, EscapeCancelsAndIsNotTheGamesBackKey) {
+TEST_F(TextInputFrontEnd, EscapeCancelsTheEditingAndOnlyThenIsTheGamesBackKey) {
     Recorder d;
     begin("Ada", 24, &d);
-    deliver({text("m"), key(SDLK_ESCAPE), key(SDLK_ESCAPE)});
+    deliver({text("m"), key(SDLK_ESCAPE)});
     frontEnd->frame(1.0f / 60);
     EXPECT_EQ(d.calls, (Calls{"Adam", "cancelled Adam"}));
-    EXPECT_EQ(app.backPresses, 0);
+    EXPECT_EQ(app.backPresses, 0) << "the Escape that cancels is the editing's alone";
+    deliver({key(SDLK_ESCAPE)});
+    frontEnd->frame(1.0f / 60);
+    EXPECT_EQ(app.backPresses, 1) << "the next one is the screen's Back";
+    EXPECT_EQ(d.calls.size(), 2u);
 }
 
 TEST_F(TextInputFrontEnd, ASecondBeginEndsTheFirstSilentlyAndEndCallsNobody) {
@@ -165,4 +169,40 @@ TEST_F(TextInputFrontEnd, PasteTakesTheClipboardsFirstLineCapped) {
     deliver({key(SDLK_INSERT), key(SDLK_INSERT, KMOD_RSHIFT), key(SDLK_ESCAPE)});
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     EXPECT_EQ(d.calls, (Calls{"GraceHoppe", "Dr GraceHo", "cancelled Dr GraceHo"}));
+}
+
+// While a line is edited the keys and the gamepad type into it and move nothing; after
+// the editing they are the game's again.
+TEST_F(TextInputFrontEnd, KeysAndTheGamepadMoveNothingWhileALineIsEdited) {
+    std::vector<Key> heard;
+    auto* listener = EventListenerKey::create();
+    listener->onKeyPressed = [&](Key k, Event*) {
+        heard.push_back(k);
+        return true;
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
+    SDL_Event buttonA{};
+    buttonA.type = SDL_CONTROLLERBUTTONDOWN;
+    buttonA.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    SDL_Event dpadUp = buttonA;
+    dpadUp.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_UP;
+    SDL_Event dpadUpReleased = dpadUp;
+    dpadUpReleased.type = SDL_CONTROLLERBUTTONUP;
+
+    Recorder d;
+    begin("", 24, &d);
+    deliver({key(SDLK_LEFT), key(SDLK_TAB), key(SDLK_SPACE), text(" "), text("x"), buttonA, dpadUp});
+    frontEnd->frame(1.0f / 60);
+    frontEnd->frame(1.0f / 60);
+    EXPECT_EQ(d.calls, (Calls{" ", " x"}));
+    EXPECT_TRUE(heard.empty());
+    deliver({dpadUpReleased});
+
+    deliver({key(SDLK_RETURN)});  // accepts the line; the gamepad's A is still down
+    EXPECT_EQ(d.calls.back(), "accepted  x");
+    frontEnd->frame(1.0f / 60);
+    deliver({key(SDLK_RIGHT), key(SDLK_TAB, KMOD_LSHIFT), key(SDLK_SPACE)});
+    frontEnd->frame(1.0f / 60);
+    EXPECT_EQ(heard, (std::vector<Key>{Key::Right, Key::Previous, Key::Confirm}))
+        << "buttons held through the editing do not press once it is over";
 }

@@ -1,6 +1,7 @@
 // The stores' readiness check: a real read and a committed write. A healthy store is
 // ready and the check changes nothing; a PostgreSQL that refuses writes, or refuses
 // connections, is not, with the cause; and it is ready again once the database is back.
+// Beside it, the use of the connection pool that /metrics shows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,6 +29,20 @@ TEST_P(Readiness, AHealthyStoreIsReadyAndTheCheckChangesNothing) {
     EXPECT_EQ(store->findPlayer("hash-ready")->id, id);
     store.reset();
     EXPECT_EQ(GetParam().open(1)->schemaVersion(), version) << "the schema is as it was";
+}
+
+TEST_P(Readiness, TheConnectionPoolSaysHowMuchIsInUse) {
+    GetParam().reset();
+    auto store = GetParam().open(3);
+    store->createPlayer("hash-pool", std::nullopt, 1000);
+    const auto use = store->connectionUse();
+    if (GetParam().name == "SQLite") {
+        EXPECT_FALSE(use) << "SQLite has no pool of connections to a server";
+        return;
+    }
+    ASSERT_TRUE(use);
+    EXPECT_EQ(use->size, 3);
+    EXPECT_EQ(use->busy, 0) << "the call has given its connection back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Readiness, ::testing::ValuesIn(testing::storeKinds()),

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <thread>
 #include <vector>
@@ -180,14 +182,36 @@ TEST_P(StoreContract, ARetriedResultRecordsOnceAndAnswersTheFirst) {
     EXPECT_FALSE(first.duplicate);
 
     // The retry names the same key; whatever else it carries, the first result stands.
-    const ResultOutcome again = store->recordResult(ResultRecord{ann, "taeasy", 8, std::string(24, '1'), "retry-key-1", 2100});
+    const ResultOutcome again =
+        store->recordResult(ResultRecord{ann, "tamedium", 8, std::string(24, '1'), "retry-key-1", 2100});
+    EXPECT_FALSE(again.keyReused);
     EXPECT_TRUE(again.duplicate);
     EXPECT_EQ(again.score, 20);
     EXPECT_EQ(again.best.score, 20);
     EXPECT_EQ(again.best.rank, 1);
     EXPECT_EQ(again.players, 1);
-    EXPECT_EQ(store->board("taeasy", 10, std::nullopt).players, 0);
+    EXPECT_EQ(store->board("tamedium", 10, ann).mine->score, 20);
     EXPECT_TRUE(store->hasResult(ann, "retry-key-1"));
+
+    // Sent for another board, or for another kind of write, the key records nothing.
+    const ResultOutcome elsewhere = submit(ann, "taeasy", 8, "retry-key-1");
+    EXPECT_TRUE(elsewhere.keyReused);
+    EXPECT_FALSE(elsewhere.duplicate);
+    EXPECT_EQ(store->board("taeasy", 10, std::nullopt).players, 0);
+    const StarsOutcome stars = store->addStars(ann, 5, "retry-key-1", 2200);
+    EXPECT_TRUE(stars.keyReused);
+    EXPECT_EQ(store->findPlayer("hash-ann")->stars, 0);
+    EXPECT_TRUE(store->unlock(ann, "stagemodeclear", "retry-key-1", 2300).keyReused);
+    EXPECT_TRUE(store->achievements(ann).empty());
+    store->addStars(ann, 5, "grant-key-1", 2400);
+    EXPECT_TRUE(submit(ann, "tamedium", 8, "grant-key-1").keyReused);
+    EXPECT_TRUE(store->unlock(ann, "stagemodeclear", "grant-key-1", 2500).keyReused);
+    store->unlock(ann, "stagemodeclear", "unlock-key-1", 2600);
+    EXPECT_TRUE(submit(ann, "tamedium", 8, "unlock-key-1").keyReused);
+    EXPECT_TRUE(store->addStars(ann, 5, "unlock-key-1", 2700).keyReused);
+    EXPECT_TRUE(store->unlock(ann, "endless20", "unlock-key-1", 2800).keyReused);
+    EXPECT_EQ(store->findPlayer("hash-ann")->stars, 5);
+    EXPECT_EQ(store->achievements(ann).size(), 1u);
 
     // Keys are per player.
     EXPECT_FALSE(store->hasResult(bob, "retry-key-1"));
@@ -323,7 +347,7 @@ TEST_P(StoreContract, ConcurrentWritersGiveExactCounts) {
             for (int n = 0; n < kEach; ++n) {
                 const std::string key = "w" + std::to_string(i) + "-" + std::to_string(n);
                 submit(ids[i], (n % 2) ? "taeasy" : "tamedium", 10 + (n * 7 + i) % 30, key, 4000 + n);
-                store->addStars(ids[i], 2 + n % 8, key, 4000 + n);
+                store->addStars(ids[i], 2 + n % 8, "stars-" + key, 4000 + n);
                 store->countRequest("a:shared", 600, 600);
                 store->countRequest("t:" + std::to_string(ids[i]), 600, 600);
             }
@@ -366,6 +390,34 @@ TEST_P(StoreContract, ReopeningKeepsEverythingAndMigratesOnce) {
     EXPECT_EQ(store->board("tavhard", 10, ann).mine->score, 60);
     EXPECT_EQ(store->achievements(ann).size(), 1u);
     EXPECT_TRUE(submit(ann, "tavhard", 60, "keep-1").duplicate);
+}
+
+// The rollback SQL the README gives for an older program.
+std::string deployFile(const std::string& name) {
+    std::ifstream in(std::string(CORVANTA_DEPLOY_DIR) + "/" + name);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_P(StoreContract, TheRollbackOfTheLastMigrationKeepsEverythingAndMigratesAgain) {
+    const long long ann = player("ann", "Ann");
+    submit(ann, "taeasy", 30, "rollback-1");
+    store->unlock(ann, "stagemodeclear", "rollback-2", 2000);
+    store.reset();
+
+    const std::string rollback = deployFile("rollback-3-to-2." + GetParam().fileSuffix + ".sql");
+    ASSERT_FALSE(rollback.empty());
+    GetParam().runSql(rollback);
+    EXPECT_EQ(GetParam().migrationsRecorded(), 2);
+
+    // What a version 2 program left behind is migrated to 3 again, with all it held.
+    store = GetParam().open(kConnections);
+    EXPECT_EQ(store->schemaVersion(), 3);
+    EXPECT_EQ(GetParam().migrationsRecorded(), 3);
+    EXPECT_TRUE(store->hasResult(ann, "rollback-1"));
+    EXPECT_EQ(store->board("taeasy", 10, ann).mine->score, 30);
+    EXPECT_TRUE(submit(ann, "tamedium", 30, "rollback-2").keyReused) << "the unlock's key is known again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, ::testing::ValuesIn(testing::storeKinds()),

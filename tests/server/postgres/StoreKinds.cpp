@@ -49,6 +49,13 @@ StoreKind postgresKind() {
             t.exec(fill);
             t.commit();
         },
+        [](const std::string& sql) {
+            pqxx::connection c(postgresUrl());
+            pqxx::work t(c);
+            t.exec(sql);
+            t.commit();
+        },
+        "postgres",
     };
 }
 
@@ -109,6 +116,19 @@ StoreKind sqliteKind() {
             sqlite3_close(db);
             if (!failure.empty()) throw std::runtime_error("cannot make a version 1 database: " + failure);
         },
+        [](const std::string& sql) {
+            sqlite3* db = nullptr;
+            const std::string file = sqliteFolder() + "/scores.sqlite";
+            std::string failure;
+            if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) failure = "cannot open " + file;
+            char* error = nullptr;
+            if (failure.empty() && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
+                failure = error ? error : "sqlite3_exec failed";
+            sqlite3_free(error);
+            sqlite3_close(db);
+            if (!failure.empty()) throw std::runtime_error(failure);
+        },
+        "sqlite",
     };
 }
 

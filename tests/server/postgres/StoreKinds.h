@@ -18,6 +18,9 @@ struct StoreKind {
     // An empty database migrated to schema version 1 only (the store's own first step), on
     // which `fill` (SQL both databases take) is then run: what an upgrade starts from.
     std::function<void(const std::string& fill)> makeVersion1;
+    // Runs SQL on the database as an operator would (with the store closed).
+    std::function<void(const std::string& sql)> runSql;
+    std::string fileSuffix;  // "postgres", "sqlite": of the SQL files under server/deploy
 };
 
 std::vector<StoreKind> storeKinds();

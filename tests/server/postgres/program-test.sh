@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program on PostgreSQL (run by with-postgres.sh): the password from PGPASSWORD only,
 # nowhere in `ps`; a frozen database answers 503 with its cause within the timeouts, and
-# the service serves again once it is thawed; a database that is down at start is waited for.
+# the service serves again once it is thawed; a database that is down at start is waited
+# for; a pg_dump backup restores.
 #   program-test.sh PATH-TO-corvanta-scores
 set -euo pipefail
 program=$1
@@ -18,7 +19,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Starts the program in the background; sets pid and port from its listening line.
 start() {
-  "$program" --port 0 --database "$CORVANTA_TEST_POSTGRES_URL" "$@" > "$work/out" 2> "$work/err" &
+  : > "$work/out"  # emptied here, so that the wait below never reads an earlier start's line
+  "$program" --port 0 --database "$CORVANTA_TEST_POSTGRES_URL" "$@" >> "$work/out" 2> "$work/err" &
   pid=$!
   for _ in $(seq 300); do
     if grep -q '^corvanta-scores: listening on' "$work/out"; then break; fi
@@ -72,6 +74,27 @@ start --db-start-retry 30
 wait "$starter"
 grep -q "waiting for the database" "$work/err" || fail "no waiting line: $(cat "$work/err")"
 grep -q '^HTTP/1.1 200' <<< "$(get /v1/boards/taeasy)" || fail "not served after a late start"
+stop
+
+# A backup with pg_dump, taken while the service runs, and restored over later changes.
+pg_bin=${CORVANTA_POSTGRES_BIN:-/usr/lib/postgresql/15/bin}
+request() {
+  exec 3<>"/dev/tcp/127.0.0.1/$port"
+  printf '%s %s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nAuthorization: Bearer %s\r\nContent-Length: %d\r\n\r\n%s' \
+    "$1" "$2" "${4:-none}" "${#3}" "$3" >&3
+  timeout 15 cat <&3 || true
+  exec 3>&-
+}
+start
+token=$(request POST /v1/players '{"name":"Ann"}' | sed -n 's/.*"token":"\([0-9a-f]*\)".*/\1/p')
+[ ${#token} = 64 ] || fail "no token from a sign-in"
+"$pg_bin/pg_dump" -Fc -f "$work/scores.dump" || fail "pg_dump failed"
+request PUT /v1/players/me/name '{"name":"Changed"}' "$token" > /dev/null
+stop
+"$pg_bin/pg_restore" --clean --if-exists --single-transaction -d "$PGDATABASE" "$work/scores.dump" ||
+  fail "pg_restore failed"
+start
+grep -q '"name":"Ann"' <<< "$(request GET /v1/players/me '' "$token")" || fail "the restored database lost the player"
 stop
 
 echo "corvanta-scores on PostgreSQL: all checks passed"

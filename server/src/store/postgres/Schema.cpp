@@ -104,10 +104,12 @@ CREATE TRIGGER bests_counted AFTER INSERT OR UPDATE OF board, score OR DELETE ON
     FOR EACH ROW EXECUTE FUNCTION count_best_change();
 )sql",
     // 3: results in the order they came, per player, so that all but a player's last few
-    // (and the result behind each best) can be removed as a new one comes.
+    // (and the result behind each best) can be removed as a new one comes; unlocks by key,
+    // so that a key is known whichever kind of write it was used for.
     R"sql(
 ALTER TABLE results ADD COLUMN seq BIGSERIAL;
 CREATE INDEX results_by_player ON results (player_id, seq);
+CREATE INDEX achievements_by_key ON achievements (player_id, idem_key);
 )sql",
 };
 
