@@ -10,6 +10,12 @@
 # native tools; this build packs them and writes the site (tools/web/build-site.mjs).
 
 set(CORVANTA_WEB_SITE ${CMAKE_BINARY_DIR}/site)
+option(CORVANTA_WEB_SCORES "The site has a score service beside it, under /scores" ON)
+if(CORVANTA_WEB_SCORES)
+  set(web_scores on)
+else()
+  set(web_scores off)
+endif()
 
 find_path(STB_IMAGE_DIR stb_image.h PATHS /usr/include/stb NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 find_path(NLOHMANN_JSON_DIR nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
@@ -45,6 +51,7 @@ target_link_options(corvanta PRIVATE
   -sFILESYSTEM=0
   -sDISABLE_EXCEPTION_CATCHING=1
   -sASSERTIONS=0
+  -sMALLOC=emmalloc
   $<$<CONFIG:Release>:-Oz -flto>
   -lGL)
 set_target_properties(corvanta PROPERTIES LINK_DEPENDS ${CORVANTA_WEB_LIBRARY} SUFFIX ".js")
@@ -56,9 +63,18 @@ if(NOT NODE OR NOT RSVG_CONVERT)
   message(FATAL_ERROR "node and rsvg-convert are needed for the site: run scripts/install-deps.sh --web")
 endif()
 file(GLOB web_page_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/* ${CMAKE_SOURCE_DIR}/tools/web/*.mjs)
+# The desktop build's lighter copies for the browser (its corvanta_web_resources), beside
+# its resources, when they are there.
+set(web_small_args "")
 if(CORVANTA_WEB_RESOURCES)
   file(GLOB web_resources CONFIGURE_DEPENDS ${CORVANTA_WEB_RESOURCES}/*)
   list(APPEND web_page_sources ${web_resources})
+  get_filename_component(web_small_dir ${CORVANTA_WEB_RESOURCES}/../web-resources ABSOLUTE)
+  if(EXISTS ${web_small_dir})
+    file(GLOB web_small CONFIGURE_DEPENDS ${web_small_dir}/*)
+    list(APPEND web_page_sources ${web_small})
+    set(web_small_args --small ${web_small_dir})
+  endif()
 endif()
 add_custom_command(OUTPUT ${CORVANTA_WEB_SITE}/index.html
   COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/web/build-site.mjs
@@ -66,10 +82,14 @@ add_custom_command(OUTPUT ${CORVANTA_WEB_SITE}/index.html
           --resources ${CORVANTA_WEB_RESOURCES}
           --web ${CMAKE_SOURCE_DIR}/web
           --icon ${CMAKE_SOURCE_DIR}/resources/icon/corvanta.svg
+          --logo ${CMAKE_SOURCE_DIR}/resources/images/bmr-logo.svg
           --rsvg ${RSVG_CONVERT}
           --version ${PROJECT_VERSION}
           --out ${CORVANTA_WEB_SITE}
+          ${web_small_args}
+          --scores ${web_scores}
   DEPENDS corvanta ${web_page_sources} ${CMAKE_SOURCE_DIR}/resources/icon/corvanta.svg
+          ${CMAKE_SOURCE_DIR}/resources/images/bmr-logo.svg
   COMMENT "Writing the site into ${CORVANTA_WEB_SITE}"
   VERBATIM)
 add_custom_target(corvanta_site ALL DEPENDS ${CORVANTA_WEB_SITE}/index.html)

@@ -21,7 +21,7 @@ while [ $# -gt 0 ]; do
       echo "Builds the browser version into build-web/site/ and serves it on http://127.0.0.1:8080/,"
       echo "with the score service (corvanta-scores) under /scores on the same address."
       echo "  --no-serve   build only"
-      echo "  --no-scores  serve the site alone: scores stay on each device"
+      echo "  --no-scores  build and serve the site without a score service: scores stay on each device"
       echo "  --port N     the site's port (8080)"
       echo "  --host ADDR  the site's address (127.0.0.1; 0.0.0.0 lets phones on the network in)"
       echo "The service keeps its data in \${XDG_DATA_HOME:-~/.local/share}/corvanta-scores."
@@ -35,15 +35,18 @@ case "$port" in ''|*[!0-9]*) echo "--port needs a number, not '$port'" >&2; exit
 
 # The images and sounds are made by the desktop build's native tools; the score service is
 # a desktop program too.
-targets=(--target corvanta_resources)
+targets=(--target corvanta_resources --target corvanta_web_resources)
 [ "$scores" -eq 0 ] || targets+=(--target corvanta-scores)
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANTA_BENCH=OFF >/dev/null
 cmake --build build-release --parallel "$(nproc)" "${targets[@]}"
 
 # Debian's emscripten finds its JavaScript tools through NODE_PATH.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+# --no-scores builds a site that knows it has no score service: its page never asks.
+web_scores=ON
+[ "$scores" -eq 1 ] || web_scores=OFF
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCORVANTA_WEB_RESOURCES="$PWD/build-release/resources" >/dev/null
+  -DCORVANTA_WEB_RESOURCES="$PWD/build-release/resources" -DCORVANTA_WEB_SCORES="$web_scores" >/dev/null
 cmake --build build-web --parallel "$(nproc)"
 
 [ "$serve" -eq 1 ] || exit 0

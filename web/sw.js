@@ -15,9 +15,12 @@ async function sha256(buffer) {
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    // Straight from the server, never from the browser's HTTP cache.
+    // A file named by its content may come from the browser's HTTP cache (the page has just
+    // fetched most of them: a first visit then costs them once); every other file comes
+    // straight from the server.
     const responses = await Promise.all(FILES.map(async (file) => {
-      const response = await fetch(new Request(file, {cache: 'reload'}));
+      const named = /\.[0-9a-f]{12}\.[a-z0-9]+$/.test(file);
+      const response = await fetch(new Request(file, {cache: named ? 'default' : 'reload'}));
       if (!response.ok) throw new Error(file + ': HTTP ' + response.status);
       return [file, response];
     }));
@@ -49,8 +52,16 @@ self.addEventListener('fetch', (event) => {
   if (url.pathname === '/scores' || url.pathname.startsWith('/scores/')) return;
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
-    const key = request.mode === 'navigate' ? './' : request;
+    // A navigation to the game's own address gets the game's page; any other page of the
+    // site (privacy, about) is itself, from this build's files or else the network.
+    const key = request.mode === 'navigate' && isGameAddress(url) ? './' : request;
     const hit = await cache.match(key, {ignoreSearch: true});
     return hit || fetch(request);
   })());
 });
+
+// The worker's scope itself, or its index.html, with any query (?lang=ja).
+function isGameAddress(url) {
+  const scope = new URL(self.registration.scope);
+  return url.pathname === scope.pathname || url.pathname === scope.pathname + 'index.html';
+}

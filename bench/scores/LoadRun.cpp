@@ -186,7 +186,10 @@ int main(int argc, char** argv) {
                         std::chrono::duration<double>(Clock::now() - filling).count());
         }
         const int threads = o.serviceThreads > 0 ? o.serviceThreads : o.clients;
-        std::vector<std::string> args = {"--threads", std::to_string(threads), "--limit-token", "100000000",
+        // Every result is kept (the run looks each acknowledged one up at the end), and the
+        // PostgreSQL pool is as large as the request side.
+        std::vector<std::string> args = {"--threads", std::to_string(threads), "--db-pool", std::to_string(threads),
+                                         "--keep-results", "0", "--limit-token", "100000000",
                                          "--limit-address", "100000000", "--limit-signup", "100000000"};
         if (o.database.empty()) {
             args.insert(args.end(), {"--data", data.string()});

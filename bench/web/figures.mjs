@@ -2,8 +2,12 @@
 // audits use (CPU slowed 4x, 150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up) in
 // headless Chromium on a phone screen:
 //   - bytes sent (compressed) before the first frame, and in all;
-//   - time to the first frame and until the title takes a touch, against a plain WebGL page
-//     that fetches and draws the first frame's images; a repeat visit from the service worker;
+//   - the moments a person meets: something of the game visible (the first screencast frame
+//     showing the splash's logo), the first frame, Play taking a touch, cold and warm (from
+//     the service worker), against a plain WebGL page that fetches and draws the first
+//     frame's images;
+//   - the bytes of a whole first visit, counted on the wire by a relay in front of the
+//     server: the page, the service worker's copy of the build and the music;
 //   - frame times at the heavy moments (title intro, stage clear, stage select entrance),
 //     against plain WebGL drawing quads;
 //   - wasm heap and page memory along a journey.
@@ -15,6 +19,10 @@ import { join } from 'node:path';
 import { launchChromium, phonePage } from '../../tests/web/support/chromium.mjs';
 import { Game, PLAY, leaveTitleWith, solveStageOne, waitUntil } from '../../tests/web/support/game.mjs';
 import { ROOT, startSite } from '../../tests/web/support/site.mjs';
+import { countingRelay } from '../../tests/web/support/byte-counter.mjs';
+import { firstVisible, recordScreencast } from '../../tests/web/support/first-paint.mjs';
+import { decodePng, downscale, encodePng } from '../../tests/web/support/images.mjs';
+import { writeFileSync } from 'node:fs';
 
 const RESOURCES = process.env.CORVANTA_RESOURCES || join(ROOT, 'build/resources');
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
@@ -40,10 +48,16 @@ async function mobileProfile(page) {
   return { cdp, bytes };
 }
 
-// Notes, in the page's own clock, when the front end sets its first-frame and ready flags.
+// Notes, in the page's own clock, when the front end sets its first-frame and ready flags,
+// and when the title first answers a tap (its "leaving" line).
 function watchFlags() {
   const page = (window.corvanta = {});
   const at = (window.__flagsAt = {});
+  const log = console.log.bind(console);
+  console.log = (...args) => {
+    if (!('leaving' in at) && String(args[0]).includes('Title: leaving')) at.leaving = performance.now();
+    log(...args);
+  };
   for (const flag of ['firstFrameDrawn', 'ready']) {
     let value = false;
     Object.defineProperty(page, flag, {
@@ -82,6 +96,40 @@ const frameFigure = (xs) => ({ frames: xs.length, median: pct(xs, 50), p95: pct(
 const kb = (b) => `${(b / 1024).toFixed(0)} KB`;
 const s = (ms) => `${(ms / 1000).toFixed(2)} s`;
 
+// Taps Play every 100 ms from the first frame on until stage 1 starts (a new player's Play);
+// the moment (page clock) of the tap the title answered: the last one sent before its
+// "leaving" line (the stage itself starts only after the title's exit).
+async function playTakesTouch(game) {
+  const taps = [];
+  for (let i = 0; i < 400; i++) {
+    taps.push(await game.page.evaluate(() => performance.now()));
+    await game.tap(...PLAY);
+    await sleep(100);
+    if (game.logged('currently playing stage 1')) {
+      const leaving = await game.page.evaluate(() => window.__flagsAt.leaving);
+      // (the tap before stage 1 was seen: how this was measured before the title's line)
+      lastTapBeforeStage.push(taps[taps.length - 1]);
+      return taps.filter((t) => t <= leaving).pop();
+    }
+  }
+  return NaN;
+}
+const lastTapBeforeStage = [];
+
+// The start of a cold visit as one strip of frames, every 0.25 s up to 2 s (docs/); white
+// where the browser had painted nothing of the page yet.
+function writeStrip(frames, file) {
+  const w = 130, h = 281, moments = [250, 500, 750, 1000, 1250, 1500, 1750, 2000];
+  const strip = { width: w * moments.length, height: h, data: Buffer.alloc(w * moments.length * h * 4, 255) };
+  moments.forEach((t, k) => {
+    const before = frames.filter((f) => f.at <= t).pop();
+    if (!before) return;
+    const small = downscale(decodePng(before.png), w, h);
+    for (let y = 0; y < h; y++) small.data.copy(strip.data, (y * strip.width + k * w) * 4, y * w * 4, (y + 1) * w * 4);
+  });
+  writeFileSync(file, encodePng(strip));
+}
+
 async function memory(game) {
   const m = await game.page.metrics();
   const wasm = await game.page.evaluate(() => (window.Module && Module.HEAPU8 ? Module.HEAPU8.length : 0));
@@ -109,30 +157,26 @@ async function main() {
       out.plain.frames400 = frameFigure(await frameTimes(page, 3000));
       await browser.close();
     }
-    // The game: a new player's cold visit, then the journey, then a repeat visit.
+    // The game: a new player's cold visit, then the journey, then a repeat visit. A relay
+    // in front of the server counts every byte the visit costs.
+    const relay = await countingRelay(site.port);
     const browser = await launchChromium();
     const page = await phonePage(browser);
     await page.evaluateOnNewDocument(watchFlags);
-    const { bytes } = await mobileProfile(page);
+    const { cdp, bytes } = await mobileProfile(page);
     const game = new Game(page);
-    await game.goto(site.url, { waitForReady: false });
+    let screencast = await recordScreencast(page, cdp);
+    await game.goto(relay.url, { waitForReady: false });
     await waitUntil('the first frame', () => page.evaluate(() => window.__flagsAt.firstFrameDrawn), { timeout: 120_000 });
     const bytesAtFirstFrame = bytes.total;
     const flags = await page.evaluate(() => window.__flagsAt);
-    // Until the title takes a touch: Play is tapped every 100 ms until stage 1 starts.
-    await game.waitForLog('CURRENT LANG', 60_000);
-    out.titleFrames = frameFigure(await frameTimes(page, 2000));
-    let touchAt;
-    for (let i = 0; i < 200 && !touchAt; i++) {
-      const when = await page.evaluate(() => performance.now());
-      await game.tap(...PLAY);
-      await sleep(100);
-      if (game.logged('currently playing stage 1')) touchAt = when;
-    }
+    const touchAt = await playTakesTouch(game);
+    let frames = await screencast.stop();
+    if (process.env.CORVANTA_UPDATE_DOCS) writeStrip(frames, join(ROOT, 'docs/cold-start.png'));
     await sleep(3000);
     flags.ready = (await page.evaluate(() => window.__flagsAt)).ready;
-    out.cold = { firstFrame: flags.firstFrameDrawn, ready: flags.ready, titleTakesTouch: touchAt,
-      bytesBeforeFirstFrame: bytesAtFirstFrame };
+    out.cold = { visible: firstVisible(frames), firstFrame: flags.firstFrameDrawn, ready: flags.ready,
+      titleTakesTouch: touchAt, bytesBeforeFirstFrame: bytesAtFirstFrame };
     out.memory = { title: undefined, stage1: await memory(game) };
     // Stage clear: the two swipes, then the frames of the clear.
     const clear = frameTimes(page, 2500);
@@ -142,17 +186,30 @@ async function main() {
     out.bytesAll = bytes.total;
     // Back on the title, then the stage select's entrance.
     await game.reload();
+    await game.waitForLog('CURRENT LANG', 60_000);
+    out.titleFrames = frameFigure(await frameTimes(page, 2000));
     out.memory.title = await memory(game);
     await leaveTitleWith(game, ...PLAY);
     out.selectFrames = frameFigure(await frameTimes(page, 2000));
     out.memory.stageSelect = await memory(game);
+    // The whole first visit: once the service worker holds the build (the music with it).
+    await waitUntil('the service worker', () => page.evaluate(() => !!navigator.serviceWorker.controller), { timeout: 120_000 });
+    out.bytesWholeVisit = relay.bytes();
     // A repeat visit: the service worker serves the build.
-    await waitUntil('the service worker', () => page.evaluate(() => !!navigator.serviceWorker.controller), { timeout: 60_000 });
     const before = bytes.total;
-    await game.goto(site.url, { waitForReady: false });
+    await game.goto(relay.url, { waitForReady: false });
     await waitUntil('the first frame', () => page.evaluate(() => window.__flagsAt.firstFrameDrawn), { timeout: 60_000 });
     out.repeat = { firstFrame: await page.evaluate(() => window.__flagsAt.firstFrameDrawn), bytes: bytes.total - before };
+    // A warm start of a new player: the build from the service worker, the storage empty.
+    await page.evaluate(() => localStorage.clear());
+    screencast = await recordScreencast(page, cdp);
+    await game.goto(relay.url, { waitForReady: false });
+    await waitUntil('the first frame', () => page.evaluate(() => window.__flagsAt.firstFrameDrawn), { timeout: 60_000 });
+    out.warm = { firstFrame: await page.evaluate(() => window.__flagsAt.firstFrameDrawn), titleTakesTouch: await playTakesTouch(game) };
+    frames = await screencast.stop();
+    out.warm.visible = firstVisible(frames);
     await browser.close();
+    await relay.close();
   } finally {
     await site.stop();
     await plainSite.stop();
@@ -170,16 +227,22 @@ async function chromiumVersion() {
 
 function report(o) {
   const c = o.cold;
+  const w = o.warm;
   const rows = [
+    ['Something of the game visible (the splash\'s logo on screen)', s(c.visible), '<= 1.0 s', c.visible <= 1000],
     ['Bytes before the first frame (compressed)', kb(c.bytesBeforeFirstFrame), '<= 400 KB', c.bytesBeforeFirstFrame <= 400 * 1024],
-    ['Bytes in all (cold visit and a first journey)', kb(o.bytesAll), '', null],
+    ['Bytes in all (cold visit and a first journey, page only)', kb(o.bytesAll), '', null],
+    ['Bytes of a whole first visit (page, service worker, music; on the wire)', kb(o.bytesWholeVisit), '<= 600 KB', o.bytesWholeVisit <= 600 * 1024],
     ['First frame', s(c.firstFrame), '<= 1.8 s', c.firstFrame <= 1800],
     ['First frame of the plain WebGL page', s(o.plain.firstFrame), '', null],
     ['First frame against the plain page', `${(c.firstFrame / o.plain.firstFrame).toFixed(2)} x`, '<= 1.3 x', c.firstFrame / o.plain.firstFrame <= 1.3],
     ['All images in (ready)', s(c.ready), '', null],
-    ['Title takes a touch (after the splash)', s(c.titleTakesTouch), '', null],
+    ['Play takes a touch, cold', s(c.titleTakesTouch), '<= 4.5 s', c.titleTakesTouch <= 4500],
     ['Repeat visit, first frame (service worker)', s(o.repeat.firstFrame), '<= 0.5 s', o.repeat.firstFrame <= 500],
     ['Repeat visit, bytes from the network', kb(o.repeat.bytes), '', null],
+    ['Warm start, something visible', s(w.visible), '', null],
+    ['Warm start, Play takes a touch', s(w.titleTakesTouch), '<= 2.85 s', w.titleTakesTouch <= 2850],
+    ['(the last tap before stage 1 was seen: cold, warm)', lastTapBeforeStage.map(s).join(', '), '', null],
   ];
   const frames = [
     ['Title intro', o.titleFrames], ['Stage clear', o.clearFrames], ['Stage select entrance', o.selectFrames],

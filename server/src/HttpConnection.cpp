@@ -100,7 +100,8 @@ void HttpConnection::waitForRequest() {
     // last request go.
     response_ = {};
     buffer_.shrink_to_fit();
-    stream_.expires_after(shared_.options.idleTimeout);
+    // A new connection has the header timeout to begin its first request.
+    stream_.expires_after(served_ ? shared_.options.idleTimeout : shared_.options.headerTimeout);
     stream_.async_read_some(buffer_.prepare(kFirstRead), [self = shared_from_this()](beast::error_code ec, size_t n) {
         if (ec || self->phase_ == Phase::closed) return self->close();
         self->buffer_.commit(n);
@@ -255,6 +256,7 @@ void HttpConnection::send(int status, HeaderList headers, std::string body, bool
 
 void HttpConnection::onSent(const beast::error_code& error, bool keepAlive) {
     logRequest(response_.result_int());
+    served_ = true;
     if (error) return close();
     if (!keepAlive) return shutdown();
     waitForRequest();

@@ -77,6 +77,7 @@ private:
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     boost::beast::http::response<boost::beast::http::string_body> response_;
     Phase phase_ = Phase::idle;
+    bool served_ = false;  // an answer went out: the next wait is the idle timeout
     Clock::time_point requestStart_{};
     std::string method_, target_, client_, requestId_, route_;
 };

@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1LL, 100'000'000LL))
         ->capture_default_str();
     cli.add_option("--keep-results", limits.keepResults,
-                   "Results kept per player with their moves (beside the result of each best)")
-        ->check(CLI::Range(1, 100000))
+                   "Results kept per player with their moves (beside the result of each best); 0 keeps every one")
+        ->check(CLI::Range(0, 100000))
         ->capture_default_str();
     cli.add_option("--threads", http.threads, "Worker threads for the requests' store calls")
         ->check(CLI::Range(1, 4096))

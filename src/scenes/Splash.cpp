@@ -2,6 +2,9 @@
 // title.
 #include "scenes/Splash.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "audio/SoundManager.h"
 #include "data/DataManager.h"
 #include "locale/LocalString.h"
@@ -79,9 +82,17 @@ bool Splash::init() {
 
 void Splash::animateIn() {
     background->runAction(TintTo::create(kTintTime, DataManager::getInstance()->bgColor));
-    logo->runAction(Sequence::create(FadeIn::create(kLogoFadeTime), DelayTime::create(kLogoHoldTime),
+    // Where the platform has already shown the logo fading in (a browser page, while the
+    // game's code loads), the splash goes on from that moment: its time runs while the
+    // rest loads instead of after it.
+    const float shown = std::clamp(static_cast<float>(Platform::app().launchScreenSeconds()), 0.0f,
+                                   kLogoFadeTime + kLogoHoldTime);
+    logo->setOpacity(static_cast<uint8_t>(255.0f * std::min(1.0f, shown / kLogoFadeTime)));
+    const float fadeLeft = std::max(0.0f, kLogoFadeTime - shown);
+    const float holdLeft = kLogoHoldTime - std::max(0.0f, shown - kLogoFadeTime);
+    logo->runAction(Sequence::create(FadeIn::create(fadeLeft), DelayTime::create(holdLeft),
                                      EaseBackIn::create(LeaveByScreenWidth::create(kLogoLeaveTime)),
-                                     CallFunc::create([] { SceneRoutes::showAfterSplash(); })));
+                                     CallFunc::create([] { Platform::files().whenAllArrived(SceneRoutes::showAfterSplash); })));
 }
 
 void Splash::onScreenRotate(int, int) {

@@ -230,6 +230,7 @@ void Title::toggleModes(bool force) {
 void Title::launch(std::function<void()> closure) {
     if (busy) return;
     busy = true;
+    log("Title: leaving for another screen\n");
     leaving_ = true;
     playButtonSound();
     animateOut(std::move(closure));

@@ -63,16 +63,10 @@ bool Body::build(engine::Node* box, const Layout& layout) {
     if (!menu) return false;
     menu->setPosition(engine::Vec2::ZERO);
     box->addChild(menu, 2);
-    // Keys: the box keeps the focus while it is open, Return presses OK and Escape Cancel.
+    // Keys: the box keeps the focus while it is open and Return presses OK (Escape is
+    // the back press below).
     box->setKeyFocusScope(true);
     btnYes->setMainButton(true);
-    auto* keys = engine::EventListenerKey::create();
-    keys->onKeyPressed = [this](engine::Key key, engine::Event*) {
-        if (key != engine::Key::Back) return false;
-        if (btnNo->isVisible() && btnNo->isEnabled()) btnNo->activate();
-        return true;  // never the Back of the screen behind the box
-    };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, box);
 
     // Back is the box's Cancel, or its OK when it has no Cancel; a closing box takes the
     // press and does nothing more.

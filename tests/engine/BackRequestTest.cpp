@@ -103,13 +103,13 @@ TEST(BackRequest, TheFrontMostLevelTakesThePressThenTheBackButton) {
 
 TEST(BackRequest, ALevelMayTakeItselfAndItsScreenAway) {
     BackStage stage;
-    Node* box = Node::create();
-    box->addChild(BackLevel::create([&stage, box] {
-        box->removeFromParent();
+    RefPtr<Node> box = Node::create();  // held, to be looked at once it is gone
+    box->addChild(BackLevel::create([&stage, b = box.get()] {
+        b->removeFromParent();
         stage.env.director()->replaceScene(Scene::create());
         return true;
     }));
-    stage.scene->addChild(box, 10);
+    stage.scene->addChild(box.get(), 10);
     EXPECT_TRUE(requestBack());
     stage.env.frame();
     EXPECT_EQ(box->getParent(), nullptr);

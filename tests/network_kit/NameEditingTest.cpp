@@ -520,3 +520,35 @@ TEST(ServicePlayers, RequestsAndAnswersOfTheName) {
 }
 
 }  // namespace
+
+// The name editor by keys: from Close (the overlay's first focus) back to Change, Return
+// begins the editing; with the line typed, Return on the editor's OK (its first focus)
+// sends it; Escape leaves the editor without sending.
+TEST_F(NameEditingTest, KeysReachChangeBeginTheEditingAndPressOkOrLeave) {
+    auto key = [&](engine::Key k) {
+        env.director()->getEventDispatcher()->injectKey(k);
+        env.frame();
+    };
+    struct Case {
+        const char* name;
+        engine::Key last;
+        size_t sent;
+    };
+    for (const Case& c : {Case{"Return on OK", engine::Key::Confirm, 1u}, Case{"Escape", engine::Key::Back, 0u}}) {
+        SCOPED_TRACE(c.name);
+        startOver("Old");
+        service.boardAnswer = R"({"board":"taeasy","players":1,"top":[],"me":null})";
+        openSignedIn();
+        key(engine::Key::Previous);  // from Close to Change
+        key(engine::Key::Confirm);
+        ASSERT_TRUE(textInput.editing());
+        ASSERT_EQ(textInput.begun.size(), 1u);
+        textInput.type("Ann");  // the front end's field takes the typing
+        env.stepFrames(1);
+        EXPECT_TRUE(shows("OK"));
+        key(c.last);  // the editor's focus starts on OK
+        env.stepFrames(3);
+        EXPECT_EQ(nameRequests().size(), c.sent);
+        EXPECT_EQ(barValue(), c.sent ? "Ann" : "Old");
+    }
+}

@@ -25,7 +25,7 @@ done
 [ "$("$program" --version)" = "corvanta-scores $(sed -n 's/^project(Corvanta VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")" ] \
   || fail "--version: $("$program" --version)"
 for bad in "--nope" "--port 70000" "--port x" "--threads 0" "--max-body 1" "--database mysql://db" "stray" \
-           "--db-pool 0" "--db-wait-timeout 0" "--db-start-retry -1" "--keep-results 0" \
+           "--db-pool 0" "--db-wait-timeout 0" "--db-start-retry -1" "--keep-results -1" \
            "--trusted-proxy localhost" "--trusted-proxy 10.0.0.0/33"; do
   set +e
   # shellcheck disable=SC2086

@@ -18,6 +18,18 @@ std::optional<std::string> MapFileAccess::readFile(const std::string& name) {
 
 bool MapFileAccess::exists(const std::string& name) { return everyOtherFile || files.count(name) != 0; }
 
+void MapFileAccess::whenAllArrived(std::function<void()> then) {
+    if (coming) waiting.push_back(std::move(then));
+    else then();
+}
+
+void MapFileAccess::arrive() {
+    coming = false;
+    auto ready = std::move(waiting);
+    waiting.clear();
+    for (auto& then : ready) then();
+}
+
 // ------------------------------------------------------------------ FakeImageDecoder
 
 engine::Image FakeImageDecoder::decode(const std::string& bytes) {

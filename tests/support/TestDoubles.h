@@ -5,6 +5,7 @@
 // set for every test, benchmark and fuzz target that runs engine or game code without a
 // front end; EngineTestEnv (support/EngineTestEnv.h) installs them all.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,8 +28,14 @@ public:
     void remove(const std::string& name) { files.erase(name); }
     std::optional<std::string> readFile(const std::string& name) override;
     bool exists(const std::string& name) override;
+    // With `coming` set, whenAllArrived keeps its callbacks until arrive() runs them (a
+    // front end that fetches files while the game runs).
+    void whenAllArrived(std::function<void()> then) override;
+    void arrive();
 
     std::map<std::string, std::string> files;
+    bool coming = false;
+    std::vector<std::function<void()>> waiting;
     std::optional<std::string> everyOtherFile;  // when set, what every name not in files holds
     std::vector<std::string> reads;             // every name asked for by readFile, in order
 };
@@ -178,12 +185,14 @@ public:
     std::string getCurrentLanguageCode() override { return language; }
     bool openURL(const std::string& url) override { urls.push_back(url); return openURLResult; }
     void writeLog(const std::string& line) override;
+    double launchScreenSeconds() override { return launchScreen; }
     // True when some log line contains `text`.
     bool logged(const std::string& text) const;
     size_t countLogged(const std::string& text) const;
 
     std::string language = "en";
     bool openURLResult = true;
+    double launchScreen = 0;  // what launchScreenSeconds answers
     bool echo = false;  // also print log lines to standard output
     std::vector<std::string> logs;
     std::vector<std::string> urls;

@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { PHONE, launchChromium } from './support/chromium.mjs';
 import { Game, PLAY, leaveTitleWith, solveStageOne, waitUntil } from './support/game.mjs';
-import { difference, downscale } from './support/images.mjs';
+import { decodePng, difference, downscale } from './support/images.mjs';
 import { startScores } from './support/scores.mjs';
 import { startSite } from './support/site.mjs';
 
@@ -33,8 +33,6 @@ const CREDITS = [161, -274];        // the settings fan, open
 const ACHIEVEMENTS = [331, -699];
 const EASY_RANK = [184, 107];       // time-attack select: the easy row's leaderboard button
 const skipButton = (W) => [-0.425 * W, 864];
-// The kit's screen: the Change button of its name bar (the panel is at most 1100 wide).
-const changeName = (W) => [Math.min(1100, 0.9 * W) / 2 - 174, 418];
 
 let data;
 let scores;
@@ -75,9 +73,14 @@ const stillHere = (game) => game.page.evaluate(() => window.__stillHere === true
 
 const designWidth = (game) => game.page.evaluate(() => (innerWidth / innerHeight) * 1920);
 
+// The screen at a tenth of its CSS size, the band of the title card (which bobs up and
+// down for ever) blanked: the looks below compare what the levels change.
 async function small(game) {
   const { width, height } = await game.page.evaluate(() => ({ width: innerWidth, height: innerHeight }));
-  return downscale(await game.screenshot(), Math.round(width / 10), Math.round(height / 10));
+  const shot = decodePng(await game.page.screenshot({ type: 'png', clip: { x: 0, y: 0, width, height, scale: 0.25 } }));
+  const img = downscale(shot, Math.round(width / 10), Math.round(height / 10));
+  img.data.fill(0, Math.floor(0.12 * img.height) * img.width * 4, Math.ceil(0.5 * img.height) * img.width * 4);
+  return img;
 }
 
 // The screen no longer changing (two looks 300 ms apart all but equal); its look.
@@ -91,9 +94,9 @@ async function atRest(game, what) {
   }, { timeout: 20_000, every: 300 });
 }
 
-// The screen looks as `look` did (the title card bobs a little: not quite equal).
-const looksLike = (a, b) => difference(a, b, 40).overShare < 0.04;
-const changed = (a, b) => difference(a, b, 40).overShare > 0.04;
+// The screen looks as `look` did (a button's idle turn aside).
+const looksLike = (a, b) => difference(a, b, 40).overShare < 0.02;
+const changed = (a, b) => difference(a, b, 40).overShare > 0.03;
 
 async function waitForLook(game, what, test) {
   return waitUntil(what, async () => {
@@ -104,11 +107,35 @@ async function waitForLook(game, what, test) {
 
 // Taps until the screen no longer looks as `before`; then waits for it to rest.
 async function openLevel(game, what, place, before) {
-  await game.pressUntil(what, ...place, async () => changed(await small(game), before), 10).catch(async (e) => {
-    writeFileSync(join(tmpdir(), 'corvanta-back-failed.png'), await game.page.screenshot({ type: 'png' }));
-    throw e;
-  });
+  await game.pressUntil(what, ...place, async () => changed(await small(game), before), 10).catch(failed(game));
   return atRest(game, what);
+}
+
+// Keeps the screen of a failed step to be looked at, then fails.
+const failed = (game) => async (e) => {
+  const { width } = await game.page.evaluate(() => ({ width: innerWidth }));
+  const file = join(tmpdir(), `corvanta-back-failed-${width}.png`);
+  writeFileSync(file, await game.page.screenshot({ type: 'png' }));
+  throw new Error(`${e.message} (the screen: ${file})`);
+};
+
+// The kit screen's Change button: the blue button in the upper half of the screen (the
+// close button is the other, at the bottom), as design units from the centre.
+async function changeButton(game) {
+  const { width, height } = await game.page.evaluate(() => ({ width: innerWidth, height: innerHeight }));
+  const img = downscale(await game.screenshot(), width, height);
+  let sx = 0;
+  let sy = 0;
+  let n = 0;
+  for (let y = 0; y < height / 2; y++)
+    for (let x = 0; x < width; x++) {
+      const i = (y * width + x) * 4;
+      const [r, g, b] = [img.data[i], img.data[i + 1], img.data[i + 2]];
+      if (Math.abs(r - 70) < 20 && Math.abs(g - 120) < 20 && Math.abs(b - 200) < 20) { sx += x; sy += y; n++; }
+    }
+  assert.ok(n > 50, 'no Change button on the leaderboard');
+  const s = height / 1920;
+  return [(sx / n - width / 2) / s, (height / 2 - sy / n) / s];
 }
 
 // One back press as the phone's back gesture makes it (a history traversal of the page),
@@ -121,7 +148,7 @@ async function back(game, what) {
 
 async function backTo(game, what, look) {
   await back(game, what);
-  await waitForLook(game, what, (now) => looksLike(now, look));
+  await waitForLook(game, what, (now) => looksLike(now, look)).catch(failed(game));
   return atRest(game, what);
 }
 
@@ -188,11 +215,8 @@ for (const screen of SCREENS) {
       const select = await openLevel(game, 'time-attack select', TIME_ATTACK, modes);
       await openLevel(game, 'the leaderboard', EASY_RANK, select);
       await sleep(1500);  // the world's answer, and the screen with the name bar
-      await game.pressUntil('the name editor with the keyboard', ...changeName(W), () => typingField(game), 10)
-        .catch(async (e) => {
-          writeFileSync(join(tmpdir(), 'corvanta-back-failed.png'), await game.page.screenshot({ type: 'png' }));
-          throw e;
-        });
+      await game.pressUntil('the name editor with the keyboard', ...(await changeButton(game)), () => typingField(game), 10)
+        .catch(failed(game));
       const editor = await atRest(game, 'the name editor');
       await back(game, 'the name editor');
       await waitUntil('the editing cancelled', async () => !(await typingField(game)));

@@ -6,7 +6,12 @@
 //   *.mp3, *.html              sounds and pages, fetched by name
 //   manifest.webmanifest, icons/*.png, sw.js (caches every file above, by build)
 // Usage: node build-site.mjs --wasm-js build-web/corvanta.js --resources DIR --web web/
-//        --icon resources/icon/corvanta.svg --rsvg /usr/bin/rsvg-convert --version V --out build-web/site
+//        --icon resources/icon/corvanta.svg --logo resources/images/bmr-logo.svg
+//        --rsvg /usr/bin/rsvg-convert --version V --out build-web/site [--small DIR]
+//        [--scores on|off]
+// --scores off: the site has no score service beside it; its page never asks for one.
+// --small names a folder of lighter copies (palette PNGs, mono MP3s) taken in place of the
+// resources of the same name.
 import {createHash} from 'node:crypto';
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -15,7 +20,7 @@ import {pack} from './pack.mjs';
 
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-for (const k of ['wasm-js', 'resources', 'web', 'icon', 'rsvg', 'version', 'out']) {
+for (const k of ['wasm-js', 'resources', 'web', 'icon', 'logo', 'rsvg', 'version', 'out']) {
   if (!args[k]) {
     console.error(`build-site: --${k} is missing`);
     process.exit(2);
@@ -66,7 +71,8 @@ const assets = {};  // the game's name of a sound -> its file on the site
 for (const name of fs.readdirSync(args.resources).sort()) {
   const file = path.join(args.resources, name);
   if (!fs.statSync(file).isFile()) continue;
-  const bytes = fs.readFileSync(file);
+  const small = args.small && path.join(args.small, name);
+  const bytes = fs.readFileSync(small && fs.existsSync(small) ? small : file);
   if (name.endsWith('.mp3')) {
     assets[name] = hashed(name.replace(/\.mp3$/, ''), '.mp3', bytes);
     if (!/bgm/.test(name)) sounds.push(name);
@@ -115,6 +121,8 @@ const manifest = {
   theme_color: THEME,
   icons: ICONS.filter((i) => i.purpose).map((i) => ({src: `icons/${i.name}`, sizes: `${i.size}x${i.size}`, type: 'image/png', purpose: i.purpose})),
 };
+// Crawlers may read every page.
+write('robots.txt', Buffer.from('User-agent: *\nAllow: /\n'));
 write('manifest.webmanifest', Buffer.from(JSON.stringify(manifest, null, 2) + '\n'));
 
 // The page, with this build's settings.
@@ -126,6 +134,7 @@ const config = {
   rest: restName,
   sounds: sounds.join(','),
   assets,
+  scores: args.scores !== 'off',
 };
 let page = fs.readFileSync(path.join(args.web, 'index.html'), 'utf8');
 // The first frame needs the code and the first pack: the browser fetches all three at once,
@@ -137,8 +146,19 @@ const preload = [
   `<link rel="preload" href="${firstName}" as="fetch" crossorigin>`,
 ].join('\n');
 page = page.replace('/*@CONFIG@*/{}', JSON.stringify(config)).replace(/@THEME@/g, THEME)
-           .replace('<!--@PRELOAD@-->', preload);
+           .replace('<!--@PRELOAD@-->', preload).replace('<!--@SPLASH@-->', splashLogo(args.logo));
 write('index.html', Buffer.from(page));
+
+// The splash's logo, inline in the page so that it shows before anything else has come: the
+// game's own SVG without its comments, scaled by its viewBox, its text in Liberation Sans or the fonts of the same
+// metrics that phones have.
+function splashLogo(file) {
+  return fs.readFileSync(file, 'utf8').replace(/<\?xml[^>]*>/, '').replace(/<!--[\s\S]*?-->/g, '')
+    .replace(/<svg([^>]*)\swidth="([\d.]+)"\s+height="([\d.]+)"/, (all, rest, w, h) =>
+      /viewBox/.test(all) ? all : `<svg${rest} width="${w}" height="${h}" viewBox="0 0 ${w} ${h}"`)
+    .replace(/font-family="Liberation Sans"/g, 'font-family="Liberation Sans, Arial, Helvetica, sans-serif"')
+    .replace(/>\s+</g, '><').trim();
+}
 
 // The service worker: its cache is named after the content of every file, so a new
 // build fills a new cache and the old one goes once the new worker takes over.

@@ -13,6 +13,11 @@ public:
     virtual bool openURL(const std::string& url) = 0;
     // One finished log line (the engine's log() formats it).
     virtual void writeLog(const std::string& line) = 0;
+    // How long (seconds) the platform has already been showing the first screen's picture
+    // itself before the game's first frame (a browser page paints it while the game's code
+    // is still coming), so that the game's first screen goes on from there; 0 where the
+    // game draws from the start.
+    virtual double launchScreenSeconds() { return 0; }
 };
 
 }  // namespace engine

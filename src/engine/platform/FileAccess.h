@@ -1,5 +1,6 @@
 #pragma once
 // Read-only access to the packaged resources by relative name ("s1.dat", "piece-3.png").
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,11 @@ public:
     // The absolute path of a packaged file on disk (for pages handed to the browser), or
     // empty when it is missing, refused as above, or not kept in a file at all.
     virtual std::string absolutePath(const std::string& /*name*/) { return {}; }
+    // Runs `then` once every packaged file can be read: at once where they are all at hand;
+    // a front end that fetches some of them while the game already runs (a browser) runs it
+    // when the last one has come. A screen that needs more than the first screen's files
+    // opens through here.
+    virtual void whenAllArrived(std::function<void()> then) { then(); }
 };
 
 }  // namespace engine

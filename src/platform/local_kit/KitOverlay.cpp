@@ -502,6 +502,12 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
     // no key reaches the screen behind. It starts on OK in the editor (Cancel while OK
     // waits), else on Close.
     root->setKeyFocusScope(true);
+    // A screen built again (a typed letter, the world's answer) starts afresh: the focus
+    // goes to its main button rather than stay with a button of the screen it replaced.
+    for (engine::Node* child : menu->getChildren()) {
+        auto* item = dynamic_cast<engine::MenuItem*>(child);
+        if (item && item->isMainButton()) director->getKeyFocus()->focus(item);
+    }
     auto* keys = engine::EventListenerKey::create();
     keys->onKeyPressed = [](engine::Key key, engine::Event*) {
         engine::Director::getInstance()->getKeyFocus()->handle(key);

@@ -83,4 +83,20 @@ std::string PackedFiles::absolutePath(const std::string& name) {
     return page && exists(name) ? "/" + name : std::string();
 }
 
+void PackedFiles::whenAllArrived(std::function<void()> then) {
+    if (complete_) {
+        then();
+        return;
+    }
+    if (waiting_.empty()) engine::log("files: the next screen waits for the rest of the images");
+    waiting_.push_back(std::move(then));
+}
+
+void PackedFiles::allArrived() {
+    complete_ = true;
+    std::vector<std::function<void()>> ready;
+    ready.swap(waiting_);
+    for (auto& then : ready) then();
+}
+
 }  // namespace corvanta::web

@@ -68,4 +68,6 @@ void WebAppServices::writeLog(const std::string& line) {
     cvw_log(l.c_str());
 }
 
+double WebAppServices::launchScreenSeconds() { return cvw_splash_seconds(); }
+
 }  // namespace corvanta::web

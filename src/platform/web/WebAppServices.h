@@ -18,6 +18,8 @@ public:
     bool openURL(const std::string& url) override;
     // Log lines go to the browser's console.
     void writeLog(const std::string& line) override;
+    // Since the page painted its own splash (the logo fading in) before the game's code came.
+    double launchScreenSeconds() override;
 
     // Whether openURL takes the address.
     static bool isOpenable(const std::string& url);

@@ -32,6 +32,7 @@ void cvw_music_pause(int paused);
 void cvw_first_frame_drawn();
 void cvw_frame_drawn();
 void cvw_game_ready();
+double cvw_splash_seconds();
 void cvw_canvas_size(float maxRatio, int* width, int* height);
 void cvw_install_page();
 // The gamepads together: buttons as bits (1 up, 2 down, 4 left, 8 right, 16 A, 32 B) and

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
 
 #include "engine/Application.h"
 #include "engine/BackRequest.h"
@@ -97,6 +96,12 @@ bool WebFrontEnd::run(engine::Application& app) {
     renderer_->setView(engine::Director::getInstance()->getVisibleSize());
     cvw_install_page();
     restPending_ = !config_.restPack.empty();
+    // The rest of the images come while the splash plays; the title opens once they are
+    // here (PackedFiles::whenAllArrived), so the game's clock never has to wait for them.
+    if (restPending_) {
+        files_->expectMore();
+        cvw_fetch_pack(config_.restPack.c_str());
+    }
     lastTime_ = nowSeconds();
     emscripten_set_main_loop_arg(frameCallback, this, 0, 0);
     return true;
@@ -108,21 +113,26 @@ void WebFrontEnd::frame() {
     const double now = nowSeconds();
     float dt = engine::FrontEndHost::frameTime(now - lastTime_);
     lastTime_ = now;
-    if (restPending_ && firstFrameDrawn_) dt = 0;  // the clock waits for the rest of the images
     pollGamepads(dt);
     host_.step(dt);
     cvw_frame_drawn();
     if (!firstFrameDrawn_) {
         firstFrameDrawn_ = true;
         cvw_first_frame_drawn();
-        if (restPending_) {
-            cvw_fetch_pack(config_.restPack.c_str());
-        } else {
-            cvw_game_ready();
-        }
-        std::stringstream sounds(config_.sounds);
-        std::string name;
-        while (std::getline(sounds, name, ',')) audio_->preload(name);
+        if (!restPending_) gameReady();
+    }
+}
+
+// Every image is here: the sounds are fetched now, after the images the screens need.
+void WebFrontEnd::gameReady() {
+    cvw_game_ready();
+    // A comma-separated list (no stream here: streams would bring the locale tables along).
+    const std::string& sounds = config_.sounds;
+    for (size_t start = 0; start < sounds.size();) {
+        size_t end = sounds.find(',', start);
+        if (end == std::string::npos) end = sounds.size();
+        if (end > start) audio_->preload(sounds.substr(start, end - start));
+        start = end + 1;
     }
 }
 
@@ -131,8 +141,8 @@ void WebFrontEnd::packArrived(const std::string& bytes, bool ok) {
     else engine::log("files: the rest of the images could not be fetched; the game goes on without them");
     if (!restPending_) return;
     restPending_ = false;
-    lastTime_ = nowSeconds();
-    cvw_game_ready();
+    files_->allArrived();
+    gameReady();
 }
 
 void WebFrontEnd::applyResize() {

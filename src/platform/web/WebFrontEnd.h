@@ -91,6 +91,7 @@ public:
 private:
     void install();
     void frame();
+    void gameReady();
     void applyResize();
     bool touching() const { return touchId_ != 0 && host_.touchInProgress(touchId_); }
     void pollGamepads(float dt);

@@ -168,10 +168,11 @@ mergeInto(LibraryManager.library, {
     },
     startMusic: function () {
       var st = CV.page();
-      if (!st.musicWanted || st.musicPaused || !st.page.firstFrameDrawn || st.page.hidden) return;
+      if (!st.musicWanted || st.musicPaused || !st.page.ready || st.page.hidden || st.page.holdMusic) return;
       var ctx = CV.context();
       if (!st.music) {
-        // Streamed from its own file, fetched only once the first frame is on screen.
+        // Streamed from its own file, fetched only once every image is here (and, on a
+        // first visit, once the service worker holds it: the page's holdMusic).
         var el = new Audio();
         el.preload = 'auto';
         el.loop = st.musicLoop;
@@ -486,6 +487,14 @@ mergeInto(LibraryManager.library, {
     if (typeof page.onReady === 'function') {
       try { page.onReady(); } catch (e) { console.log(e); }
     }
+    CV.startMusic();
+  },
+
+  // Seconds since the page painted its own splash (index.html), 0 without one.
+  cvw_splash_seconds__deps: ['$CV'],
+  cvw_splash_seconds: function () {
+    var at = CV.page().page.splashShownAt;
+    return typeof at === 'number' ? Math.max(0, (performance.now() - at) / 1000) : 0;
   },
 
   // The canvas's size in device pixels (its CSS size times the capped pixel ratio).
@@ -511,6 +520,11 @@ mergeInto(LibraryManager.library, {
       return function () {
         try { return f.apply(null, arguments); } catch (e) { console.log('page: ' + e); }
       };
+    };
+    // The page held the music back (page.holdMusic) and lets it come now.
+    page.releaseMusic = function () {
+      page.holdMusic = false;
+      CV.startMusic();
     };
 
     // Input: the first finger (or the left mouse button) plays; other pointers are ignored.

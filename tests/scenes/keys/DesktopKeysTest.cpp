@@ -2,6 +2,7 @@
 // controller events into the real front end offscreen, the real game and its stages.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 #include "engine/Engine.h"
 #include "platform/sdl/FrontEndConfig.h"
 #include "platform/sdl/SdlFrontEnd.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "scenes/GameApp.h"
 #include "scenes/StageSelect.h"
 #include "scenes/Title.h"
@@ -197,6 +199,69 @@ TEST_P(DesktopKeys, PlayIsPressedOnTheTitleAndBackLeavesTheStageSelect) {
     press(engine::Key::Back);
     wait(2.0f);
     EXPECT_NE(screen<Title>(), nullptr);
+}
+
+// The ring and the cursor as the desktop renderer draws them: nothing of either before a
+// key, the ring's dark outline around Play after one, the cursor's frame on a held piece.
+// With CORVANTA_UPDATE_DOCS set the frames go to the README's pictures.
+TEST(DesktopKeysLook, TheRingAndTheCursorAreDrawnOnlyOnceAKeyIsPressed) {
+    TempDir data;
+    corvanta::sdl::FrontEndConfig config;
+    config.offscreen = true;
+    config.mute = true;
+    config.windowWidth = 640;
+    config.windowHeight = 960;
+    config.dataDir = data.path.string();
+    config.resourceDir = kResources.string();
+    corvanta::sdl::SdlFrontEnd frontEnd(config);
+    ASSERT_TRUE(frontEnd.start());
+    GameApp app({GameApp::Start::Title, 0, 0});
+    ASSERT_TRUE(frontEnd.launch(app));
+    for (int i = 0; i < 240; ++i) frontEnd.frame(kFrame);
+    engine::KeyFocus* focus = engine::Director::getInstance()->getKeyFocus();
+    const auto outlineAt = [&](const engine::Image& im, const engine::Rect& ring) {
+        // The middle of the ring's top edge, in pixels (half a pixel a design unit).
+        const int x = static_cast<int>(ring.getMidX() / 2), y = static_cast<int>(960 - (ring.getMaxY() - 1) / 2);
+        const uint8_t* p = &im.rgba[(static_cast<size_t>(y) * im.width + x) * 4];
+        return p[0] == 40 && p[1] == 40 && p[2] == 48;
+    };
+    frontEnd.frame(kFrame);
+    const engine::Image before = frontEnd.renderer().readPixels();
+    EXPECT_LE(focus->ringRect().size.width, 0);
+    const engine::Rect play = engine::KeyFocus::ringAround(engine::KeyFocus::worldBox(focus->focused()));
+    EXPECT_FALSE(outlineAt(before, play));
+
+    pressKey(frontEnd, engine::Key::Down);
+    pressKey(frontEnd, engine::Key::Up);  // back on Play, the ring drawn now
+    const engine::Image after = frontEnd.renderer().readPixels();
+    ASSERT_EQ(focus->ringRect(), play);
+    EXPECT_TRUE(outlineAt(after, play));
+    if (const char* docs = std::getenv("CORVANTA_UPDATE_DOCS"); docs && *docs) {
+        frontEnd.saveScreenshot(CORVANTA_SOURCE_DIR "/docs/keys-title.png");
+    }
+
+    // Stage 2 with its first piece held: a dark frame on it.
+    engine::Director::getInstance()->reset();
+    GameApp stage({GameApp::Start::Play, GameMode::Stage, 2});
+    ASSERT_TRUE(frontEnd.launch(stage));
+    for (int i = 0; i < 120; ++i) frontEnd.frame(kFrame);
+    for (engine::Key k : {engine::Key::Right, engine::Key::Right, engine::Key::Confirm, engine::Key::Left}) {
+        pressKey(frontEnd, k);
+    }
+    for (int i = 0; i < 30; ++i) frontEnd.frame(kFrame);
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    Game* game = scene ? dynamic_cast<Game*>(scene->getChildByName("sceneLayer")) : nullptr;
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(game->cursorHolds());
+    const engine::Rect frame = engine::KeyFocus::worldBox(game->cursorFrame()->getChildren()[1]);  // the top bar
+    const engine::Image held = frontEnd.renderer().readPixels();
+    const int x = static_cast<int>(frame.getMidX() / 2), y = static_cast<int>(960 - frame.getMidY() / 2);
+    const uint8_t* p = &held.rgba[(static_cast<size_t>(y) * held.width + x) * 4];
+    EXPECT_TRUE(p[0] < 120 && p[1] < 120 && p[2] < 120) << "dark on the white board: " << int(p[0]) << ","
+                                                         << int(p[1]) << "," << int(p[2]);
+    if (const char* docs = std::getenv("CORVANTA_UPDATE_DOCS"); docs && *docs) {
+        frontEnd.saveScreenshot(CORVANTA_SOURCE_DIR "/docs/keys-stage.png");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, DesktopKeys,
