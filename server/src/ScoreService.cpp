@@ -61,7 +61,7 @@ ApiResponse errorResponse(const ApiError& e) {
 json nameJson(const std::optional<std::string>& name) { return name ? json(*name) : json(nullptr); }
 
 json entryJson(const BoardEntry& e) {
-    return json{{"rank", e.rank}, {"id", e.playerId}, {"name", nameJson(e.name)}, {"score", e.score}};
+    return json{{"rank", e.rank}, {"id", e.playerId}, {"name", nameJson(e.name)}, {"score", e.score}, {"tied", e.tied}};
 }
 
 std::vector<std::string> splitPath(const std::string& path) {

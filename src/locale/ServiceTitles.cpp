@@ -45,13 +45,38 @@ constexpr ScreenText kNameRefused{"This name cannot be used: 1 to 24 letters, di
 constexpr ScreenText kNameUnreachable{"The score service could not be reached; your name is unchanged.",
                                       "无法连接成绩服务，名字没有更改。",
                                       "スコアサービスに接続できませんでした。名前は変わっていません。"};
+constexpr ScreenText kMoves{"%d moves", "%d步", "%d手"};
+constexpr ScreenText kBestPossible{"Best possible: %d moves", "最少可用%d步完成", "最短%d手で解けます"};
+constexpr ScreenText kStarsProgress{"%d / %d stars", "%d / %d颗星", "星 %d / %d"};
+constexpr ScreenText kStagesProgress{"%d / %d stages", "%d / %d关", "%d / %dステージ"};
 constexpr ScreenText kStagesCleared{"50 Stages Cleared", "通关50个关卡", "50ステージクリア"};
 constexpr ScreenText kEndless20{"20 Endless Stars", "无尽模式20颗星", "エンドレスで星20個"};
 constexpr ScreenText kEndless50{"50 Endless Stars", "无尽模式50颗星", "エンドレスで星50個"};
 constexpr ScreenText kEndless100{"100 Endless Stars", "无尽模式100颗星", "エンドレスで星100個"};
 constexpr ScreenText kEndless200{"200 Endless Stars", "无尽模式200颗星", "エンドレスで星200個"};
 
+// The fewest moves that solve each time-attack puzzle, as the solver proves them (the
+// score service keeps the same table, checked by its puzzle tests).
+constexpr int kFewestMoves[] = {8, 16, 28, 44};
+
+std::string grouped(long long value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+    return value < 0 ? "-" + digits : digits;
+}
+
 }  // namespace
+
+std::string rankText(const std::string& language, long long rank, long long others) {
+    const std::string number = grouped(rank);
+    const std::string more = grouped(others);
+    if (language == "zh") return "第" + number + "名" + (others > 0 ? "，与另外" + more + "人并列" : "");
+    if (language == "ja") return number + "位" + (others > 0 ? "（ほか" + more + "人と同位）" : "");
+    const long long tens = rank % 100, last = rank % 10;
+    const char* suffix = (tens >= 11 && tens <= 13) ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+    if (others <= 0) return number + suffix;
+    return number + suffix + ", with " + more + (others == 1 ? " other" : " others");
+}
 
 ServiceTitles serviceTitles() {
     ServiceTitles t;
@@ -85,5 +110,20 @@ ServiceTitles serviceTitles() {
     t.cancel = inDeviceLanguage(kCancel);
     t.nameRefused = inDeviceLanguage(kNameRefused);
     t.nameUnreachable = inDeviceLanguage(kNameUnreachable);
+    const std::string language = engine::Platform::app().getCurrentLanguageCode();
+    t.rank = [language](long long rank, long long others) { return rankText(language, rank, others); };
+    t.moves = inDeviceLanguage(kMoves);
+    t.bestPossible = inDeviceLanguage(kBestPossible);
+    for (size_t i = 0; i < service_ids::kTimeAttackBoards.size(); ++i) {
+        t.bestMoves[service_ids::kTimeAttackBoards[i]] = kFewestMoves[i];
+    }
+    const std::string stars = inDeviceLanguage(kStarsProgress);
+    t.goals = {
+        {service_ids::kStageModeClear, {"btn-trophy.png", 50, inDeviceLanguage(kStagesProgress)}},
+        {service_ids::kEndless20, {"star.png", 20, stars}},
+        {service_ids::kEndless50, {"star.png", 50, stars}},
+        {service_ids::kEndless100, {"star.png", 100, stars}},
+        {service_ids::kEndless200, {"star.png", 200, stars}},
+    };
     return t;
 }

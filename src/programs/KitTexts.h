@@ -1,10 +1,22 @@
 #pragma once
 // The services kits' screen texts from the game's titles, in the player's language:
 // for the desktop and browser programs and for the tools that play the game headless.
+#include <string>
+
+#include "data/DataManager.h"
 #include "locale/ServiceTitles.h"
 #include "platform/local_kit/LocalServicesKit.h"
+#include "services/ServiceIds.h"
 
 namespace corvanta::programs {
+
+// How far the player is towards an achievement, from the saved progress: the stages
+// cleared, or the stars earned in endless play.
+inline int achievementProgress(const std::string& achievement) {
+    const DataManager* data = DataManager::getInstance();
+    if (achievement == service_ids::kStageModeClear) return data->getTotalClearedCount();
+    return data->coins;
+}
 
 inline corvanta::local_kit::LocalKitTexts kitTexts() {
     const ServiceTitles titles = serviceTitles();
@@ -28,6 +40,12 @@ inline corvanta::local_kit::LocalKitTexts kitTexts() {
     texts.cancel = titles.cancel;
     texts.nameRefused = titles.nameRefused;
     texts.nameUnreachable = titles.nameUnreachable;
+    texts.rank = titles.rank;
+    texts.moves = titles.moves;
+    texts.bestPossible = titles.bestPossible;
+    texts.bestMoves = titles.bestMoves;
+    for (const auto& [name, goal] : titles.goals) texts.goals[name] = {goal.icon, goal.target, goal.progress};
+    texts.progress = [](const std::string& achievement) { return achievementProgress(achievement); };
     return texts;
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -260,9 +261,11 @@ protected:
 };
 
 TEST_F(WorldScores, ASolveReachesTheWorldBoardAndOneMadeWhileTheServiceIsDownArrivesOnce) {
-    // Sign in: a new player on the service.
+    // A start signs in on the device only: the service hears nothing, no player is made.
     SDKBoxBridge::signIn();
-    ASSERT_TRUE(runUntil([&] { return kit->hasPlayer(); })) << service.log();
+    runFor(300ms);
+    EXPECT_FALSE(kit->hasPlayer());
+    EXPECT_EQ(service.log().find("/v1/"), std::string::npos) << service.log();
 
     // A solve two moves longer than the shortest, played by touches.
     Game* game = openEasyPuzzle();
@@ -288,7 +291,7 @@ TEST_F(WorldScores, ASolveReachesTheWorldBoardAndOneMadeWhileTheServiceIsDownArr
     ASSERT_TRUE(runUntil([&] { return kit->leaderboardState() == LeaderboardState::World; }));
     env.step(0.5f);
     auto rows = overlayRows(kit->local().openOverlay());
-    const std::vector<std::string> mine = {"1.", "You", std::to_string(longer.size())};
+    const std::vector<std::string> mine = {"1st", "You", std::to_string(longer.size()) + " moves"};
     auto world = std::find(rows.begin(), rows.end(), std::vector<std::string>{"World"});
     ASSERT_NE(world, rows.end()) << ::testing::PrintToString(rows);
     EXPECT_EQ(world + 1 < rows.end() ? world[1] : std::vector<std::string>{}, mine) << ::testing::PrintToString(rows);
@@ -338,6 +341,7 @@ TEST_F(WorldScores, ASolveReachesTheWorldBoardAndOneMadeWhileTheServiceIsDownArr
 
 TEST_F(WorldScores, ANameSetOnTheLeaderboardIsTheServicesAndOneItRefusesSaysTheRule) {
     SDKBoxBridge::signIn();
+    kit->showLeaderboard("taeasy");  // the first world board signs in
     ASSERT_TRUE(runUntil([&] { return kit->hasPlayer() && kit->player(); })) << service.log();
     env.runScene(engine::Scene::create());
     kit->showLeaderboard("taeasy");
@@ -373,6 +377,55 @@ TEST_F(WorldScores, ANameSetOnTheLeaderboardIsTheServicesAndOneItRefusesSaysTheR
     ASSERT_TRUE(runUntil([&] { return !kit->player()->name; })) << service.log();
     EXPECT_TRUE(me()["name"].is_null());
     EXPECT_TRUE(overlayShows("Player " + std::to_string(kit->player()->id)));
+}
+
+// A site on a static host without the service: every path of the service is the host's
+// own 404 page. A start asks nothing; the first result asks once, the kit says in one
+// quiet log line that there is no service, sends nothing more in that run and keeps the
+// result; the world board is the device's, offline.
+TEST_F(WorldScores, AHostWithoutTheServiceIsAskedOnceAndSaidSoQuietly) {
+    httplib::Server host;
+    std::atomic<int> asked{0};
+    host.set_error_handler([&](const httplib::Request&, httplib::Response& response) {
+        ++asked;
+        response.set_content("<html><body>404 Not Found</body></html>", "text/html");
+    });
+    host.set_keep_alive_max_count(1);  // each answer closes its connection: the host stops at once
+    const int port = host.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { host.listen_after_bind(); });
+    struct StopHost {
+        httplib::Server& host;
+        std::thread& serving;
+        ~StopHost() {
+            host.stop();
+            serving.join();
+        }
+    } stop{host, serving};
+    for (int i = 0; i < 1000 && !host.is_running(); ++i) std::this_thread::sleep_for(1ms);
+
+    kit.reset();
+    makeKit("http://127.0.0.1:" + std::to_string(port) + "/scores");
+    const size_t logsBefore = env.app.logs.size();
+    SDKBoxBridge::signIn();
+    runFor(300ms);
+    EXPECT_EQ(asked.load(), 0) << "a start with nothing to send asks nothing";
+
+    kit->submitScoreWithRecord("taeasy", 9, "113012021");
+    ASSERT_TRUE(runUntil([&] { return kit->serviceMissing(); }));
+    runFor(300ms);
+    EXPECT_EQ(asked.load(), 1);
+    env.runScene(engine::Scene::create());
+    kit->showLeaderboard("taeasy");
+    runFor(200ms);
+    EXPECT_EQ(asked.load(), 1) << "nothing more is asked in this run";
+    EXPECT_EQ(kit->leaderboardState(), LeaderboardState::Offline);
+    EXPECT_TRUE(overlayShows("9 moves"));
+    EXPECT_FALSE(kit->outbox().empty()) << "the result waits for a run with a service";
+    const auto said = std::count_if(env.app.logs.begin() + static_cast<long>(logsBefore), env.app.logs.end(),
+                                    [](const std::string& line) { return line.find("network kit") != std::string::npos; });
+    EXPECT_EQ(said, 1) << "one line, and no retries logged";
+    kit->local().closeOverlay();
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The desktop program with --scores-url against the real score service: the service is
 # started here on 127.0.0.1 at a free port; the game starts offscreen on a fresh data
-# folder, signs up through libcurl, keeps the player's token in its store and stops on
-# SIGTERM. The service then has exactly one player, whose token hash is the SHA-256 of the
-# token the game kept.
+# folder and stops on SIGTERM. A start with nothing to send asks nothing of the service:
+# no player is made there and no token is kept (the kit signs in once there is a result
+# to send or a world board is opened; tests/e2e/WorldScoresTest.cpp plays that through).
 #
 #   desktop_scores_url.sh CORVANTA CORVANTA_SCORES
 # Exit 0 pass, 1 fail, 77 skipped (no sqlite3).
@@ -44,17 +44,17 @@ url=$(wait_for_output sed -n 's/^corvanta-scores: listening on \(http:\/\/127\.0
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --offscreen --mute --window 64x96 --frames 10000000 \
     --scene title --data-dir "$work/game" --scores-url "$url" >"$work/game.log" 2>&1 &
 game_pid=$!
-token=$(wait_for_output sqlite3 "$work/game/progress.sqlite" "SELECT value FROM kit_texts WHERE key = 'token'") \
-    || fail "the game kept no token"
+# The game runs its title for a while (its log says where scores go once it has started).
+wait_for_output grep -o "scores go to $url" "$work/game.log" >/dev/null || fail "the game does not say where scores go"
+sleep 2
 kill -TERM "$game_pid"; wait "$game_pid"; rc=$?; game_pid=""
 [ "$rc" -eq 0 ] || fail "the game exited with $rc on SIGTERM"
-grep -q "scores go to $url" "$work/game.log" || fail "the game does not say where scores go"
+token=$(sqlite3 "$work/game/progress.sqlite" "SELECT value FROM kit_texts WHERE key = 'token'" 2>/dev/null)
+[ -z "$token" ] || fail "the game kept a token without anything to send"
 
 kill "$service_pid"; wait "$service_pid"; rc=$?; service_pid=""
 [ "$rc" -eq 0 ] || fail "the service exited with $rc on SIGTERM"
 players=$(sqlite3 "$work/service/scores.sqlite" "SELECT COUNT(*) FROM players")
-[ "$players" = 1 ] || fail "the service has $players players, not 1"
-hash=$(printf %s "$token" | sha256sum | cut -d' ' -f1)
-known=$(sqlite3 "$work/service/scores.sqlite" "SELECT COUNT(*) FROM players WHERE token_hash = '$hash'")
-[ "$known" = 1 ] || fail "the service does not know the token the game kept"
-echo "PASS: the game signed up at $url and kept its token"
+[ "$players" = 0 ] || fail "the service has $players players, not 0"
+grep -q " /v1/" "$work/service.log" && fail "the game asked the service at its start"
+echo "PASS: the game started against $url and asked nothing of it"

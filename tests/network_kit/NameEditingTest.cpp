@@ -185,8 +185,9 @@ TEST_F(NameEditingTest, TheBarShowsOnlyOnceSignedInWhereTheFrontEndCanType) {
 TEST_F(NameEditingTest, ATapOnChangeBeginsEditingInsideTheTouchWithTheFieldsArea) {
     service.names[1] = "Old";
     service.boardAnswer = R"({"board":"taeasy","players":1,"top":[],"me":null})";
-    kit->signIn();
+    kit->showLeaderboard("taeasy");  // the first world board signs in
     env.stepFrames(2);
+    kit->local().closeOverlay();
     kit->local().storage().saveText(NetworkServicesKit::kPlayerKey, "");  // asked of the service instead
     kit = makeKit();
     kit->signIn();

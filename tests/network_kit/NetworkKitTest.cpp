@@ -84,6 +84,16 @@ protected:
         return std::make_unique<NetworkServicesKit>(std::move(local), std::make_unique<ScriptedTransport>(service),
                                                     texts(), [this] { return now; }, random);
     }
+    // A kit whose player the service already knows: signed in by a first world board.
+    std::unique_ptr<NetworkServicesKit> kitWithPlayer() {
+        auto kit = makeKit();
+        kit->signIn();
+        kit->showLeaderboard("taeasy");
+        run();
+        kit->local().closeOverlay();
+        EXPECT_TRUE(kit->hasPlayer());
+        return kit;
+    }
     // Frames, with the clock moved on by `seconds` first.
     void run(int frames = 4, double seconds = 0) {
         now += seconds;
@@ -105,25 +115,107 @@ protected:
 // ---------------------------------------------------------------------------------------
 // Sign-in
 
-TEST_F(NetworkKitTest, SignInMakesOnePlayerWhoseTokenANewKitReuses) {
+// A start signs in on the device and asks nothing of the service (no player is made for
+// a visit that sends nothing); the first thing to send, or the first world board, makes the
+// player, whose token a new kit reuses.
+TEST_F(NetworkKitTest, AStartAsksNothingAndTheFirstResultOrWorldBoardSignsInOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(NetworkServicesKit&)> firstNeed;
+    };
+    const Case cases[] = {
+        {"a queued result", [](NetworkServicesKit& kit) { kit.submitScoreWithRecord("taeasy", 3, "113012021"); }},
+        {"a world board", [](NetworkServicesKit& kit) { kit.showLeaderboard("taeasy"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device.wipe();
+        service = FakeScoreService{};
+        {
+            auto kit = makeKit();
+            kit->signIn();
+            run(20, 600);
+            EXPECT_TRUE(kit->local().isSignedIn());
+            EXPECT_TRUE(service.requests.empty()) << "a start with nothing to send makes no request";
+            EXPECT_FALSE(kit->hasPlayer());
+            c.firstNeed(*kit);
+            run();
+            EXPECT_TRUE(kit->hasPlayer());
+            ASSERT_EQ(service.players.size(), 1u);
+            EXPECT_EQ(kit->local().storage().loadText(NetworkServicesKit::kTokenKey), service.players[1]);
+            kit->local().closeOverlay();
+        }
+        auto kit = makeKit();
+        kit->signIn();
+        run();
+        EXPECT_EQ(service.countOf("/v1/players/me"), 0u) << "nobody asks who the player is at a start";
+        kit->submitScoreWithRecord("taeasy", 3, "113012021");
+        run();
+        EXPECT_EQ(service.players.size(), 1u);
+        EXPECT_EQ(service.countOf("/v1/players"), 1u);
+        ASSERT_FALSE(service.recorded.empty());
+        EXPECT_EQ(service.recorded.back().player, 1);
+    }
+}
+
+// A static host without the service answers the service's paths with its own 404 page:
+// the kit says so once, quietly, sends nothing more in that run and keeps what waits for a
+// run that finds one; the boards are the device's. The service's own 404 (an unknown
+// board, with its error code) is no such sign.
+TEST_F(NetworkKitTest, AHostWithoutTheServiceIsSaidOnceAndTheBoardsStayOnTheDevice) {
+    const HttpResponse staticHost{404, "<html><body>Not Found</body></html>", -1, ""};
     {
         auto kit = makeKit();
         kit->signIn();
-        EXPECT_TRUE(service.requests.empty());  // nothing inside the call
+        kit->submitScoreWithRecord("taeasy", 9, "113012021");
+        service.scripted = {staticHost, staticHost, staticHost};
+        run(10);
+        EXPECT_TRUE(kit->serviceMissing());
+        EXPECT_EQ(service.requests.size(), 1u);
+        run(40, 3600);
+        EXPECT_EQ(service.requests.size(), 1u) << "nothing more is tried in this run";
+        EXPECT_FALSE(kit->outbox().empty()) << "the result waits for a run with a service";
+        kit->showLeaderboard("taeasy");
         run();
-        EXPECT_TRUE(kit->hasPlayer());
-        ASSERT_EQ(service.players.size(), 1u);
-        EXPECT_EQ(kit->local().storage().loadText(NetworkServicesKit::kTokenKey), service.players[1]);
-        EXPECT_TRUE(kit->local().isSignedIn());
+        EXPECT_EQ(service.requests.size(), 1u);
+        EXPECT_EQ(kit->leaderboardState(), corvanta::network_kit::LeaderboardState::Offline);
+        EXPECT_EQ(kit->local().leaderboardRows("taeasy").at(0).middle, "9 moves");
+        const auto said = std::count_if(env.app.logs.begin(), env.app.logs.end(), [](const std::string& line) {
+            return line.find("no score service") != std::string::npos;
+        });
+        EXPECT_EQ(said, 1);
+        kit->local().closeOverlay();
     }
+    // The next run finds the service: the result goes.
+    service.scripted.clear();
     auto kit = makeKit();
-    kit->signIn();
-    kit->submitScoreWithRecord("taeasy", 3, "113012021");
     run();
-    EXPECT_EQ(service.players.size(), 1u);
-    EXPECT_EQ(service.countOf("/v1/players"), 1u);
-    ASSERT_EQ(service.recorded.size(), 1u);
-    EXPECT_EQ(service.recorded[0].player, 1);
+    EXPECT_FALSE(kit->serviceMissing());
+    EXPECT_TRUE(kit->outbox().empty());
+    EXPECT_EQ(service.recorded.size(), 1u);
+
+    // A first world board on a host without the service: offline, said once.
+    device.wipe();
+    service = FakeScoreService{};
+    service.scripted = {staticHost, staticHost, staticHost};
+    auto visitor = makeKit();
+    visitor->showLeaderboard("taeasy");
+    run(10, 5);
+    EXPECT_TRUE(visitor->serviceMissing());
+    EXPECT_EQ(visitor->leaderboardState(), corvanta::network_kit::LeaderboardState::Offline);
+    EXPECT_LE(service.requests.size(), 2u) << "the board and the sign-up, then nothing";
+    visitor->local().closeOverlay();
+
+    // The service's own 404 for a board it does not know: the service is there.
+    device.wipe();
+    service = FakeScoreService{};
+    service.scripted = {HttpResponse{404, R"({"error":"not_found","message":"no such board"})", -1, ""}};
+    auto player = makeKit();
+    player->showLeaderboard("nosuchboard");
+    run(10);
+    EXPECT_FALSE(player->serviceMissing());
+    EXPECT_TRUE(player->hasPlayer());
+    player->local().closeOverlay();
 }
 
 TEST_F(NetworkKitTest, TheTokenIsKeptBeforeItIsUsed) {
@@ -148,6 +240,7 @@ TEST_F(NetworkKitTest, AServiceThatCannotBeReachedLeavesTheGameSignedInOnTheDevi
     service.down = true;
     auto kit = makeKit();
     kit->signIn();
+    kit->submitScoreWithRecord("taeasy", 3, "113012021");
     run();
     EXPECT_TRUE(kit->local().isSignedIn());
     EXPECT_FALSE(kit->hasPlayer());
@@ -184,9 +277,7 @@ TEST_F(NetworkKitTest, AResultQueuedOfflineSurvivesARestartAndIsSentOnceTheServi
 }
 
 TEST_F(NetworkKitTest, ARetryAfterALostAnswerReusesTheKeySoTheServiceCountsItOnce) {
-    auto kit = makeKit();
-    kit->signIn();
-    run();
+    auto kit = kitWithPlayer();
     kit->submitScoreWithRecord("tamedium", 4, "000111222333");
     service.loseAnswers = 2;
     run();
@@ -263,9 +354,7 @@ TEST(RetryDelay, DoublesFromTwoSecondsToFiveMinutesWithJitterAndHonoursRetryAfte
 }
 
 TEST_F(NetworkKitTest, NoAnswerAnd5xxAnd429AreRetriedAfterTheBackoffOrRetryAfter) {
-    auto kit = makeKit();
-    kit->signIn();
-    run();
+    auto kit = kitWithPlayer();
     kit->submitScoreWithRecord("taeasy", 3, "113012021");
     service.scripted = {{0, "", -1, "refused"},
                         {503, R"({"error":"unavailable"})", -1, ""},
@@ -290,9 +379,7 @@ TEST_F(NetworkKitTest, NoAnswerAnd5xxAnd429AreRetriedAfterTheBackoffOrRetryAfter
 }
 
 TEST_F(NetworkKitTest, AnUnknownTokenSignsInAsANewPlayerAndSendsAgain) {
-    auto kit = makeKit();
-    kit->signIn();
-    run();
+    auto kit = kitWithPlayer();
     service.players.clear();  // the service forgot the player
     kit->submitScoreWithRecord("taeasy", 3, "113012021");
     run(8);
@@ -303,9 +390,7 @@ TEST_F(NetworkKitTest, AnUnknownTokenSignsInAsANewPlayerAndSendsAgain) {
 }
 
 TEST_F(NetworkKitTest, ARefusalIsFinalDroppedWithOneLogLineAndTheNextIsSent) {
-    auto kit = makeKit();
-    kit->signIn();
-    run();
+    auto kit = kitWithPlayer();
     const struct {
         int status;
         const char* body;
@@ -408,15 +493,13 @@ class LeaderboardTest : public NetworkKitTest {
 protected:
     void SetUp() override {
         NetworkKitTest::SetUp();
-        kit = makeKit();
-        kit->signIn();
-        run();
+        kit = kitWithPlayer();
         kit->local().setClock([] { return 1709294400LL; });  // noon, 1 March 2024
         kit->submitScore("taeasy", 12);
         kit->submitScore("taeasy", 15);
     }
     std::unique_ptr<NetworkServicesKit> kit;
-    const std::vector<std::string> deviceRows = {"1.", "12", "2024-03-01", "2.", "15", "2024-03-01"};
+    const std::vector<std::string> deviceRows = {"1st", "12 moves", "2024-03-01", "2nd", "15 moves", "2024-03-01"};
 };
 
 // Texts from `from` on in `texts`, as many as `expected` has.
@@ -439,8 +522,8 @@ TEST_F(LeaderboardTest, OpensAtOnceWithTheDeviceListThenShowsTheWorldWithTheOwnR
     std::vector<std::string> texts = screenTexts(*kit);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts[0], "EASY");
-    EXPECT_EQ(slice(texts, 1, 7), (std::vector<std::string>{"On this device", "1.", "12", "2024-03-01", "2.", "15",
-                                                           "2024-03-01"}));
+    EXPECT_EQ(slice(texts, 1, 7), (std::vector<std::string>{"On this device", "1st", "12 moves", "2024-03-01", "2nd",
+                                                           "15 moves", "2024-03-01"}));
     EXPECT_EQ(kit->leaderboardState(), corvanta::network_kit::LeaderboardState::Asking);
 
     run(2);
@@ -448,12 +531,12 @@ TEST_F(LeaderboardTest, OpensAtOnceWithTheDeviceListThenShowsTheWorldWithTheOwnR
     texts = screenTexts(*kit);
     ASSERT_GE(texts.size(), 2u);
     EXPECT_EQ(texts[1], "World");
-    EXPECT_EQ(slice(texts, 2, 9), (std::vector<std::string>{"1.", "Ann1", "8", "2.", "Player 2", "9", "3.", "Ann3",
-                                                           "10"}));
+    EXPECT_EQ(slice(texts, 2, 9), (std::vector<std::string>{"1st", "Ann1", "8 moves", "2nd", "Player 2", "9 moves", "3rd",
+                                                           "Ann3", "10 moves"}));
     // After the ten: the player's own rank, marked; then the device's list.
-    EXPECT_EQ(slice(texts, 32, 3), (std::vector<std::string>{"37.", "You", "12"}));
-    EXPECT_EQ(slice(texts, 35, 7), (std::vector<std::string>{"On this device", "1.", "12", "2024-03-01", "2.", "15",
-                                                            "2024-03-01"}));
+    EXPECT_EQ(slice(texts, 32, 3), (std::vector<std::string>{"37th", "You", "12 moves"}));
+    EXPECT_EQ(slice(texts, 35, 7), (std::vector<std::string>{"On this device", "1st", "12 moves", "2024-03-01", "2nd",
+                                                            "15 moves", "2024-03-01"}));
     const engine::Label* you = labelOf(*kit, "You");
     const engine::Label* other = labelOf(*kit, "Ann1");
     ASSERT_NE(you, nullptr);
@@ -472,20 +555,36 @@ TEST_F(LeaderboardTest, TheOwnRankInsideTheTopIsMarkedThereAndNotRepeated) {
     kit->showLeaderboard("taeasy");
     run(2);
     const std::vector<std::string> texts = screenTexts(*kit);
-    EXPECT_EQ(slice(texts, 1, 11), (std::vector<std::string>{"World", "1.", "Ann", "8", "2.", "You", "12", "3.",
-                                                            "Player 3", "13", "On this device"}));
+    EXPECT_EQ(slice(texts, 1, 11), (std::vector<std::string>{"World", "1st", "Ann", "8 moves", "2nd", "You", "12 moves",
+                                                            "3rd", "Player 3", "13 moves", "On this device"}));
 }
 
 TEST_F(LeaderboardTest, PlayerNumbersNameTheUnnamedAndFindTheOwnRowAmongTies) {
-    // Three unnamed players share rank 2; the asking player is the third of them.
-    service.boardAnswer = R"({"board":"taeasy","players":4,"top":[{"rank":1,"id":9,"name":"Ann","score":8},
-        {"rank":2,"id":4,"name":null,"score":12},{"rank":2,"id":230,"name":null,"score":12},
-        {"rank":2,"id":51,"name":null,"score":12}],"me":{"rank":2,"id":51,"name":null,"score":12}})";
-    kit->showLeaderboard("taeasy");
-    run(2);
-    const std::vector<std::string> texts = screenTexts(*kit);
-    EXPECT_EQ(slice(texts, 1, 14), (std::vector<std::string>{"World", "1.", "Ann", "8", "2.", "Player 4", "12", "2.",
-                                                            "Player 230", "12", "2.", "You", "12", "On this device"}));
+    // Three unnamed players share rank 2; the asking player is the third of them. A shared
+    // rank says how many others hold it: as the service counts them (`tied`, players
+    // beyond the list too), or as many as are listed when it does not say.
+    struct Case {
+        const char* name;
+        std::string tied12;  // the `tied` field of the rank-2 entries, or nothing
+        std::string tiedText;
+    };
+    const Case cases[] = {{"counted by the service", R"(,"tied":1205)", "2nd, with 1,205 others"},
+                          {"counted in the list", "", "2nd, with 2 others"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tied = c.tied12;
+        service.boardAnswer = R"({"board":"taeasy","players":4,"top":[{"rank":1,"id":9,"name":"Ann","score":8,"tied":0},
+            {"rank":2,"id":4,"name":null,"score":12)" + tied + R"(},{"rank":2,"id":230,"name":null,"score":12)" + tied +
+                              R"(},{"rank":2,"id":51,"name":null,"score":12)" + tied +
+                              R"(}],"me":{"rank":2,"id":51,"name":null,"score":12)" + tied + "}}";
+        kit->showLeaderboard("taeasy");
+        run(2);
+        const std::vector<std::string> texts = screenTexts(*kit);
+        EXPECT_EQ(slice(texts, 1, 17),
+                  (std::vector<std::string>{"World", "1st", "Ann", "8 moves", "2nd", "Player 4", "12 moves", c.tiedText,
+                                            "2nd", "Player 230", "12 moves", c.tiedText, "2nd", "You", "12 moves",
+                                            c.tiedText, "On this device"}));
+    }
 }
 
 TEST_F(LeaderboardTest, WithoutTheServiceTheDeviceListSaysItIsOffline) {
@@ -509,12 +608,14 @@ TEST_F(LeaderboardTest, WithoutTheServiceTheDeviceListSaysItIsOffline) {
         run(2);
         EXPECT_EQ(kit->leaderboardState(), corvanta::network_kit::LeaderboardState::Offline);
         const std::vector<std::string> texts = screenTexts(*kit);
-        EXPECT_EQ(slice(texts, 0, 8), (std::vector<std::string>{"EASY", "Offline: scores on this device", "1.", "12",
-                                                                "2024-03-01", "2.", "15", "2024-03-01"}));
+        EXPECT_EQ(slice(texts, 0, 8), (std::vector<std::string>{"EASY", "Offline: scores on this device", "1st",
+                                                                "12 moves", "2024-03-01", "2nd", "15 moves",
+                                                                "2024-03-01"}));
     }
 }
 
 TEST_F(LeaderboardTest, AResultRecordedWhileTheBoardIsOpenIsShownWithItsRank) {
+    const size_t askedBefore = service.countOf("/v1/boards/taeasy?top=10");
     kit->submitScoreWithRecord("taeasy", 5, "113012021");
     kit->showLeaderboard("taeasy");
     service.onRequest = [this](const netkittest::HttpRequest& request) {
@@ -523,15 +624,15 @@ TEST_F(LeaderboardTest, AResultRecordedWhileTheBoardIsOpenIsShownWithItsRank) {
             "me":{"rank":1,"name":null,"score":5}})";
     };
     run(4);
-    EXPECT_EQ(service.countOf("/v1/boards/taeasy?top=10"), 2u);
+    EXPECT_EQ(service.countOf("/v1/boards/taeasy?top=10"), askedBefore + 2);
     const std::vector<std::string> texts = screenTexts(*kit);
-    EXPECT_EQ(slice(texts, 1, 4), (std::vector<std::string>{"World", "1.", "You", "5"}));
+    EXPECT_EQ(slice(texts, 1, 4), (std::vector<std::string>{"World", "1st", "You", "5 moves"}));
 
     // A later answer that fails keeps the world list shown.
     kit->submitScoreWithRecord("taeasy", 4, "113012");
     service.scripted = {{201, R"({"duplicate":false})", -1, ""}, {503, "", -1, ""}};
     run(4);
-    EXPECT_EQ(service.countOf("/v1/boards/taeasy?top=10"), 3u);
+    EXPECT_EQ(service.countOf("/v1/boards/taeasy?top=10"), askedBefore + 3);
     EXPECT_EQ(kit->leaderboardState(), corvanta::network_kit::LeaderboardState::World);
 }
 
@@ -553,7 +654,7 @@ TEST_F(LeaderboardTest, ALateAnswerForAScreenNoLongerOpenChangesNothing) {
     service.boardAnswer = R"({"board":"tamedium","players":1,"top":[{"rank":1,"name":"Bo","score":20}],"me":null})";
     run(2);
     const std::vector<std::string> medium = screenTexts(*kit);
-    EXPECT_EQ(slice(medium, 0, 5), (std::vector<std::string>{"MEDIUM", "World", "1.", "Bo", "20"}));
+    EXPECT_EQ(slice(medium, 0, 5), (std::vector<std::string>{"MEDIUM", "World", "1st", "Bo", "20 moves"}));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -101,19 +101,24 @@ TEST_P(Api, BoardRanksTiesInTheOrderReached) {
 
     json board = parse(call("GET", "/v1/boards/taeasy", "", cid.token));
     EXPECT_EQ(board["players"], 4);
-    const auto entry = [](long long rank, const TestPlayer& p, json name, int score) {
-        return json{{"rank", rank}, {"id", p.id}, {"name", std::move(name)}, {"score", score}};
+    // `tied`: how many other players hold the same best.
+    const auto entry = [](long long rank, const TestPlayer& p, json name, int score, int tied) {
+        return json{{"rank", rank}, {"id", p.id}, {"name", std::move(name)}, {"score", score}, {"tied", tied}};
     };
-    EXPECT_EQ(board["top"], (json{entry(1, bob, "Bob", 8), entry(2, ann, "Ann", 10), entry(2, cid, nullptr, 10),
-                                  entry(4, dee, "Dee", 12)}));
-    EXPECT_EQ(board["me"], entry(2, cid, nullptr, 10));
+    EXPECT_EQ(board["top"], (json{entry(1, bob, "Bob", 8, 0), entry(2, ann, "Ann", 10, 1),
+                                  entry(2, cid, nullptr, 10, 1), entry(4, dee, "Dee", 12, 0)}));
+    EXPECT_EQ(board["me"], entry(2, cid, nullptr, 10, 1));
 
     // Ann reaches 8 after Bob did: they share rank 1, Bob listed first.
     ++now_;
     ASSERT_EQ(submit(ann, "taeasy", solveIn(8)).status, 201);
     board = parse(call("GET", "/v1/boards/taeasy?top=2"));
-    EXPECT_EQ(board["top"], (json{entry(1, bob, "Bob", 8), entry(1, ann, "Ann", 8)}));
+    EXPECT_EQ(board["top"], (json{entry(1, bob, "Bob", 8, 1), entry(1, ann, "Ann", 8, 1)}));
     EXPECT_TRUE(board["me"].is_null()) << "no token, no own entry";
+    // Ann's old 10 is gone from the counts: Cid holds it alone now, also when the list is cut above him.
+    board = parse(call("GET", "/v1/boards/taeasy?top=1", "", cid.token));
+    EXPECT_EQ(board["top"], (json{entry(1, bob, "Bob", 8, 1)}));
+    EXPECT_EQ(board["me"], entry(3, cid, nullptr, 10, 0));
 
     // Another board is apart.
     EXPECT_EQ(parse(call("GET", "/v1/boards/tamedium"))["players"], 0);
@@ -128,7 +133,7 @@ TEST_P(Api, OwnRankOutsideTheTop) {
     }
     const json board = parse(call("GET", "/v1/boards/taeasy?top=2", "", players[4].token));
     EXPECT_EQ(board["top"].size(), 2u);
-    EXPECT_EQ(board["me"], (json{{"rank", 5}, {"id", players[4].id}, {"name", "P4"}, {"score", 16}}));
+    EXPECT_EQ(board["me"], (json{{"rank", 5}, {"id", players[4].id}, {"name", "P4"}, {"score", 16}, {"tied", 0}}));
     const TestPlayer none = signIn();
     EXPECT_TRUE(parse(call("GET", "/v1/boards/taeasy", "", none.token))["me"].is_null());
 }
@@ -617,7 +622,7 @@ TEST_P(Api, RestartKeepsEverything) {
     EXPECT_EQ(parse(call("GET", "/v1/health"))["schema"], 3);
     EXPECT_EQ(parse(call("GET", "/v1/players/me", "", p.token)), (json{{"id", p.id}, {"name", "Ann"}, {"stars", 7}}));
     EXPECT_EQ(parse(call("GET", "/v1/boards/tahard", "", p.token))["me"],
-              (json{{"rank", 1}, {"id", p.id}, {"name", "Ann"}, {"score", 28}}));
+              (json{{"rank", 1}, {"id", p.id}, {"name", "Ann"}, {"score", 28}, {"tied", 0}}));
     EXPECT_EQ(submit(p, "tahard", shortestSolve(2), "before-restart").status, 200) << "keys survive a restart";
     EXPECT_EQ(call("POST", "/v1/players/me/stars", R"({"stars": 7, "key": "stars-before"})", p.token).status, 200);
     EXPECT_EQ(parse(call("GET", "/v1/players/me/achievements", "", p.token))["achievements"].size(), 1u);

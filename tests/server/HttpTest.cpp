@@ -109,7 +109,7 @@ TEST_F(Http, SignInSubmitAndReadTheBoard) {
     EXPECT_EQ(json::parse(r->body)["rank"], 1);
     r = c.Get("/v1/boards/taeasy?top=5", bearer(token));
     ASSERT_TRUE(r);
-    EXPECT_EQ(json::parse(r->body)["me"], (json{{"rank", 1}, {"id", id}, {"name", "Ann"}, {"score", 8}}));
+    EXPECT_EQ(json::parse(r->body)["me"], (json{{"rank", 1}, {"id", id}, {"name", "Ann"}, {"score", 8}, {"tied", 0}}));
     r = c.Get("/v1/players/me", bearer(token));
     EXPECT_EQ(json::parse(r->body)["id"], id);
 

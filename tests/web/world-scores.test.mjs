@@ -1,6 +1,6 @@
-// World scores from a phone: the real score service behind the site's server, a player
-// who signs in, solves time attack easy with touches and finds the solve on the world
-// board; then the service goes down, a better solve waits in the browser's storage, and
+// World scores from a phone: the real score service behind the site's server; a visit
+// with nothing to send asks it nothing; a player solves time attack easy with touches, is
+// signed in by that first result and finds the solve on the world board; then the service goes down, a better solve waits in the browser's storage, and
 // once the service is back it arrives, once. Last, the player names themselves on the
 // leaderboard screen with the phone's keyboard and an input method.
 import assert from 'node:assert/strict';
@@ -27,9 +27,9 @@ const TIME_ATTACK = [-324, -532];      // its fan's stopwatch
 const EASY = [-185, 107];              // time-attack select: the easy row's tile ...
 const EASY_RANK = [184, 107];          // ... and its leaderboard button (yellow)
 const BOX_OK = [82, -162];             // the small message box's OK
-const CLOSE = [0, -525];               // the kit's screen: its close button
-const CHANGE_NAME = [225, 418];        // ... its name bar's Change button
-const NAME_FIELD = [0, 393];           // ... the name editor's field
+const CLOSE = [0, -789];               // the kit's screen: its close button
+const CHANGE_NAME = [245, 651];        // ... its name bar's Change button
+const NAME_FIELD = [0, 641];           // ... the name editor's field
 
 // Where the screenshots of the leaderboard go, to be looked at.
 const SHOTS = process.env.CORVANTA_SHOTS || join(tmpdir(), 'corvanta-world-scores');
@@ -140,12 +140,19 @@ async function leaderboardShot(name) {
   await game.pressUntil('the leaderboard screen closed', ...CLOSE, onTimeAttackSelect, 10);
 }
 
-test('the game signs in: a token is kept in the browser and the service knows it', async () => {
-  const kept = await waitUntil('a token in the browser\'s storage', token, { timeout: 20_000 });
-  assert.match(kept, /^[0-9a-f]{64}$/);
-  const me = await api(base(), 'GET', '/scores/v1/players/me', { token: kept });
-  assert.equal(me.status, 200);
-  assert.ok(game.since(true).every((l) => !l.includes(kept)), 'the token is on the console');
+test('a start with nothing to send asks the service nothing: no player is made for a visit', async (t) => {
+  const context = await browser.createBrowserContext();
+  t.after(() => context.close());
+  const page = await context.newPage();
+  await page.emulate(PHONE);
+  const asked = [];
+  page.on('request', (r) => { if (new URL(r.url()).pathname.startsWith('/scores')) asked.push(r.url()); });
+  const visit = new Game(page);
+  await visit.goto(`${site.url}?mute=1`);
+  await visit.waitForLog('CURRENT LANG');
+  await sleep(3000);  // past the splash, where the game signs in on the device
+  assert.deepEqual(asked, []);
+  assert.equal(JSON.parse((await page.evaluate(() => window.corvanta.readKit())) || '{}').texts?.token, undefined);
 });
 
 test('the service worker leaves /scores to the network: an address below it is the service\'s answer', async () => {
@@ -197,7 +204,12 @@ test('a time-attack solve played by touch is on the world board, ranked, and on 
   }, { timeout: 20_000 });
   assert.equal(answer.players, 2);
   const { id: phonePlayer, ...me } = answer.me;
-  assert.deepEqual(me, { rank: 2, name: null, score: 10 });
+  assert.deepEqual(me, { rank: 2, name: null, score: 10, tied: 0 });
+  // The first result signed the phone in: its token is kept and the service knows it.
+  const kept = await token();
+  assert.match(kept, /^[0-9a-f]{64}$/);
+  assert.equal((await api(base(), 'GET', '/scores/v1/players/me', { token: kept })).status, 200);
+  assert.ok(game.since(true).every((l) => !l.includes(kept)), 'the token is on the console');
   assert.equal(answer.top[1].id, phonePlayer, 'the own entry is the second row');
   assert.deepEqual(answer.top.map((e) => [e.rank, e.name, e.score]), [[1, 'Ann 安娜', 8], [2, null, 10]]);
   assert.deepEqual(await waiting(), [], 'the result is still waiting after it arrived');
@@ -233,7 +245,7 @@ test('with the service down a better solve waits in the browser; back up, it arr
   const answer = (await board()).json;
   const { id, ...me } = answer.me;
   assert.equal(typeof id, 'number');
-  assert.deepEqual(me, { rank: 1, name: null, score: 8 }, 'an equal count shares the first rank');
+  assert.deepEqual(me, { rank: 1, name: null, score: 8, tied: 1 }, 'an equal count shares the first rank');
   assert.equal(answer.players, 2);
   // Once: one request for it reached the service, and no other follows.
   await sleep(3000);

@@ -86,8 +86,8 @@ const Statement kStatements[] = {
      " (SELECT COALESCE(sum(players), 0) FROM score_counts c WHERE c.board = b.board)::bigint"
      " FROM bests b JOIN players p ON p.id = b.player_id WHERE b.board = $1 AND b.player_id = $2"},
     // A board in one statement: part 0 the top rows in order, part 1 the asking player's
-    // entry (none when $3 is null or has no best here), part 2 the player count. Ranks and
-    // the count are sums over the board's score counts (one row per score).
+    // entry (none when $3 is null or has no best here), part 2 the player count. Ranks, ties
+    // (the other players of the same score) and the count come from the board's score counts.
     {"board",
      "WITH top AS ("
      "  SELECT b.player_id, p.name, b.score, b.reached_at"
@@ -96,14 +96,17 @@ const Statement kStatements[] = {
      ")"
      " SELECT 0 AS part, row_number() OVER (ORDER BY score, reached_at, player_id) AS place,"
      "  1 + (SELECT COALESCE(sum(players), 0) FROM score_counts s WHERE s.board = $1::text AND s.score < top.score)::bigint,"
-     "  player_id, name, score FROM top"
+     "  player_id, name, score,"
+     "  (SELECT COALESCE(sum(players), 0) FROM score_counts t WHERE t.board = $1::text AND t.score = top.score)::bigint - 1"
+     "  FROM top"
      " UNION ALL"
      " SELECT 1, 0,"
      "  1 + (SELECT COALESCE(sum(players), 0) FROM score_counts s WHERE s.board = b.board AND s.score < b.score)::bigint,"
-     "  b.player_id, p.name, b.score"
+     "  b.player_id, p.name, b.score,"
+     "  (SELECT COALESCE(sum(players), 0) FROM score_counts t WHERE t.board = b.board AND t.score = b.score)::bigint - 1"
      "  FROM bests b JOIN players p ON p.id = b.player_id WHERE b.board = $1::text AND b.player_id = $3::bigint"
      " UNION ALL"
-     " SELECT 2, 0, COALESCE(sum(players), 0)::bigint, NULL, NULL, NULL FROM score_counts WHERE board = $1::text"
+     " SELECT 2, 0, COALESCE(sum(players), 0)::bigint, NULL, NULL, NULL, NULL FROM score_counts WHERE board = $1::text"
      " ORDER BY 1, 2"},
     {"has_result", "SELECT 1 FROM results WHERE player_id = $1 AND idem_key = $2"},
 
@@ -395,7 +398,8 @@ public:
                     view.players = row[2].as<long long>();
                     continue;
                 }
-                BoardEntry entry{row[2].as<long long>(), row[3].as<long long>(), optionalText(row[4]), row[5].as<int>()};
+                BoardEntry entry{row[2].as<long long>(), row[3].as<long long>(), optionalText(row[4]), row[5].as<int>(),
+                                 row[6].as<long long>()};
                 if (part == 0) {
                     view.top.push_back(std::move(entry));
                 } else {

@@ -53,6 +53,7 @@ struct BoardEntry {
     long long playerId = 0;
     std::optional<std::string> name;
     int score = 0;
+    long long tied = 0;  // other players whose best is the same score (board reads only)
 };
 
 // A key names one write of its player: a result on one board, one star grant or one

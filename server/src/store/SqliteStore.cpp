@@ -3,6 +3,7 @@
 // queued write, runs them in one transaction and commits them together; each caller waits
 // for that commit before it answers. Readers each have their
 // own connection and never wait for the writer.
+#include <algorithm>
 #include "store/SqliteStore.h"
 
 #include <atomic>
@@ -380,6 +381,14 @@ public:
                 if (mine.rank > 0) view.mine = std::move(mine);
             }
             view.players = playersOn(db, board);
+            // How many others share each listed score, from the board's score counts.
+            const auto tiedWith = [&](BoardEntry& e) {
+                auto same = db.query("SELECT players FROM score_counts WHERE board = ? AND score = ?");
+                same.bind(1, board).bind(2, e.score);
+                e.tied = same.step() ? std::max(0LL, same.integer(0) - 1) : 0;
+            };
+            for (BoardEntry& e : view.top) tiedWith(e);
+            if (view.mine) tiedWith(*view.mine);
             return view;
         });
     }

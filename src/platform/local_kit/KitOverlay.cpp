@@ -9,39 +9,49 @@ namespace corvanta::local_kit {
 
 namespace {
 
-constexpr float kTitleSize = 72;
-constexpr float kRowSize = 52;
-constexpr float kRowHeight = 84;  // the least a row takes; a row of wrapped texts takes more
-constexpr float kRowGap = 16;     // the least space between the texts of two rows
-constexpr float kColumnGap = 24;  // the least space between two texts of one row
-constexpr float kButtonWidth = 420;
-constexpr float kButtonHeight = 120;
-constexpr float kPageButton = 110;  // the square buttons beside the close button
-constexpr float kPageButtonGap = 24;
-constexpr float kBelowTitle = 170;      // from the panel's top to the bar or the editor
-constexpr float kActionHeight = 150;
-constexpr float kActionButtonWidth = 300;
-constexpr float kActionButtonHeight = 110;
-constexpr float kLabelSize = 40;        // the bar's label above its value
-constexpr float kSmallestValue = 34;    // a long value shrinks to this size, then wraps
-constexpr float kEditorHeight = 760;
-constexpr float kFieldHeight = 130;
-constexpr float kHintSize = 44;
-constexpr float kEditorButtonWidth = 360;
-constexpr float kInset = 40;            // inside the editor, around its parts
-constexpr float kCaretWidth = 5;
-const engine::Color3B kCover{0, 0, 0};
-const engine::Color3B kPanel{38, 38, 46};
-const engine::Color3B kButton{70, 120, 200};
-const engine::Color3B kText{240, 240, 240};
-const engine::Color3B kHeading{255, 197, 55};
-const engine::Color3B kDimmed{130, 130, 130};
-const engine::Color3B kHighlighted{120, 210, 255};
-const engine::Color3B kEditorPanel{54, 54, 66};
-const engine::Color3B kField{18, 18, 24};
-const engine::Color3B kMessage{255, 140, 120};
+// Sizes in CSS pixels of the smallest phone (see phonePixel), scaled to the window.
+constexpr float kTitleSize = 22;
+constexpr float kSubtitleSize = 14;
+constexpr float kRowSize = 16;
+constexpr float kSmallSize = 13;       // the bar's label, the hint, a row's second line
+constexpr float kSmallestText = 12;    // a long value shrinks to this size, then wraps
+constexpr float kRowHeight = 34;       // the least a row takes; a row of wrapped texts takes more
+constexpr float kRowGap = 6;           // the least space between the texts of two rows
+constexpr float kColumnGap = 10;       // the least space between two texts of one row
+constexpr float kIconSize = 28;
+constexpr float kButtonHeight = 52;    // every button: above the 48 a finger needs
+constexpr float kCloseWidth = 150;
+constexpr float kPageButton = 52;      // the square buttons beside the close button
+constexpr float kPageButtonGap = 14;   // between them and the close button: no tap lands on both
+constexpr float kPanelInset = 14;      // from the panel's edges to its parts
+constexpr float kBelowTitle = 66;      // from the panel's top to the bar or the editor
+constexpr float kActionHeight = 60;
+constexpr float kActionButtonWidth = 112;
+constexpr float kFieldHeight = 52;
+constexpr float kEditorButtonWidth = 140;
+constexpr float kInset = 8;            // inside the editor, around its parts
+constexpr float kCaretWidth = 2;
+constexpr float kPageArrowSize = 26;
 
-// A plain rectangle from a small white texture, so the kit needs no image files.
+// The game's colours: the message boxes' panel and text, the palette of the pieces.
+const engine::Color3B kCover{0, 0, 0};
+const engine::Color3B kPanel{44, 44, 52};
+const engine::Color3B kPlate{255, 255, 255};  // under every other row, faint
+const engine::Color3B kTeal{50, 206, 190};
+const engine::Color3B kRed{255, 81, 80};
+const engine::Color3B kYellow{255, 197, 55};
+const engine::Color3B kBlue{106, 120, 255};
+const engine::Color3B kText{236, 236, 240};
+const engine::Color3B kButtonText{24, 24, 29};
+const engine::Color3B kDimmed{140, 140, 150};
+const engine::Color3B kEditorPanel{56, 56, 66};
+const engine::Color3B kField{24, 24, 29};
+const engine::Color3B kMessage{255, 140, 120};
+constexpr const char* kPanelImage = "kit-panel.png";
+constexpr const char* kButtonImage = "kit-button.png";
+constexpr const char* kSquareImage = "piece-3.png";
+
+// A plain rectangle from a small white texture.
 engine::Sprite* rectangle(const engine::Rect& rect, const engine::Color3B& color, uint8_t opacity) {
     static const engine::Image white = [] {
         engine::Image image;
@@ -55,6 +65,23 @@ engine::Sprite* rectangle(const engine::Rect& rect, const engine::Color3B& color
     sprite->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
     sprite->setPosition(rect.origin);
     sprite->setScale(rect.size.width / 4, rect.size.height / 4);
+    sprite->setColor(color);
+    sprite->setOpacity(opacity);
+    return sprite;
+}
+
+// One of the game's images stretched over `rect` and tinted; a plain rectangle of
+// `missing` (else of the tint) where the image is missing, so that the screen still works.
+engine::Sprite* plate(const std::string& image, const engine::Rect& rect, const engine::Color3B& color,
+                      uint8_t opacity, const engine::Color3B* missing = nullptr) {
+    engine::Sprite* sprite = engine::Sprite::create(image);
+    if (!sprite || sprite->getContentSize().width <= 0 || sprite->getContentSize().height <= 0) {
+        return rectangle(rect, missing ? *missing : color, opacity);
+    }
+    const engine::Size size = sprite->getContentSize();
+    sprite->setAnchorPoint(engine::Vec2::ANCHOR_BOTTOM_LEFT);
+    sprite->setPosition(rect.origin);
+    sprite->setScale(rect.size.width / size.width, rect.size.height / size.height);
     sprite->setColor(color);
     sprite->setOpacity(opacity);
     return sprite;
@@ -96,30 +123,46 @@ struct ListRow {
     float height = 0;              // its tallest text and a gap
 };
 
-// The rows of the list as a table: the left texts in one column, the right texts in
-// another, every middle text centred in the room between the widest of those two (wrapped
-// when it must); a heading spans the whole width. False when a text cannot be made.
-bool listRows(const OverlayContent& content, const OverlayGeometry& g, std::vector<ListRow>* out) {
-    const float left = g.panel.getMinX() + 60;
-    const float right = g.panel.getMaxX() - 60;
+// The rows of the list as a table: the icons and left texts in one column, the right texts
+// in another, every middle text (and its second line) centred in the room between the
+// widest of those two (wrapped when it must); a heading spans the whole width. Every other
+// row, and the highlighted one, stands on a plate. False when a text cannot be made.
+bool listRows(const OverlayContent& content, const OverlayGeometry& g, float p, std::vector<ListRow>* out) {
+    const float left = g.panel.getMinX() + kPanelInset * p + 6 * p;
+    const float right = g.panel.getMaxX() - kPanelInset * p - 6 * p;
     struct Texts {
-        engine::Label *first = nullptr, *middle = nullptr, *last = nullptr;
+        engine::Label *first = nullptr, *middle = nullptr, *last = nullptr, *detail = nullptr;
+        engine::Sprite* icon = nullptr;
     };
     std::vector<Texts> texts;
-    float firstColumn = 0, lastColumn = 0;  // the widest left and right texts, with their gaps
+    float firstColumn = 0, lastColumn = 0;  // the widest left and right parts, with their gaps
     for (const OverlayRow& row : content.rows) {
         Texts t;
         if (row.heading) {
-            t.middle = text(content.font, row.middle, kRowSize, kHeading, engine::Vec2::ANCHOR_MIDDLE,
+            t.middle = text(content.font, row.middle, kRowSize * p, kYellow, engine::Vec2::ANCHOR_MIDDLE,
                             {g.panel.getMidX(), 0}, right - left);
         } else {
-            const engine::Color3B color = row.highlighted ? kHighlighted : row.dimmed ? kDimmed : kText;
-            t.first = text(content.font, row.left, kRowSize, color, engine::Vec2::ANCHOR_MIDDLE_LEFT, {left, 0}, 0);
-            t.middle = text(content.font, row.middle, kRowSize, color, engine::Vec2::ANCHOR_MIDDLE, {0, 0}, 0);
-            t.last = text(content.font, row.right, kRowSize, color, engine::Vec2::ANCHOR_MIDDLE_RIGHT, {right, 0}, 0);
+            const engine::Color3B color = row.highlighted ? engine::Color3B{255, 255, 255} : row.dimmed ? kDimmed : kText;
+            float iconWidth = 0;
+            if (!row.icon.empty()) {
+                t.icon = plate(row.icon, {left, -0.5f * kIconSize * p, kIconSize * p, kIconSize * p},
+                               row.dimmed ? kDimmed : engine::Color3B{255, 255, 255}, row.dimmed ? 150 : 255);
+                if (!t.icon) return false;
+                iconWidth = kIconSize * p + kColumnGap * p;
+            }
+            t.first = text(content.font, row.left, kRowSize * p, color, engine::Vec2::ANCHOR_MIDDLE_LEFT,
+                           {left + iconWidth, 0}, 0);
+            t.middle = text(content.font, row.middle, kRowSize * p, color, engine::Vec2::ANCHOR_MIDDLE, {0, 0}, 0);
+            t.last = text(content.font, row.right, kRowSize * p, color, engine::Vec2::ANCHOR_MIDDLE_RIGHT, {right, 0}, 0);
             if (!t.first || !t.last) return false;
-            if (!row.left.empty()) firstColumn = std::max(firstColumn, t.first->getContentSize().width + kColumnGap);
-            if (!row.right.empty()) lastColumn = std::max(lastColumn, t.last->getContentSize().width + kColumnGap);
+            if (!row.detail.empty()) {
+                t.detail = text(content.font, row.detail, kSmallSize * p, row.highlighted ? color : kDimmed,
+                                engine::Vec2::ANCHOR_MIDDLE_TOP, {0, 0}, 0);
+                if (!t.detail) return false;
+            }
+            const float firstWidth = iconWidth + (row.left.empty() ? 0 : t.first->getContentSize().width + kColumnGap * p);
+            firstColumn = std::max(firstColumn, firstWidth);
+            if (!row.right.empty()) lastColumn = std::max(lastColumn, t.last->getContentSize().width + kColumnGap * p);
         }
         if (!t.middle) return false;
         texts.push_back(t);
@@ -127,197 +170,199 @@ bool listRows(const OverlayContent& content, const OverlayGeometry& g, std::vect
     const float from = left + firstColumn;
     const float to = right - lastColumn;
     const float room = std::max(to - from, 1.0f);
+    bool striped = false;
     for (size_t i = 0; i < texts.size(); ++i) {
+        const OverlayRow& row = content.rows[i];
         engine::Node* node = engine::Node::create();
         if (!node) return false;
-        if (!content.rows[i].heading) {
-            texts[i].middle->setPosition(0.5f * (from + to), 0);
-            if (texts[i].middle->getContentSize().width > room) texts[i].middle->setMaxLineWidth(room);
-        }
+        Texts& t = texts[i];
         float tallest = 0;
-        for (engine::Label* label : {texts[i].first, texts[i].middle, texts[i].last}) {
-            if (!label) continue;
-            node->addChild(label);
-            tallest = std::max(tallest, label->getContentSize().height);
+        for (engine::Label* label : {t.first, t.last}) {
+            if (label) tallest = std::max(tallest, label->getContentSize().height);
         }
-        out->push_back({node, std::max(kRowHeight, tallest + kRowGap)});
+        if (!row.heading) {
+            if (t.middle->getContentSize().width > room) t.middle->setMaxLineWidth(room);
+            if (t.detail && t.detail->getContentSize().width > room) t.detail->setMaxLineWidth(room);
+        }
+        // The middle text and its second line stand as one block about the row's middle.
+        const float middleHeight = t.middle->getContentSize().height;
+        const float detailHeight = t.detail ? t.detail->getContentSize().height : 0;
+        const float block = middleHeight + detailHeight;
+        tallest = std::max(tallest, block);
+        if (t.icon) tallest = std::max(tallest, kIconSize * p);
+        const float height = std::max(kRowHeight * p, tallest + kRowGap * p);
+        const float x = row.heading ? g.panel.getMidX() : 0.5f * (from + to);
+        t.middle->setPosition(x, 0.5f * block - 0.5f * middleHeight);
+        if (t.detail) t.detail->setPosition(x, 0.5f * block - middleHeight);
+        if (!row.heading) striped = !striped;
+        if (row.highlighted || (!row.heading && striped)) {
+            const engine::Rect band{g.panel.getMinX() + kPanelInset * p, -0.5f * height + 1, g.panel.size.width - 2 * kPanelInset * p,
+                                    height - 2};
+            if (!add(node, rectangle(band, row.highlighted ? kBlue : kPlate, row.highlighted ? 230 : 14), -1)) return false;
+        }
+        for (engine::Node* part : {static_cast<engine::Node*>(t.icon), static_cast<engine::Node*>(t.first),
+                                   static_cast<engine::Node*>(t.middle), static_cast<engine::Node*>(t.last),
+                                   static_cast<engine::Node*>(t.detail)}) {
+            if (part) node->addChild(part);
+        }
+        out->push_back({node, height});
     }
     return true;
 }
 
 }  // namespace
 
+float phonePixel(const engine::Size& visible) { return std::max(1.0f, std::min(visible.width, visible.height)) / 360; }
+
 OverlayGeometry overlayGeometry(const engine::Size& visible, const engine::Vec2& origin) {
-    const float width = std::min(1100.0f, 0.9f * visible.width);
-    const float height = std::min(1500.0f, 0.85f * visible.height);
+    const float p = phonePixel(visible);
+    const float width = std::min(440 * p, 0.94f * visible.width);
+    const float height = std::min(720 * p, 0.97f * visible.height);
     OverlayGeometry g;
     g.panel = engine::Rect(origin.x + 0.5f * (visible.width - width), origin.y + 0.5f * (visible.height - height),
                            width, height);
-    g.closeButton = engine::Rect(g.panel.getMidX() - 0.5f * kButtonWidth, g.panel.getMinY() + 50, kButtonWidth,
-                                 kButtonHeight);
-    const float pageY = g.closeButton.getMidY() - 0.5f * kPageButton;
-    g.previousPage = engine::Rect(g.closeButton.getMinX() - kPageButtonGap - kPageButton, pageY, kPageButton,
-                                  kPageButton);
-    g.nextPage = engine::Rect(g.closeButton.getMaxX() + kPageButtonGap, pageY, kPageButton, kPageButton);
+    const float closeWidth = kCloseWidth * p;
+    g.closeButton = engine::Rect(g.panel.getMidX() - 0.5f * closeWidth, g.panel.getMinY() + kPanelInset * p, closeWidth,
+                                 kButtonHeight * p);
+    const float pageY = g.closeButton.getMidY() - 0.5f * kPageButton * p;
+    g.previousPage = engine::Rect(g.closeButton.getMinX() - (kPageButtonGap + kPageButton) * p, pageY, kPageButton * p,
+                                  kPageButton * p);
+    g.nextPage = engine::Rect(g.closeButton.getMaxX() + kPageButtonGap * p, pageY, kPageButton * p, kPageButton * p);
 
-    const float top = g.panel.getMaxY() - kBelowTitle;
-    g.actionBar = engine::Rect(g.panel.getMinX() + 60, top - kActionHeight, g.panel.size.width - 120, kActionHeight);
-    g.actionButton = engine::Rect(g.actionBar.getMaxX() - kActionButtonWidth,
-                                  g.actionBar.getMidY() - 0.5f * kActionButtonHeight, kActionButtonWidth,
-                                  kActionButtonHeight);
+    const float top = g.panel.getMaxY() - kBelowTitle * p;
+    const float inner = g.panel.size.width - 2 * kPanelInset * p;
+    g.actionBar = engine::Rect(g.panel.getMinX() + kPanelInset * p, top - kActionHeight * p, inner, kActionHeight * p);
+    g.actionButton = engine::Rect(g.actionBar.getMaxX() - kActionButtonWidth * p,
+                                  g.actionBar.getMidY() - 0.5f * kButtonHeight * p, kActionButtonWidth * p,
+                                  kButtonHeight * p);
     // The editor stays in the panel's upper part, above where a phone's keyboard comes up.
-    const float editorHeight = std::max(0.0f, std::min(kEditorHeight, top - g.closeButton.getMaxY() - 40));
-    g.editor = engine::Rect(g.panel.getMinX() + 30, top - editorHeight, g.panel.size.width - 60, editorHeight);
-    g.editField = engine::Rect(g.editor.getMinX() + kInset, g.editor.getMaxY() - kInset - kFieldHeight,
-                               g.editor.size.width - 2 * kInset, kFieldHeight);
-    const float buttonWidth = std::min(kEditorButtonWidth, 0.5f * (g.editor.size.width - 3 * kInset));
-    const float buttonY = g.editor.getMinY() + kInset;
-    g.cancelButton = engine::Rect(g.editor.getMidX() - 0.5f * kInset - buttonWidth, buttonY, buttonWidth, kButtonHeight);
-    g.okButton = engine::Rect(g.editor.getMidX() + 0.5f * kInset, buttonY, buttonWidth, kButtonHeight);
+    const float editorHeight = std::max(0.0f, top - g.closeButton.getMaxY() - kPanelInset * p);
+    g.editor = engine::Rect(g.panel.getMinX() + kPanelInset * p, top - editorHeight, inner, editorHeight);
+    g.editField = engine::Rect(g.editor.getMinX() + kInset * p, g.editor.getMaxY() - (kInset + kFieldHeight) * p,
+                               g.editor.size.width - 2 * kInset * p, kFieldHeight * p);
+    const float buttonWidth = std::min(kEditorButtonWidth * p, 0.5f * (g.editor.size.width - 3 * kInset * p));
+    const float buttonY = g.editor.getMinY() + kInset * p;
+    g.cancelButton = engine::Rect(g.editor.getMidX() - 0.5f * kInset * p - buttonWidth, buttonY, buttonWidth,
+                                  kButtonHeight * p);
+    g.okButton = engine::Rect(g.editor.getMidX() + 0.5f * kInset * p, buttonY, buttonWidth, kButtonHeight * p);
     return g;
 }
 
 namespace {
 
-// A button: its rectangle and its text, faint when it does nothing.
-bool addButton(engine::Node* root, const std::string& font, const engine::Rect& rect, const std::string& label,
-               bool enabled = true) {
-    return add(root, rectangle(rect, kButton, enabled ? 255 : 90), 2) &&
-           add(root,
-               fitted(font, label, kRowSize, kSmallestValue, enabled ? kText : kDimmed, engine::Vec2::ANCHOR_MIDDLE,
-                      {rect.getMidX(), rect.getMidY()}, rect.size.width - 20),
-               3);
+// A button: a menu item over `rect` (its touch area) with the tinted plate and its text,
+// faint and untouchable when it does nothing.
+engine::MenuItem* addButton(engine::Menu* menu, const std::string& font, float p, const engine::Rect& rect,
+                            const std::string& label, const engine::Color3B& color, std::function<void()> onTap,
+                            bool enabled = true, const std::string& image = kButtonImage, float textSize = kRowSize) {
+    engine::MenuItem* item = engine::MenuItem::create([onTap](engine::Ref*) {
+        if (onTap) onTap();
+    });
+    if (!item) return nullptr;
+    item->setContentSize(rect.size);
+    item->setPosition(rect.getMidX(), rect.getMidY());
+    item->setEnabled(enabled);
+    item->setCascadeOpacityEnabled(true);  // a page button with no page on its side is faint
+    engine::Sprite* art = plate(image, {0, 0, rect.size.width, rect.size.height}, color, enabled ? 255 : 90);
+    const bool dark = color == kYellow || color == kTeal;
+    engine::Label* caption = fitted(font, label, textSize * p, kSmallestText * p,
+                                    enabled ? (dark ? kButtonText : engine::Color3B{255, 255, 255}) : kDimmed,
+                                    engine::Vec2::ANCHOR_MIDDLE, {0.5f * rect.size.width, 0.5f * rect.size.height + 2 * p},
+                                    rect.size.width - 12 * p);
+    if (!add(item, art, 0) || !add(item, caption, 1)) return nullptr;
+    menu->addChild(item);
+    return item;
 }
 
 // The bar: the label small above the value on the left, the button on the right.
-bool addActionBar(engine::Node* root, const std::string& font, const OverlayGeometry& g, const OverlayAction& action) {
-    const float left = g.actionBar.getMinX();
-    const float room = g.actionButton.getMinX() - kColumnGap - left;
-    engine::Label* label = text(font, action.label, kLabelSize, kHeading, engine::Vec2::ANCHOR_TOP_LEFT,
-                                {left, g.actionBar.getMaxY()}, room);
+bool addActionBar(engine::Node* root, engine::Menu* menu, const std::string& font, float p, const OverlayGeometry& g,
+                  const OverlayAction& action) {
+    const float left = g.actionBar.getMinX() + 6 * p;
+    const float room = g.actionButton.getMinX() - kColumnGap * p - left;
+    if (!add(root, rectangle(g.actionBar, kPlate, 14), 2)) return false;
+    engine::Label* label = text(font, action.label, kSmallSize * p, kYellow, engine::Vec2::ANCHOR_TOP_LEFT,
+                                {left, g.actionBar.getMaxY() - 4 * p}, room);
     if (!add(root, label, 2)) return false;
     const float valueTop = label->getBoundingBox().getMinY();
-    engine::Label* value = fitted(font, action.value, kRowSize, kSmallestValue, kText, engine::Vec2::ANCHOR_MIDDLE_LEFT,
-                                  {left, 0}, room);
+    engine::Label* value = fitted(font, action.value, kRowSize * p, kSmallestText * p, kText,
+                                  engine::Vec2::ANCHOR_MIDDLE_LEFT, {left, 0}, room);
     if (!value) return false;
     value->setPositionY(0.5f * (valueTop + g.actionBar.getMinY()));
-    return add(root, value, 2) && addButton(root, font, g.actionButton, action.button);
+    return add(root, value, 2) && addButton(menu, font, p, g.actionButton, action.button, kBlue, action.onTap);
 }
 
 // The editor: its panel, the field with the text, the composing part underlined and
 // dimmed after it and the caret, then the hint, the message and the two buttons.
-bool addEditor(engine::Node* root, const std::string& font, const OverlayGeometry& g, const OverlayEditor& editor) {
+bool addEditor(engine::Node* root, engine::Menu* menu, const std::string& font, float p, const OverlayGeometry& g,
+               const OverlayEditor& editor) {
     const engine::Rect& field = g.editField;
     bool ok = add(root, rectangle(g.editor, kEditorPanel, 255), 2);
     if (editor.editing) {
-        ok = ok && add(root, rectangle({field.origin.x - 4, field.origin.y - 4, field.size.width + 8, field.size.height + 8},
-                                       kButton, 255),
+        const float ring = 2 * p;
+        ok = ok && add(root,
+                       rectangle({field.origin.x - ring, field.origin.y - ring, field.size.width + 2 * ring,
+                                  field.size.height + 2 * ring},
+                                 kTeal, 255),
                        2);
     }
     ok = ok && add(root, rectangle(field, kField, 255), 2);
     if (!ok) return false;
 
     // Both parts at one size, made smaller together when they do not fit the field.
-    const float room = field.size.width - 2 * 24 - kCaretWidth;
-    engine::Label* typed = text(font, editor.text, kRowSize, kText, engine::Vec2::ANCHOR_MIDDLE_LEFT, {0, 0}, 0);
+    const float margin = 10 * p;
+    const float room = field.size.width - 2 * margin - kCaretWidth * p;
+    engine::Label* typed = text(font, editor.text, kRowSize * p, kText, engine::Vec2::ANCHOR_MIDDLE_LEFT, {0, 0}, 0);
     engine::Label* composing =
-        text(font, editor.composing, kRowSize, kDimmed, engine::Vec2::ANCHOR_MIDDLE_LEFT, {0, 0}, 0);
+        text(font, editor.composing, kRowSize * p, kDimmed, engine::Vec2::ANCHOR_MIDDLE_LEFT, {0, 0}, 0);
     if (!typed || !composing) return false;
     const float width = typed->getContentSize().width + composing->getContentSize().width;
     if (width > room) {
-        const float size = kRowSize * room / width;
+        const float size = kRowSize * p * room / width;
         typed->setSystemFontSize(size);
         composing->setSystemFontSize(size);
     }
-    float x = field.getMinX() + 24;
+    float x = field.getMinX() + margin;
     const float y = field.getMidY();
     typed->setPosition(x, y);
     x += editor.text.empty() ? 0 : typed->getContentSize().width;
     composing->setPosition(x, y);
     ok = add(root, typed, 3) && add(root, composing, 3);
     if (!editor.composing.empty()) {
-        const float underlineY = y - 0.5f * composing->getContentSize().height - 2;
-        ok = ok && add(root, rectangle({x, underlineY, composing->getContentSize().width, 3}, kDimmed, 255), 3);
+        const float underlineY = y - 0.5f * composing->getContentSize().height - p;
+        ok = ok && add(root, rectangle({x, underlineY, composing->getContentSize().width, p}, kDimmed, 255), 3);
         x += composing->getContentSize().width;
     }
     if (editor.editing) {
-        const float caretHeight = std::min(0.7f * kFieldHeight, typed->getContentSize().height + 8);
-        ok = ok && add(root, rectangle({x + 1, y - 0.5f * caretHeight, kCaretWidth, caretHeight}, kText, 255), 3);
+        const float caretHeight = std::min(0.7f * field.size.height, typed->getContentSize().height + 3 * p);
+        ok = ok && add(root, rectangle({x + 1, y - 0.5f * caretHeight, kCaretWidth * p, caretHeight}, kText, 255), 3);
     }
+    // The field itself is a touch area: a tap on it starts the editing again.
+    engine::MenuItem* fieldItem = engine::MenuItem::create([onField = editor.onField](engine::Ref*) {
+        if (onField) onField();
+    });
+    if (!fieldItem) return false;
+    fieldItem->setContentSize(field.size);
+    fieldItem->setPosition(field.getMidX(), field.getMidY());
+    menu->addChild(fieldItem);
 
-    const float textWidth = g.editor.size.width - 2 * kInset;
-    engine::Label* hint = text(font, editor.hint, kHintSize, kText, engine::Vec2::ANCHOR_MIDDLE_TOP,
-                               {g.editor.getMidX(), field.getMinY() - 30}, textWidth);
+    const float textWidth = g.editor.size.width - 2 * kInset * p;
+    engine::Label* hint = text(font, editor.hint, kSmallSize * p, kText, engine::Vec2::ANCHOR_MIDDLE_TOP,
+                               {g.editor.getMidX(), field.getMinY() - 6 * p}, textWidth);
     ok = ok && add(root, hint, 3);
     if (ok && !editor.message.empty()) {
         ok = add(root,
-                 text(font, editor.message, kHintSize, kMessage, engine::Vec2::ANCHOR_MIDDLE_TOP,
-                      {g.editor.getMidX(), hint->getBoundingBox().getMinY() - 24}, textWidth),
+                 text(font, editor.message, kSmallSize * p, kMessage, engine::Vec2::ANCHOR_MIDDLE_TOP,
+                      {g.editor.getMidX(), hint->getBoundingBox().getMinY() - 4 * p}, textWidth),
                  3);
     }
-    return ok && addButton(root, font, g.cancelButton, editor.cancel) &&
-           addButton(root, font, g.okButton, editor.ok, editor.okEnabled);
+    if (!ok) return false;
+    engine::MenuItem* cancel = addButton(menu, font, p, g.cancelButton, editor.cancel, kRed, editor.onCancel);
+    engine::MenuItem* okButton = addButton(menu, font, p, g.okButton, editor.ok, kTeal, editor.onOk, editor.okEnabled);
+    if (!cancel || !okButton) return false;
+    (editor.okEnabled ? okButton : cancel)->setMainButton(true);  // where the key focus starts
+    return true;
 }
 
-// Keys while the overlay is open: the focus goes round its buttons (the bar's or the
-// editor's, the pages, Close) in reading order, Return or Space presses, Escape is the
-// back press (the overlay's back level closes it); no other key reaches the screen
-// behind. The focus is drawn as the engine's ring once a key has been pressed.
-void listenForKeys(engine::Node* root, const OverlayGeometry& g,
-                   const std::vector<std::pair<engine::Rect, std::function<void()>>>& handlers, bool paged,
-                   const std::shared_ptr<size_t>& page, const std::function<void(size_t)>& showPage,
-                   bool editor, const std::function<void()>& onClose) {
-    struct Target {
-        engine::Rect rect;
-        std::function<void()> press;
-    };
-    auto close = [root, onClose] {
-        root->removeFromParentAndCleanup(true);  // root is gone from here on
-        if (onClose) onClose();
-    };
-    auto targets = std::make_shared<std::vector<Target>>();
-    for (const auto& [rect, handler] : handlers) {
-        if (handler) targets->push_back({rect, handler});
-    }
-    if (paged) targets->push_back({g.previousPage, [page, showPage] { if (*page > 0) showPage(*page - 1); }});
-    targets->push_back({g.closeButton, close});
-    if (paged) targets->push_back({g.nextPage, [page, showPage] { showPage(*page + 1); }});
-    // The editor starts on its last button (OK when it can be pressed, else Cancel),
-    // everything else on Close.
-    const size_t start = editor && !handlers.empty() ? handlers.size() - 1 : targets->size() - (paged ? 2 : 1);
-    auto at = std::make_shared<size_t>(std::min(start, targets->size() - 1));
-
-    root->setKeyFocusScope(true);
-    engine::KeyFocus* focus = engine::Director::getInstance()->getKeyFocus();
-    engine::Node* ring = focus->createRing();
-    if (ring) {
-        ring->setVisible(false);
-        root->addChild(ring, 50);
-        root->schedule(
-            [ring, targets, at](float) {
-                ring->setVisible(engine::Director::getInstance()->getKeyFocus()->keysUsed());
-                engine::KeyFocus::placeRing(ring, engine::KeyFocus::ringAround((*targets)[*at].rect));
-            },
-            "kitOverlayKeys");
-    }
-    auto* keys = engine::EventListenerKey::create();
-    keys->onKeyPressed = [targets, at](engine::Key key, engine::Event*) {
-        switch (key) {
-            case engine::Key::Back: engine::requestBack(); break;  // the back press, as a phone's
-            case engine::Key::Confirm: {
-                const auto press = (*targets)[*at].press;  // may replace the overlay
-                press();
-                break;
-            }
-            case engine::Key::Up:
-            case engine::Key::Left:
-            case engine::Key::Previous: *at = (*at + targets->size() - 1) % targets->size(); break;
-            default: *at = (*at + 1) % targets->size(); break;
-        }
-        return true;
-    };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, root);
-}
 
 }  // namespace
 
@@ -326,35 +371,53 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
     const engine::Size visible = director->getVisibleSize();
     const engine::Vec2 origin = director->getVisibleOrigin();
     const OverlayGeometry g = overlayGeometry(visible, origin);
+    const float p = phonePixel(visible);
 
     // The root sits at the scene's origin, so its children use scene coordinates.
     engine::Node* root = engine::Node::create();
-    if (!root) return nullptr;
+    engine::Menu* menu = engine::Menu::create();
+    if (!root || !menu) return nullptr;
     root->setName(name);
     root->setContentSize(visible);
+    menu->setPosition(engine::Vec2::ZERO);
+    root->addChild(menu, 4);
 
-    engine::Label* title = text(content.font, content.title, kTitleSize, kText, engine::Vec2::ANCHOR_MIDDLE_TOP,
-                                {g.panel.getMidX(), g.panel.getMaxY() - 50}, g.panel.size.width - 80);
+    // The title under the panel's colour marks, and the line under it.
+    engine::Label* title = text(content.font, content.title, kTitleSize * p, kText, engine::Vec2::ANCHOR_MIDDLE_TOP,
+                                {g.panel.getMidX(), g.panel.getMaxY() - 13 * p}, g.panel.size.width - 2 * kPanelInset * p);
     bool ok = add(root, rectangle(engine::Rect(origin, visible), kCover, 170), 0) &&
-              add(root, rectangle(g.panel, kPanel, 250), 1) && add(root, title, 2);
+              add(root, plate(kPanelImage, g.panel, engine::Color3B{255, 255, 255}, 255, &kPanel), 1) && add(root, title, 2);
+    // The message boxes' four colour marks above the title.
+    const float markWidth = 10 * p, markHeight = 5 * p, markGap = 3 * p;
+    float markX = g.panel.getMidX() - 2 * markWidth - 1.5f * markGap;
+    for (const engine::Color3B& colour : {kTeal, kRed, kYellow, kBlue}) {
+        ok = ok && add(root, rectangle({markX, g.panel.getMaxY() - 6 * p - markHeight, markWidth, markHeight}, colour, 255), 2);
+        markX += markWidth + markGap;
+    }
+    float titleBottom = ok ? title->getBoundingBox().getMinY() : 0;
+    if (ok && !content.subtitle.empty()) {
+        engine::Label* subtitle =
+            text(content.font, content.subtitle, kSubtitleSize * p, kYellow, engine::Vec2::ANCHOR_MIDDLE_TOP,
+                 {g.panel.getMidX(), titleBottom - 2 * p}, g.panel.size.width - 2 * kPanelInset * p);
+        ok = add(root, subtitle, 2);
+        if (ok) titleBottom = subtitle->getBoundingBox().getMinY();
+    }
 
     // The rows stand one below the other, each as tall as its texts, between the title
     // and the close button; those that do not fit go on further pages.
-    float listTop = ok ? std::min(g.panel.getMaxY() - 200 + 0.5f * kRowHeight,
-                                  title->getBoundingBox().getMinY() - kRowGap)
-                       : 0;
-    const float listBottom = g.closeButton.getMaxY() + 40;
+    float listTop = titleBottom - kRowGap * p;
+    const float listBottom = g.closeButton.getMaxY() + kPanelInset * p;
     auto pages = std::make_shared<std::vector<std::vector<engine::Node*>>>(1);
     std::vector<ListRow> rows;
     // The editor takes the place of the rows and the bar.
     if (content.editor) {
-        ok = ok && addEditor(root, content.font, g, *content.editor);
+        ok = ok && addEditor(root, menu, content.font, p, g, *content.editor);
     } else {
         if (content.action) {
-            ok = ok && addActionBar(root, content.font, g, *content.action);
-            listTop = std::min(listTop, g.actionBar.getMinY() - kRowGap);
+            ok = ok && addActionBar(root, menu, content.font, p, g, *content.action);
+            listTop = std::min(listTop, g.actionBar.getMinY() - kRowGap * p);
         }
-        ok = ok && listRows(content, g, &rows);  // on failure the pool frees what was made
+        ok = ok && listRows(content, g, p, &rows);  // on failure the pool frees what was made
     }
     float top = listTop;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -371,41 +434,58 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
         root->addChild(row.node, 2);
         pages->back().push_back(row.node);
     }
-    ok = ok && add(root, rectangle(g.closeButton, kButton, 255), 2) &&
-         add(root, text(content.font, content.close, kRowSize, kText, engine::Vec2::ANCHOR_MIDDLE,
-                        {g.closeButton.getMidX(), g.closeButton.getMidY()}, kButtonWidth - 20),
-             3);
+
+    // The close button; a tap outside the panel closes too (see below).
+    auto closing = std::make_shared<std::function<void()>>();
+    engine::MenuItem* close = ok ? addButton(menu, content.font, p, g.closeButton, content.close, kYellow,
+                                             [closing] { (*closing)(); })
+                                 : nullptr;
+    ok = ok && close;
+    if (ok && !content.editor) close->setMainButton(true);  // where the key focus starts
+
     // Page buttons only when there is more than one page; a button with no page on its
-    // side is drawn faint.
+    // side is drawn faint and does nothing.
     auto page = std::make_shared<size_t>(0);
-    std::vector<engine::Sprite*> pageButtons;
+    auto pageButtons = std::make_shared<std::vector<engine::MenuItem*>>();
+    auto showPage = std::make_shared<std::function<void(size_t)>>();
     if (ok && pages->size() > 1) {
-        for (const auto& [rect, arrow] : {std::pair{g.previousPage, "<"}, std::pair{g.nextPage, ">"}}) {
-            engine::Sprite* button = rectangle(rect, kButton, 255);
-            ok = ok && add(root, button, 2) &&
-                 add(root, text(content.font, arrow, kTitleSize, kText, engine::Vec2::ANCHOR_MIDDLE,
-                                {rect.getMidX(), rect.getMidY()}, 0),
-                     3);
-            pageButtons.push_back(button);
-        }
+        engine::MenuItem* previous = addButton(menu, content.font, p, g.previousPage, "<", kBlue,
+                                               [page, showPage] {
+                                                   if (*page > 0) (*showPage)(*page - 1);
+                                               },
+                                               true, kSquareImage, kPageArrowSize);
+        engine::MenuItem* next = addButton(menu, content.font, p, g.nextPage, ">", kBlue,
+                                           [page, showPage] { (*showPage)(*page + 1); }, true, kSquareImage,
+                                           kPageArrowSize);
+        ok = previous && next;
+        if (ok) *pageButtons = {previous, next};
     }
     if (!ok) return nullptr;  // the pool frees what was made
-    auto showPage = [pages, page, pageButtons](size_t wanted) {
+    // Weak references only: the items belong to the menu, which goes with the root.
+    *showPage = [pages, page, pageButtons](size_t wanted) {
         if (wanted >= pages->size()) return;
         *page = wanted;
         for (size_t p = 0; p < pages->size(); ++p) {
             for (engine::Node* node : (*pages)[p]) node->setVisible(p == wanted);
         }
-        if (pageButtons.size() == 2) {
-            pageButtons[0]->setOpacity(wanted > 0 ? 255 : 90);
-            pageButtons[1]->setOpacity(wanted + 1 < pages->size() ? 255 : 90);
+        if (pageButtons->size() == 2) {
+            (*pageButtons)[0]->setOpacity(wanted > 0 ? 255 : 90);
+            (*pageButtons)[1]->setOpacity(wanted + 1 < pages->size() ? 255 : 90);
+            (*pageButtons)[0]->setEnabled(wanted > 0);
+            (*pageButtons)[1]->setEnabled(wanted + 1 < pages->size());
         }
     };
-    showPage(0);
+    (*showPage)(0);
 
-    // Every touch stops here while the overlay is open. A tap closes it when it ends on
-    // the close button, or when it both began and ended outside the panel. A handler of
-    // the bar or the editor may replace the overlay: nothing of it is used after one ran.
+    // Closing: the overlay goes, then the handler runs. A handler of the bar or the editor
+    // may replace the overlay: nothing of it is used after one ran.
+    *closing = [root, onClose = content.onClose] {
+        root->removeFromParentAndCleanup(true);
+        if (onClose) onClose();
+    };
+
+    // Every touch the buttons do not take stops here while the overlay is open. A tap
+    // that both began and ended outside the panel closes it.
     auto beganOutside = std::make_shared<bool>(false);
     engine::EventListenerTouchOneByOne* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
@@ -413,36 +493,27 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
         *beganOutside = !g.panel.containsPoint(touch->getLocation());
         return true;
     };
-    const bool paged = pages->size() > 1;
-    // What a tap on each part of the bar and the editor runs.
-    std::vector<std::pair<engine::Rect, std::function<void()>>> handlers;
-    if (content.editor) {
-        handlers = {{g.editField, content.editor->onField}, {g.cancelButton, content.editor->onCancel}};
-        if (content.editor->okEnabled) handlers.emplace_back(g.okButton, content.editor->onOk);
-    } else if (content.action) {
-        handlers = {{g.actionButton, content.action->onTap}};
-    }
-    listener->onTouchEnded = [g, beganOutside, root, paged, page, showPage, handlers,
-                              onClose = content.onClose](engine::Touch* touch, engine::Event*) {
-        const engine::Vec2 p = touch->getLocation();
-        const auto tapped = [&](const engine::Rect& r) {
-            return r.containsPoint(p) && r.containsPoint(touch->getStartLocation());
-        };
-        for (const auto& [rect, handler] : handlers) {
-            if (handler && tapped(rect)) {
-                handler();
-                return;
-            }
-        }
-        if (paged && tapped(g.previousPage) && *page > 0) showPage(*page - 1);
-        if (paged && tapped(g.nextPage)) showPage(*page + 1);
-        if (tapped(g.closeButton) || (*beganOutside && !g.panel.containsPoint(p))) {
-            root->removeFromParentAndCleanup(true);
-            if (onClose) onClose();
-        }
+    listener->onTouchEnded = [g, beganOutside, closing](engine::Touch* touch, engine::Event*) {
+        if (*beganOutside && !g.panel.containsPoint(touch->getLocation())) (*closing)();
     };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, root);
-    listenForKeys(root, g, handlers, paged, page, showPage, content.editor.has_value(), content.onClose);
+    // Keys while the overlay is open: the engine's focus goes round its buttons in reading
+    // order (the overlay is a focus scope), Return or Space presses, Back closes one level;
+    // no key reaches the screen behind. It starts on OK in the editor (Cancel while OK
+    // waits), else on Close.
+    root->setKeyFocusScope(true);
+    // A screen built again (a typed letter, the world's answer) starts afresh: the focus
+    // goes to its main button rather than stay with a button of the screen it replaced.
+    for (engine::Node* child : menu->getChildren()) {
+        auto* item = dynamic_cast<engine::MenuItem*>(child);
+        if (item && item->isMainButton()) director->getKeyFocus()->focus(item);
+    }
+    auto* keys = engine::EventListenerKey::create();
+    keys->onKeyPressed = [](engine::Key key, engine::Event*) {
+        engine::Director::getInstance()->getKeyFocus()->handle(key);
+        return true;
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, root);
 
     // Back cancels the editor, or else closes the screen as its close button does. (In
     // front with the texts: the cover and the panel stay the first children.)

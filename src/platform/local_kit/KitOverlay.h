@@ -1,10 +1,17 @@
 #pragma once
-// The local kit's two screens: a dimmed cover over the whole scene with a panel, a
-// title, rows of text and a close button. Each row is as tall as its texts (a long name
-// wraps); rows that do not fit above the close button go on further pages, turned by two
-// buttons beside it (a heading goes over with its first row). While open it claims every touch; a tap on the close button or
-// outside the panel closes it, and so does a back press (engine::requestBack), which
-// cancels the editor instead while one is open.
+// The local kit's two screens, drawn like the game's message boxes: a dimmed cover over
+// the whole scene with the dark panel and its four colour marks, a title (and a line under
+// it), rows on light plates and a close button tinted from the game's palette. Each row is
+// as tall as its texts (a long name wraps); rows that do not fit above the close button go
+// on further pages, turned by two buttons beside it (a heading goes over with its first
+// row). While open it claims every touch; a tap on the close button or outside the panel
+// closes it, and so does a back press (engine::requestBack), which cancels the editor
+// instead while one is open.
+//
+// Sizes follow the smallest phone the game is made for (360 x 640 CSS px, either way up):
+// every button and the field are at least 48 x 48 of its pixels, every text at least 12,
+// on any window whose short side is at least 360 pixels. The buttons are menu items, in
+// the engine's order of menu items.
 //
 // A kit built on the local one can add a bar under the title with a button (the player's
 // name and "Change"), and an editing panel in place of the rows: a field, a hint, a
@@ -13,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ValueTypes.h"
@@ -24,10 +32,16 @@ class Node;
 namespace corvanta::local_kit {
 
 struct OverlayRow {
+    OverlayRow(std::string left = {}, std::string middle = {}, std::string right = {}, bool heading = false,
+               bool dimmed = false, bool highlighted = false)
+        : left(std::move(left)), middle(std::move(middle)), right(std::move(right)), heading(heading), dimmed(dimmed),
+          highlighted(highlighted) {}
     std::string left, middle, right;  // three columns; a heading uses `middle` only
     bool heading = false;
     bool dimmed = false;       // drawn greyed (locked achievements)
     bool highlighted = false;  // drawn in the highlight colour (the player's own rank)
+    std::string icon;          // an image drawn at the row's start (faint when dimmed), or none
+    std::string detail;        // a smaller second line under the middle text, or none
 };
 
 // A bar under the title: what something is, its value now, and a button to change it.
@@ -52,6 +66,7 @@ struct OverlayEditor {
 
 struct OverlayContent {
     std::string title;
+    std::string subtitle;  // a smaller line under the title, or none
     std::vector<OverlayRow> rows;
     std::string close;
     std::string font;
@@ -74,5 +89,8 @@ struct OverlayGeometry {
     engine::Rect editor, editField, okButton, cancelButton;  // with an editor
 };
 OverlayGeometry overlayGeometry(const engine::Size& visibleSize, const engine::Vec2& visibleOrigin);
+
+// Scene units in one CSS pixel of the smallest phone: a window's short side is 360 of them.
+float phonePixel(const engine::Size& visibleSize);
 
 }  // namespace corvanta::local_kit

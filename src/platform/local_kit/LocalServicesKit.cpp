@@ -44,6 +44,34 @@ long long startOfDay(long long seconds) {
 
 }  // namespace
 
+std::string groupedNumber(long long value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+    return value < 0 ? "-" + digits : digits;
+}
+
+std::string formatCounts(const std::string& format, long long a, long long b) {
+    std::string out = format;
+    size_t from = 0;
+    for (long long value : {a, b}) {
+        const size_t at = out.find("%d", from);
+        if (at == std::string::npos) break;
+        const std::string number = groupedNumber(value);
+        out.replace(at, 2, number);
+        from = at + number.size();
+    }
+    return out;
+}
+
+std::string englishRank(long long rank, long long others) {
+    const long long tens = rank % 100;
+    const long long last = rank % 10;
+    const char* suffix = (tens >= 11 && tens <= 13) ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+    std::string text = groupedNumber(rank) + suffix;
+    if (others <= 0) return text;
+    return text + ", with " + groupedNumber(others) + (others == 1 ? " other" : " others");
+}
+
 struct LocalServicesKit::Impl {
     explicit Impl(std::unique_ptr<KitStorage> storage) : db(std::move(storage)) {}
     std::unique_ptr<KitStorage> db;
@@ -179,9 +207,21 @@ std::vector<OverlayRow> LocalServicesKit::leaderboardRows(const std::string& boa
     std::vector<OverlayRow> rows;
     const std::vector<ScoreEntry> best = bestScores(board, kShownScores);
     if (best.empty()) rows.push_back({"", texts_.noScores, "", false, true});
-    for (size_t i = 0; i < best.size(); ++i) {
-        rows.push_back(
-            {std::to_string(i + 1) + ".", std::to_string(best[i].score), formatDate(best[i].submittedAt), false, false});
+    // Ranks and ties count every score of the board on this device, also those not listed.
+    std::map<int, long long> counts;
+    if (auto it = impl_->scores.find(board); it != impl_->scores.end()) {
+        for (const ScoreEntry& e : it->second) ++counts[e.score];
+    }
+    for (const ScoreEntry& entry : best) {
+        long long rank = 1;
+        for (const auto& [score, count] : counts) {
+            if (score < entry.score) rank += count;
+        }
+        const long long others = counts[entry.score] - 1;
+        OverlayRow row{texts_.rank(rank, 0), formatCounts(texts_.moves, entry.score), formatDate(entry.submittedAt),
+                       false, false};
+        if (others > 0) row.detail = texts_.rank(rank, others);
+        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -190,11 +230,51 @@ std::string LocalServicesKit::leaderboardTitle(const std::string& board) const {
     return titleFor(texts_.leaderboards, board);
 }
 
+std::string LocalServicesKit::leaderboardSubtitle(const std::string& board) const {
+    const auto it = texts_.bestMoves.find(board);
+    return it == texts_.bestMoves.end() ? "" : formatCounts(texts_.bestPossible, it->second);
+}
+
+std::vector<OverlayRow> LocalServicesKit::achievementRows() const {
+    const auto goalOf = [this](const std::string& name) {
+        const auto it = texts_.goals.find(name);
+        return it == texts_.goals.end() ? AchievementGoal{} : it->second;
+    };
+    std::vector<OverlayRow> unlocked, locked;
+    for (const StoredAchievement& a : impl_->achievements) {
+        OverlayRow row{"", titleFor(texts_.achievements, a.name), formatDate(a.unlockedAt), false, false};
+        row.icon = goalOf(a.name).icon;
+        unlocked.push_back(std::move(row));
+    }
+    for (const auto& [name, title] : texts_.achievements) {
+        if (isAchievementUnlocked(name)) continue;
+        OverlayRow row{"", title, "", false, true};
+        const AchievementGoal goal = goalOf(name);
+        row.icon = goal.icon;
+        if (goal.target > 0 && texts_.progress) {
+            const int now = std::clamp(texts_.progress(name), 0, goal.target);
+            row.detail = formatCounts(goal.progress, now, goal.target);
+        }
+        locked.push_back(std::move(row));
+    }
+    std::vector<OverlayRow> rows;
+    if (!unlocked.empty()) {
+        rows.push_back({"", texts_.unlockedHeading, "", true, false});
+        rows.insert(rows.end(), unlocked.begin(), unlocked.end());
+    }
+    if (!locked.empty()) {
+        rows.push_back({"", texts_.lockedHeading, "", true, false});
+        rows.insert(rows.end(), locked.begin(), locked.end());
+    }
+    return rows;
+}
+
 KitStorage& LocalServicesKit::storage() { return *impl_->db; }
 
 void LocalServicesKit::showLeaderboard(const std::string& board) {
     OverlayContent content;
     content.title = leaderboardTitle(board);
+    content.subtitle = leaderboardSubtitle(board);
     content.close = texts_.close;
     content.font = texts_.font;
     content.rows = leaderboardRows(board);
@@ -206,21 +286,7 @@ void LocalServicesKit::showAchievements() {
     content.title = texts_.achievementsTitle;
     content.close = texts_.close;
     content.font = texts_.font;
-    std::vector<OverlayRow> unlocked, locked;
-    for (const StoredAchievement& a : impl_->achievements) {
-        unlocked.push_back({"", titleFor(texts_.achievements, a.name), formatDate(a.unlockedAt), false, false});
-    }
-    for (const auto& [name, title] : texts_.achievements) {
-        if (!isAchievementUnlocked(name)) locked.push_back({"", title, "", false, true});
-    }
-    if (!unlocked.empty()) {
-        content.rows.push_back({"", texts_.unlockedHeading, "", true, false});
-        content.rows.insert(content.rows.end(), unlocked.begin(), unlocked.end());
-    }
-    if (!locked.empty()) {
-        content.rows.push_back({"", texts_.lockedHeading, "", true, false});
-        content.rows.insert(content.rows.end(), locked.begin(), locked.end());
-    }
+    content.rows = achievementRows();
     openScreen(content);
 }
 

@@ -20,6 +20,7 @@
 // The kit must outlive its installation (keep the unique_ptr next to the store) and the
 // database handle must outlive the kit.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -37,6 +38,21 @@ class Node;
 namespace corvanta::local_kit {
 
 class KitStorage;
+
+// How far an achievement is: the image beside it, the count that unlocks it and the text
+// of the progress ("%d / %d stars": the count now, then the goal).
+struct AchievementGoal {
+    std::string icon;
+    int target = 0;
+    std::string progress = "%d / %d";
+};
+
+// "1st", or with others of the same score "1st, with 1,203 others" (English).
+std::string englishRank(long long rank, long long others);
+// A count with its thousands grouped: 1203 as "1,203".
+std::string groupedNumber(long long value);
+// `format` with its first %d replaced by `a` and its second by `b` (grouped).
+std::string formatCounts(const std::string& format, long long a, long long b = 0);
 
 // Everything the overlays show in words. Pairs are (name, title) in display order; a
 // name that is not listed is shown as its own title.
@@ -63,6 +79,15 @@ struct LocalKitTexts {
     std::string cancel = "Cancel";
     std::string nameRefused = "This name cannot be used: 1 to 24 letters, digits, spaces and ' - . ·, please.";
     std::string nameUnreachable = "The score service could not be reached; your name is unchanged.";
+    // A board's rows: the rank (others: how many more players hold the same score) and the moves.
+    std::function<std::string(long long rank, long long others)> rank = englishRank;
+    std::string moves = "%d moves";
+    // Under a board's title: the fewest moves its puzzle can be solved in (from bestMoves).
+    std::string bestPossible = "Best possible: %d moves";
+    std::map<std::string, int> bestMoves;
+    // The achievements' images and goals, and how far the player is now (empty: no progress shown).
+    std::map<std::string, AchievementGoal> goals;
+    std::function<int(const std::string& achievement)> progress;
 };
 
 // One stored score.
@@ -113,11 +138,16 @@ public:
     std::vector<ScoreEntry> bestScores(const std::string& board, int limit) const;
     int scoreCount(const std::string& board) const;
 
-    // The rows of a board's best scores on this device (rank, score, date), or the one
-    // "no scores" row.
+    // The rows of a board's best scores on this device (rank, moves, date; equal counts
+    // share a rank, and a second line says how many others hold it), or the one "no
+    // scores" row.
     std::vector<OverlayRow> leaderboardRows(const std::string& board) const;
-    // A board's title on its leaderboard screen.
+    // A board's title on its leaderboard screen, and the line under it (its best possible count).
     std::string leaderboardTitle(const std::string& board) const;
+    std::string leaderboardSubtitle(const std::string& board) const;
+    // The achievements screen's rows: the unlocked with their dates, then the locked with
+    // how far the player is.
+    std::vector<OverlayRow> achievementRows() const;
 
     // Opens a screen of the given content in place of any open one (for kits built on this one).
     void openScreen(const OverlayContent& content);

@@ -1,5 +1,7 @@
 #include "platform/network_kit/LeaderboardScreen.h"
 
+#include <algorithm>
+
 namespace corvanta::network_kit {
 
 namespace {
@@ -8,8 +10,20 @@ using local_kit::OverlayRow;
 
 OverlayRow heading(const std::string& text) { return {"", text, "", true, false, false}; }
 
-OverlayRow entryRow(const std::string& name, const protocol::BoardEntry& entry, bool own) {
-    return {std::to_string(entry.rank) + ".", name, std::to_string(entry.score), false, false, own};
+// Rank, name and moves; with others on the same score a second line says how many. A
+// service that does not say counts the ties it lists.
+OverlayRow entryRow(const local_kit::LocalKitTexts& texts, const std::string& name, const protocol::BoardEntry& entry,
+                    bool own, const protocol::BoardAnswer& world) {
+    OverlayRow row{texts.rank(entry.rank, 0), name, local_kit::formatCounts(texts.moves, entry.score), false, false, own};
+    long long others = 0;
+    if (entry.tied) {
+        others = *entry.tied;
+    } else {
+        for (const protocol::BoardEntry& e : world.top) others += e.score == entry.score ? 1 : 0;
+        others = std::max(0LL, others - 1);
+    }
+    if (others > 0) row.detail = texts.rank(entry.rank, others);
+    return row;
 }
 
 // Whether a top entry is the player's own: by id when the service gives ids, else the
@@ -51,9 +65,10 @@ std::vector<OverlayRow> leaderboardRows(const local_kit::LocalKitTexts& texts, L
             const bool own = !ownShown && world->me && isOwn(entry, *world->me);
             ownShown = ownShown || own;
             const long long number = entry.playerId.value_or(static_cast<long long>(i) + 1);
-            rows.push_back(entryRow(own ? ownLabel(texts, entry) : playerLabel(texts, entry, number), entry, own));
+            rows.push_back(
+                entryRow(texts, own ? ownLabel(texts, entry) : playerLabel(texts, entry, number), entry, own, *world));
         }
-        if (world->me && !ownShown) rows.push_back(entryRow(ownLabel(texts, *world->me), *world->me, true));
+        if (world->me && !ownShown) rows.push_back(entryRow(texts, ownLabel(texts, *world->me), *world->me, true, *world));
         if (world->top.empty() && !world->me) rows.push_back({"", texts.noScores, "", false, true, false});
     }
     rows.push_back(heading(state == LeaderboardState::Offline ? texts.offlineHeading : texts.deviceHeading));

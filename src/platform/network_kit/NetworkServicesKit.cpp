@@ -70,11 +70,9 @@ void NetworkServicesKit::initRatingPrompt() { local_->initRatingPrompt(); }
 
 void NetworkServicesKit::setListener(engine::PlayServicesListener* listener) { local_->setListener(listener); }
 
-void NetworkServicesKit::signIn() {
-    local_->signIn();
-    wantPlayer_ = true;
-    askPlayer();
-}
+// Signed in on the device at once; the service only once there is something to send or
+// a world board is opened (see send), so a start with nothing to send asks nothing of it.
+void NetworkServicesKit::signIn() { local_->signIn(); }
 
 void NetworkServicesKit::submitScore(const std::string& board, int score) { local_->submitScore(board, score); }
 
@@ -114,10 +112,12 @@ void NetworkServicesKit::showAchievements() {
 void NetworkServicesKit::showLeaderboard(const std::string& board) {
     ++screen_;
     screenBoard_ = board;
-    screenState_ = LeaderboardState::Asking;
+    screenState_ = serviceMissing_ ? LeaderboardState::Offline : LeaderboardState::Asking;
     world_ = {};
     nameEditor_.close();
     rebuildLeaderboard();
+    if (serviceMissing_) return;
+    wantPlayer_ = true;  // a world board: the player signs in to the service (for the name bar)
     askWorld();
     askPlayer();
 }
@@ -134,6 +134,9 @@ void NetworkServicesKit::askWorld() {
                          if (answer) {
                              world_ = std::move(*answer);
                              screenState_ = LeaderboardState::World;
+                         } else if (noServiceAt(response)) {
+                             serviceIsMissing();
+                             screenState_ = LeaderboardState::Offline;
                          } else {
                              engine::log("network kit: no world leaderboard for %s (%d %s)\n", screenBoard_.c_str(),
                                          response.status,
@@ -154,6 +157,7 @@ void NetworkServicesKit::rebuildLeaderboard() {
     const local_kit::LocalKitTexts& texts = local_->texts();
     local_kit::OverlayContent content;
     content.title = local_->leaderboardTitle(screenBoard_);
+    content.subtitle = local_->leaderboardSubtitle(screenBoard_);
     content.close = texts.close;
     content.font = texts.font;
     content.rows = leaderboardRows(texts, screenState_, local_->leaderboardRows(screenBoard_), &world_);
@@ -274,8 +278,20 @@ double NetworkServicesKit::jitter() { return static_cast<double>(random_()) / 42
 
 void NetworkServicesKit::update() {
     transport_->poll();
-    if (inFlight_ || clock_() < retryAt_) return;
+    if (serviceMissing_ || inFlight_ || clock_() < retryAt_) return;
     send();
+}
+
+bool NetworkServicesKit::noServiceAt(const HttpResponse& response) {
+    // The service answers an unknown path with its own error code; a plain web server
+    // (a static host without the service) with a page of its own.
+    return response.status == 404 && protocol::errorCode(response).empty();
+}
+
+void NetworkServicesKit::serviceIsMissing() {
+    if (serviceMissing_) return;
+    serviceMissing_ = true;
+    engine::log("network kit: no score service at this address; scores stay on this device\n");
 }
 
 void NetworkServicesKit::send() {
@@ -300,6 +316,11 @@ void NetworkServicesKit::send() {
 void NetworkServicesKit::onSignUp(const HttpResponse& response) {
     inFlight_ = false;
     const std::optional<protocol::SignUpAnswer> answer = protocol::readSignUp(response);
+    if (!answer && noServiceAt(response)) {
+        // Nothing is sent in this run; what waits is kept for a run that finds a service.
+        serviceIsMissing();
+        return;
+    }
     if (!answer) {
         retryLater(response);
         return;

@@ -4,8 +4,12 @@
 // scores and achievements, delivers the listener's events and draws the screens, and an
 // HttpTransport to the service.
 //
-// - signIn: the player's token from the kit's storage, or a new player from the service
-//   (its token saved before it is used).
+// - signIn: signed in on the device at once. The service is asked only when there is
+//   something to send or a world board is opened: then the player's token from the
+//   kit's storage, or a new player from the service (its token saved before it is used).
+//   A start with nothing to send makes no request. Where the address has no service (a
+//   404 that is not the service's own), one log line says so and nothing more is sent in
+//   that run; the boards stay the device's.
 // - submitScoreWithRecord: kept on the device, and the result (board and moves) queued in
 //   the outbox; submitScore without a record is kept on the device only.
 // - incrementEvent("endlessstars", n): a star grant queued in the outbox.
@@ -84,6 +88,8 @@ public:
     local_kit::LocalServicesKit& local() { return *local_; }
     const Outbox& outbox() const { return outbox_; }
     bool hasPlayer() const { return !token_.empty(); }
+    // The address answered as a plain web server: no score service there, for this run.
+    bool serviceMissing() const { return serviceMissing_; }
     // The player's number and name once known.
     const std::optional<protocol::PlayerAnswer>& player() const { return player_; }
     // Seconds until the next attempt after a failure (0 when it may send now).
@@ -99,6 +105,9 @@ private:
     void onSignUp(const HttpResponse& response);
     void onItemAnswer(const HttpResponse& response);
     void retryLater(const HttpResponse& response);
+    // A 404 from a plain web server rather than the service: there is no service there.
+    static bool noServiceAt(const HttpResponse& response);
+    void serviceIsMissing();  // says so once; nothing more is sent in this run
     // The service does not know the player (a 401): their token goes, a new one signs in.
     void forgetToken();
     void keepPlayer(std::optional<protocol::PlayerAnswer> player);
@@ -122,7 +131,8 @@ private:
     Random random_;
     Outbox outbox_;
     std::string token_;
-    bool wantPlayer_ = false;   // signIn was called: make a player even with nothing to send
+    bool wantPlayer_ = false;   // a world board was opened: make a player even with nothing to send
+    bool serviceMissing_ = false;  // the address has no score service (for this run)
     bool inFlight_ = false;     // one request of the outbox (or a sign-up) at a time
     int failures_ = 0;          // failed attempts in a row
     int unauthorized_ = 0;      // 401 answers in a row

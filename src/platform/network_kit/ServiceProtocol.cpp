@@ -93,6 +93,7 @@ std::optional<BoardEntry> entryOf(const json& e) {
     if (id != e.end() && id->is_number_unsigned() && id->get<unsigned long long>() <= LLONG_MAX) {
         entry.playerId = id->get<long long>();
     }
+    if (const std::optional<int> tied = intField(e, "tied"); tied && *tied >= 0) entry.tied = *tied;
     return entry;
 }
 

@@ -47,6 +47,7 @@ struct BoardEntry {
     std::optional<std::string> name;  // none for a player without a name
     int score = 0;
     std::optional<long long> playerId;  // when the service tells it
+    std::optional<int> tied;            // other players with the same score, when the service tells it
     bool operator==(const BoardEntry&) const = default;
 };
 

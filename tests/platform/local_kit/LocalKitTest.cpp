@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "locale/ServiceTitles.h"
 #include "programs/KitTexts.h"
 #include "engine/Engine.h"
 #include "platform/local_kit/KitDatabase.h"
@@ -18,6 +20,7 @@
 #include "platform/sdl/SqliteKeyValueStore.h"
 #include "services/SDKBoxBridge.h"
 #include "support/EngineTestEnv.h"
+#include "support/ScreenBox.h"
 
 namespace {
 
@@ -410,14 +413,83 @@ TEST_F(KitScreenTest, TheLeaderboardListsTheBestScoresWithTheirDates) {
     const auto labels = labelsOf(kit->openOverlay());
     ASSERT_FALSE(labels.empty());
     EXPECT_EQ(labels[0], "EASY");
-    const size_t first = indexOf(labels, "19"), second = indexOf(labels, "25");
+    const size_t first = indexOf(labels, "19 moves"), second = indexOf(labels, "25 moves");
     ASSERT_LT(first, labels.size());
     ASSERT_LT(second, labels.size());
     EXPECT_LT(first, second);
-    EXPECT_EQ(labels[first - 1], "1.");
+    EXPECT_EQ(labels[first - 1], "1st");
     EXPECT_EQ(labels[first + 1], "2024-03-02");
     EXPECT_EQ(labels[second + 1], "2024-03-01");
-    EXPECT_EQ(indexOf(labels, "1"), labels.size());  // the other board's score is not here
+    EXPECT_EQ(indexOf(labels, "1 moves"), labels.size());  // the other board's score is not here
+}
+
+// Equal counts share a rank, counted over every score of the board on this device (also
+// those below the listed ten), and a second line says how many others hold it; the next
+// rank comes after all of them. The title's line gives the puzzle's fewest moves.
+TEST_F(KitScreenTest, EqualCountsShareARankAndTheBoardSaysItsBestPossibleCount) {
+    LocalKitTexts t = texts();
+    t.bestMoves = {{"taeasy", 8}};
+    kit->setTexts(t);
+    for (int score : {9, 9, 9, 12}) kit->submitScore("taeasy", score);
+    for (int i = 0; i < 12; ++i) kit->submitScore("taeasy", 20);  // beyond the ten listed
+    struct Row {
+        std::string left, middle, detail;
+    };
+    std::vector<Row> rows;
+    for (const auto& row : kit->leaderboardRows("taeasy")) rows.push_back({row.left, row.middle, row.detail});
+    ASSERT_EQ(rows.size(), size_t(LocalServicesKit::kShownScores));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[i].left, "1st");
+        EXPECT_EQ(rows[i].middle, "9 moves");
+        EXPECT_EQ(rows[i].detail, "1st, with 2 others");
+    }
+    EXPECT_EQ(rows[3].left, "4th");
+    EXPECT_EQ(rows[3].detail, "");
+    EXPECT_EQ(rows[4].left, "5th");
+    EXPECT_EQ(rows[4].detail, "5th, with 11 others");
+
+    kit->showLeaderboard("taeasy");
+    const auto labels = labelsOf(kit->openOverlay());
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels[0], "EASY");
+    EXPECT_EQ(labels[1], "Best possible: 8 moves");
+    kit->showLeaderboard("tahard");  // no count known: no line
+    EXPECT_EQ(indexOf(labelsOf(kit->openOverlay()), "Best possible: 8 moves"), labelsOf(kit->openOverlay()).size());
+}
+
+// Ranks in the three languages: English ordinals (11th to 13th included), thousands
+// grouped, one other or many.
+TEST(RankTexts, SayTheRankAndHowManyShareItInEachLanguage) {
+    struct Case {
+        const char* language;
+        long long rank, others;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"en", 1, 0, "1st"},
+        {"en", 2, 0, "2nd"},
+        {"en", 3, 0, "3rd"},
+        {"en", 4, 0, "4th"},
+        {"en", 11, 0, "11th"},
+        {"en", 12, 0, "12th"},
+        {"en", 13, 0, "13th"},
+        {"en", 21, 0, "21st"},
+        {"en", 112, 0, "112th"},
+        {"en", 1001, 0, "1,001st"},
+        {"en", 1, 1, "1st, with 1 other"},
+        {"en", 1, 1203, "1st, with 1,203 others"},
+        {"zh", 1, 0, "第1名"},
+        {"zh", 1, 1203, "第1名，与另外1,203人并列"},
+        {"ja", 2, 0, "2位"},
+        {"ja", 1, 1203, "1位（ほか1,203人と同位）"},
+        {"fr", 3, 2, "3rd, with 2 others"},  // any other language: English
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rankText(c.language, c.rank, c.others), c.text) << c.language << " " << c.rank << " " << c.others;
+    }
+    // The local kit's own default, for a kit set up without the game's texts.
+    EXPECT_EQ(corvanta::local_kit::englishRank(1, 1203), "1st, with 1,203 others");
+    EXPECT_EQ(corvanta::local_kit::englishRank(13, 0), "13th");
 }
 
 TEST_F(KitScreenTest, UnknownAndEmptyBoardsShowAnEmptyBoardWithTheirName) {
@@ -450,6 +522,54 @@ TEST_F(KitScreenTest, AchievementsShowUnlockedAndLockedApart) {
         EXPECT_GT(at(title), locked) << title;
         EXPECT_LT(at(title), labels.size()) << title;
     }
+}
+
+// Each achievement with its image; a locked one says how far the player is (never past
+// its goal), an unlocked one when it was unlocked.
+TEST_F(KitScreenTest, AchievementsShowTheirImageAndLockedOnesTheirProgress) {
+    LocalKitTexts t = texts();
+    t.goals = {{"stagemodeclear", {"btn-trophy.png", 50, "%d / %d stages"}},
+               {"endless20", {"star.png", 20, "%d / %d stars"}},
+               {"endless50", {"star.png", 50, "%d / %d stars"}},
+               {"endless200", {"star.png", 200, "%d / %d stars"}}};
+    int stars = 12;
+    t.progress = [&stars](const std::string& name) { return name == "stagemodeclear" ? 37 : stars; };
+    kit->setTexts(t);
+    kit->unlockAchievement("endless100");  // no goal given: no image, no progress
+    std::map<std::string, corvanta::local_kit::OverlayRow> rows;
+    for (const auto& row : kit->achievementRows()) rows[row.middle] = row;
+    EXPECT_EQ(rows["50 Stages Cleared"].detail, "37 / 50 stages");
+    EXPECT_EQ(rows["50 Stages Cleared"].icon, "btn-trophy.png");
+    EXPECT_TRUE(rows["50 Stages Cleared"].dimmed);
+    EXPECT_EQ(rows["20 Endless Stars"].detail, "12 / 20 stars");
+    EXPECT_EQ(rows["20 Endless Stars"].icon, "star.png");
+    EXPECT_EQ(rows["200 Endless Stars"].detail, "12 / 200 stars");
+    EXPECT_EQ(rows["100 Endless Stars"].detail, "");
+    EXPECT_FALSE(rows["100 Endless Stars"].dimmed);
+    EXPECT_EQ(rows["100 Endless Stars"].right, "2024-03-01");
+    stars = 1250;  // more than any goal, and a count the screen groups
+    for (const auto& row : kit->achievementRows()) rows[row.middle] = row;
+    EXPECT_EQ(rows["200 Endless Stars"].detail, "200 / 200 stars");
+    stars = -3;  // a damaged count
+    for (const auto& row : kit->achievementRows()) rows[row.middle] = row;
+    EXPECT_EQ(rows["50 Endless Stars"].detail, "0 / 50 stars");
+
+    // On screen: the image beside each of them, the progress under the title.
+    env.addImage("star.png", 80, 80);
+    env.addImage("btn-trophy.png", 150, 150);
+    kit->showAchievements();
+    const auto labels = labelsOf(kit->openOverlay());
+    EXPECT_LT(indexOf(labels, "0 / 50 stars"), labels.size());
+    std::map<std::pair<float, float>, int> images;  // sprites by their image's size
+    std::function<void(const engine::Node*)> visit = [&](const engine::Node* node) {
+        if (auto* sprite = dynamic_cast<const engine::Sprite*>(node)) {
+            ++images[{sprite->getContentSize().width, sprite->getContentSize().height}];
+        }
+        for (const engine::Node* child : node->getChildren()) visit(child);
+    };
+    visit(kit->openOverlay());
+    EXPECT_EQ((images[{80.0f, 80.0f}]), 3) << "a star beside each endless goal";
+    EXPECT_EQ((images[{150.0f, 150.0f}]), 1) << "the trophy beside the stages";
 }
 
 TEST_F(KitScreenTest, TitlesComeFromTheConfiguration) {
@@ -553,7 +673,9 @@ TEST_F(KitScreenTest, NoTwoTextsOfAScreenOverlapInAnyLanguageOrShape) {
             };
             std::vector<std::string> titles, scores;
             for (const auto& [id, title] : texts.achievements) titles.push_back(title);
-            for (int i = 0; i < LocalServicesKit::kShownScores; ++i) scores.push_back(std::to_string(100 + i));
+            for (int i = 0; i < LocalServicesKit::kShownScores; ++i) {
+                scores.push_back(corvanta::local_kit::formatCounts(texts.moves, 100 + i));
+            }
             // The network kit's name bar above a full list, and its editor with a message,
             // both with the longest name (in the language's own script, wide characters
             // beyond English).
@@ -677,6 +799,123 @@ TEST_F(KitScreenTest, TheBarAndTheEditorAnswerTapsOnTheirPartsAndKeepTheTouchRul
     }
 }
 
+// On phones from 360 x 640 CSS px up, either way up, and a tablet: every control of the
+// kit's screens (close, the page turns, Change, the field, OK, Cancel) takes a touch area
+// of at least 48 x 48 CSS px, no two of them share a point, a tap anywhere inside one
+// (up to its corners) runs that one only, and no text is under 12 CSS px. The test's
+// frame sizes are CSS px.
+TEST_F(KitScreenTest, EveryControlIsAFingerWideAndEveryTextReadableOnEveryPhone) {
+    constexpr float kLeastTouch = 48, kLeastText = 12;
+    struct Shape {
+        const char* name;
+        float width, height;
+    };
+    const Shape shapes[] = {{"360 x 640", 360, 640}, {"640 x 360", 640, 360}, {"390 x 844", 390, 844},
+                            {"768 x 1024", 768, 1024}};
+    for (int i = 0; i < 40; ++i) kit->submitScore("tavhard", 60 + i % 7);  // pages, and shared ranks
+    std::map<std::string, int> taps;
+    const auto count = [&](const char* what) { return [&taps, what] { ++taps[what]; }; };
+    for (const Shape& shape : shapes) {
+        env.setFrameSize(shape.width, shape.height);
+        env.frame();
+        const float unitsPerPixel = env.visibleSize().height / shape.height;
+        const corvanta::local_kit::OverlayGeometry g =
+            corvanta::local_kit::overlayGeometry(env.visibleSize(), env.director()->getVisibleOrigin());
+        for (const char* language : {"en", "zh", "ja"}) {
+            env.app.language = language;
+            const LocalKitTexts texts = corvanta::programs::kitTexts();
+            kit->setTexts(texts);
+            corvanta::local_kit::OverlayContent withBar = listContent(
+                texts.leaderboards[3].second, kit->leaderboardRows("tavhard"), texts.close, texts.font);
+            for (int i = 0; i < 3; ++i) withBar.rows.insert(withBar.rows.end(), withBar.rows.begin(), withBar.rows.begin() + 10);
+            withBar.subtitle = kit->leaderboardSubtitle("tavhard");
+            withBar.action = corvanta::local_kit::OverlayAction{texts.nameLabel, "Ann", texts.changeName, count("change")};
+            withBar.onClose = count("close");
+            corvanta::local_kit::OverlayContent editing = withBar;
+            editing.editor = corvanta::local_kit::OverlayEditor{};
+            editing.editor->text = "Ann";
+            editing.editor->hint = texts.nameHint;
+            editing.editor->message = texts.nameRefused;
+            editing.editor->ok = texts.ok;
+            editing.editor->cancel = texts.cancel;
+            editing.editor->onField = count("field");
+            editing.editor->onOk = count("ok");
+            editing.editor->onCancel = count("cancel");
+            struct Control {
+                const char* name;
+                engine::Rect rect;
+                const char* handler;  // what a tap on it runs (page turns: none of these)
+            };
+            struct Screen {
+                const char* name;
+                const corvanta::local_kit::OverlayContent* content;
+                std::vector<Control> controls;
+            };
+            const Screen screens[] = {
+                {"name bar and pages", &withBar,
+                 {{"close", g.closeButton, "close"},
+                  {"previous page", g.previousPage, nullptr},
+                  {"next page", g.nextPage, nullptr},
+                  {"Change", g.actionButton, "change"}}},
+                {"name editor", &editing,
+                 {{"close", g.closeButton, "close"},
+                  {"field", g.editField, "field"},
+                  {"OK", g.okButton, "ok"},
+                  {"Cancel", g.cancelButton, "cancel"}}},
+            };
+            for (const Screen& screen : screens) {
+                SCOPED_TRACE(std::string(shape.name) + ", " + language + ", " + screen.name);
+                kit->openScreen(*screen.content);
+                ASSERT_NE(kit->openOverlay(), nullptr);
+                // What the screen has: its touch areas (menu items) and its texts.
+                std::vector<engine::Rect> areas;
+                std::function<void(engine::Node*)> visit = [&](engine::Node* node) {
+                    if (auto* item = dynamic_cast<engine::MenuItem*>(node); item && item->isVisible()) {
+                        areas.push_back(enginetest::screenBox(item));
+                    }
+                    if (auto* label = dynamic_cast<engine::Label*>(node); label && !label->getString().empty()) {
+                        EXPECT_GE(label->getSystemFontSize() / unitsPerPixel, kLeastText - 0.01f)
+                            << "\"" << label->getString() << "\"";
+                    }
+                    for (engine::Node* child : node->getChildren()) visit(child);
+                };
+                visit(kit->openOverlay());
+                EXPECT_EQ(areas.size(), screen.controls.size());
+                for (size_t i = 0; i < areas.size(); ++i) {
+                    EXPECT_GE(areas[i].size.width / unitsPerPixel, kLeastTouch - 0.01f);
+                    EXPECT_GE(areas[i].size.height / unitsPerPixel, kLeastTouch - 0.01f);
+                    for (size_t j = i + 1; j < areas.size(); ++j) EXPECT_FALSE(areas[i].intersectsRect(areas[j]));
+                }
+                for (const Control& control : screen.controls) {
+                    SCOPED_TRACE(control.name);
+                    EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [&](const engine::Rect& r) {
+                        return std::abs(r.getMidX() - control.rect.getMidX()) < 1 &&
+                               std::abs(r.getMidY() - control.rect.getMidY()) < 1 &&
+                               std::abs(r.size.width - control.rect.size.width) < 1;
+                    })) << "a touch area where the layout puts it";
+                    if (!control.handler) continue;
+                    // Its middle and 3 CSS px in from each corner.
+                    const float in = 3 * unitsPerPixel;
+                    const engine::Rect& r = control.rect;
+                    for (const engine::Vec2& at : {engine::Vec2(r.getMidX(), r.getMidY()),
+                                                   engine::Vec2(r.getMinX() + in, r.getMinY() + in),
+                                                   engine::Vec2(r.getMaxX() - in, r.getMinY() + in),
+                                                   engine::Vec2(r.getMinX() + in, r.getMaxY() - in),
+                                                   engine::Vec2(r.getMaxX() - in, r.getMaxY() - in)}) {
+                        taps.clear();
+                        if (!kit->openOverlay()) kit->openScreen(*screen.content);
+                        env.tap(at);
+                        EXPECT_EQ(taps, (std::map<std::string, int>{{control.handler, 1}}))
+                            << "a tap at " << at.x << ", " << at.y;
+                    }
+                }
+                EXPECT_EQ(touchesBelow, 0);
+                kit->closeOverlay();
+            }
+        }
+    }
+}
+
 TEST_F(KitScreenTest, RowsBeyondThePanelGoOnPagesTurnedBothWays) {
     std::vector<std::string> names;
     for (int i = 0; i < 30; ++i) names.push_back("extra" + std::to_string(i));
@@ -794,13 +1033,10 @@ TEST_F(KitScreenTest, KeysPressTheOverlaysButtonsAndNeverTheScreenBelow) {
     env.frame();
     key(engine::Key::Previous);
     key(engine::Key::Next);  // back on Close
-    bool ringAroundClose = false;
-    for (engine::Node* child : kit->openOverlay()->getChildren()) {
-        if (child->getChildrenCount() != 8 || !child->isVisible()) continue;
-        const engine::Rect box = child->getChildren()[0]->getBoundingBox();  // the outer bottom bar
-        ringAroundClose = box.getMinX() < geometry.closeButton.getMinX() && box.getMaxX() > geometry.closeButton.getMaxX() &&
-                          box.getMaxY() < geometry.closeButton.getMinY();
-    }
-    EXPECT_TRUE(ringAroundClose);
+    // The engine's ring, drawn over the scene, stands around Close.
+    const engine::Rect ring = env.director()->getKeyFocus()->ringRect();
+    EXPECT_TRUE(ring.getMinX() < geometry.closeButton.getMinX() && ring.getMaxX() > geometry.closeButton.getMaxX() &&
+                ring.getMinY() < geometry.closeButton.getMinY() && ring.getMaxY() > geometry.closeButton.getMaxY())
+        << ring.origin.x << ", " << ring.origin.y << " " << ring.size.width << " x " << ring.size.height;
     EXPECT_EQ(keysBelow, 0);
 }
