@@ -18,9 +18,10 @@ using namespace title_buttons;
 
 namespace {
 
-// The symbols switch says what it does in a word across the lower half of its disc, where
-// the disc is still wide enough for it, under the shapes.
-constexpr float kSymbolsWordY = 55;
+// The symbols switch says what it does in a word across the middle of its disc, where the
+// disc is widest, under the shapes (drawn high on a disc a little larger than the other
+// switches', so that the word fits at the smallest text size that reads on a phone).
+constexpr float kSymbolsWordY = 80;
 constexpr float kSymbolsWordSize = layout::kSmallTextSize;  // the smallest text that reads on a phone
 
 void addSwitchWord(MenuItemImage* item, const std::string& english) {
