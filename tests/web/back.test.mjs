@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { PHONE, launchChromium } from './support/chromium.mjs';
-import { Game, PLAY, solveStageOne, waitUntil } from './support/game.mjs';
+import { Game, solveStageOne, waitUntil } from './support/game.mjs';
 import { decodePng, difference, downscale } from './support/images.mjs';
 import { startScores } from './support/scores.mjs';
 import { startSite } from './support/site.mjs';
@@ -20,19 +20,22 @@ const SCREENS = [
   { name: '390 x 844', width: 390, height: 844, deviceScaleFactor: 3 },
   { name: '412 x 915', width: 412, height: 915, deviceScaleFactor: 2.625 },
   { name: '768 x 1024 tablet', width: 768, height: 1024, deviceScaleFactor: 2 },
-  { name: '844 x 390 landscape', width: 844, height: 390, deviceScaleFactor: 3 },
 ];
+// A phone on its side shows the turn card over the game (tested on its own below).
+const LANDSCAPE = { name: '844 x 390 landscape', width: 844, height: 390, deviceScaleFactor: 3 };
+const UPRIGHT = { width: 390, height: 844, deviceScaleFactor: 3 };
 
-// Places in the game's design units from the screen's centre (y up). The title's buttons
-// and fans stand at the same design places on every screen; W is the design width.
-const EXTRA_MODES = [-132, -614];
-const SETTINGS = [132, -614];
-const ENDLESS = [-184, -463];       // the modes fan, open
-const TIME_ATTACK = [-324, -532];
-const CREDITS = [128, -303];        // the settings fan, open
-const ACHIEVEMENTS = [264, -643];
-const EASY_RANK = [184, 107];       // time-attack select: the easy row's leaderboard button
-const skipButton = (W) => [-0.425 * W, 864];
+// The controls pressed, by their image in the page's report of the screen on show
+// (window.corvanta.screen()): where they stand follows the screen's shape and its touch areas.
+const EXTRA_MODES = { image: 'btn-extramodes.png' };
+const SETTINGS = { image: 'btn-settings.png' };
+const ENDLESS = { image: 'btn-endless.png' };        // the modes fan, open
+const TIME_ATTACK = { image: 'btn-move.png' };
+const CREDITS = { image: 'btn-credit.png' };         // the settings fan, open
+const ACHIEVEMENTS = { image: 'btn-trophy.png' };
+const EASY_RANK = { image: 'btn-rank.png', top: true };  // time-attack select: the easy row's leaderboard button
+const SKIP = { image: 'btn-skip.png' };
+const CHANGE = { label: 'Change' };                  // the world leaderboard's name bar
 
 let data;
 let scores;
@@ -53,15 +56,14 @@ after(async () => {
   if (data) rmSync(data, { recursive: true, force: true });
 });
 
+const phoneViewport = (screen) => ({ width: screen.width, height: screen.height,
+  deviceScaleFactor: screen.deviceScaleFactor, isMobile: true, hasTouch: true });
+
 // The game for a new player on `screen`, opened from a blank page (the page before it).
 async function openGame(screen) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.emulate({
-    viewport: { width: screen.width, height: screen.height, deviceScaleFactor: screen.deviceScaleFactor,
-      isMobile: true, hasTouch: true },
-    userAgent: PHONE.userAgent,
-  });
+  await page.emulate({ viewport: phoneViewport(screen), userAgent: PHONE.userAgent });
   const game = new Game(page);
   await game.goto(`${site.url}?mute=1`);
   await page.evaluate(() => { window.__stillHere = true; });
@@ -70,8 +72,6 @@ async function openGame(screen) {
 
 // The page is the game's, the same document as when it was opened.
 const stillHere = (game) => game.page.evaluate(() => window.__stillHere === true).catch(() => false);
-
-const designWidth = (game) => game.page.evaluate(() => (innerWidth / innerHeight) * 1920);
 
 // The screen at a tenth of its CSS size, the band of the title card (which bobs up and
 // down for ever) blanked: the looks below compare what the levels change.
@@ -106,9 +106,32 @@ async function waitForLook(game, what, test) {
   }, { timeout: 20_000, every: 250 });
 }
 
+// The centre of a control's touch area in CSS px, or null while it is not on show.
+async function controlCentre(game, { image, label, top }) {
+  const controls = await game.page.evaluate(() => window.corvanta.screen().controls).catch(() => []);
+  const found = controls.filter((c) => (!image || c.image === image) && (!label || c.label === label));
+  if (top) found.sort((a, b) => a.touch[1] - b.touch[1]);
+  const c = found[0];
+  return c ? { x: c.touch[0] + c.touch[2] / 2, y: c.touch[1] + c.touch[3] / 2 } : null;
+}
+
+// Taps a control until `done` (it may not take taps yet, or not be on show yet).
+async function pressControlUntil(game, what, control, done, tries = 10) {
+  for (let i = 0; i < tries; i++) {
+    const p = await controlCentre(game, control);
+    if (p) await game.page.touchscreen.tap(p.x, p.y);
+    try {
+      return await waitUntil(what, done, { timeout: 1000 });
+    } catch {
+      // not yet
+    }
+  }
+  throw new Error(`pressing ${JSON.stringify(control)} never gave ${what}`);
+}
+
 // Taps until the screen no longer looks as `before`; then waits for it to rest.
-async function openLevel(game, what, place, before) {
-  await game.pressUntil(what, ...place, async () => changed(await small(game), before), 10).catch(failed(game));
+async function openLevel(game, what, control, before) {
+  await pressControlUntil(game, what, control, async () => changed(await small(game), before)).catch(failed(game));
   return atRest(game, what);
 }
 
@@ -119,25 +142,6 @@ const failed = (game) => async (e) => {
   writeFileSync(file, await game.page.screenshot({ type: 'png' }));
   throw new Error(`${e.message} (the screen: ${file})`);
 };
-
-// The kit screen's Change button: the blue button in the upper half of the screen (the
-// close button is the other, at the bottom), as design units from the centre.
-async function changeButton(game) {
-  const { width, height } = await game.page.evaluate(() => ({ width: innerWidth, height: innerHeight }));
-  const img = downscale(await game.screenshot(), width, height);
-  let sx = 0;
-  let sy = 0;
-  let n = 0;
-  for (let y = 0; y < height / 2; y++)
-    for (let x = 0; x < width; x++) {
-      const i = (y * width + x) * 4;
-      const [r, g, b] = [img.data[i], img.data[i + 1], img.data[i + 2]];
-      if (Math.abs(r - 70) < 20 && Math.abs(g - 120) < 20 && Math.abs(b - 200) < 20) { sx += x; sy += y; n++; }
-    }
-  assert.ok(n > 50, 'no Change button on the leaderboard');
-  const s = height / 1920;
-  return [(sx / n - width / 2) / s, (height / 2 - sy / n) / s];
-}
 
 // One back press as the phone's back gesture makes it (a history traversal of the page),
 // then the page is checked to be still the game.
@@ -174,15 +178,14 @@ async function backToTitle(game, what, title) {
 // Play, pressed until stage 1 starts (the title takes presses once its intro is over).
 async function pressPlay(game) {
   const from = game.lines.length;
-  await game.pressUntil('stage 1', ...PLAY,
-    () => game.lines.slice(from).some((l) => l.includes('currently playing stage 1')), 10);
+  await pressControlUntil(game, 'stage 1', { image: 'btn-play.png' },
+    () => game.lines.slice(from).some((l) => l.includes('currently playing stage 1')));
 }
 
 for (const screen of SCREENS) {
   test(`back on ${screen.name}: one level a press, and out only from the bare title`, async () => {
     const { game, context } = await openGame(screen);
     try {
-      const W = await designWidth(game);
       await game.waitForLog('CURRENT LANG');
       await sleep(2500);
       const title = await atRest(game, 'the title');
@@ -209,11 +212,11 @@ for (const screen of SCREENS) {
       // The skip question of an endless puzzle: back is its Cancel, the same board stays.
       await openLevel(game, 'the modes fan', EXTRA_MODES, title);
       const endlessFrom = game.lines.length;
-      await game.pressUntil('an endless puzzle', ...ENDLESS,
-        () => game.lines.slice(endlessFrom).some((l) => l.includes('currently playing stage -1')), 10);
+      await pressControlUntil(game, 'an endless puzzle', ENDLESS,
+        () => game.lines.slice(endlessFrom).some((l) => l.includes('currently playing stage -1')));
       await sleep(1500);
       const board = await atRest(game, 'the endless board');
-      await openLevel(game, 'the skip question', skipButton(W), board);
+      await openLevel(game, 'the skip question', SKIP, board);
       await backTo(game, 'the skip question cancelled', board);
       await backToTitle(game, 'an endless puzzle', title);
 
@@ -223,8 +226,7 @@ for (const screen of SCREENS) {
       const select = await openLevel(game, 'time-attack select', TIME_ATTACK, modes);
       await openLevel(game, 'the leaderboard', EASY_RANK, select);
       await sleep(1500);  // the world's answer, and the screen with the name bar
-      await game.pressUntil('the name editor with the keyboard', ...(await changeButton(game)), () => typingField(game), 10)
-        .catch(failed(game));
+      await pressControlUntil(game, 'the name editor with the keyboard', CHANGE, () => typingField(game)).catch(failed(game));
       await atRest(game, 'the name editor');
       await back(game, 'the name editor');
       await waitUntil('the editing cancelled', async () => !(await typingField(game)));
@@ -254,3 +256,37 @@ for (const screen of SCREENS) {
     }
   });
 }
+
+const turnCardShown = (game) => game.page.evaluate(() => {
+  const card = document.getElementById('turn');
+  return !!card && getComputedStyle(card).display !== 'none';
+});
+
+// On its side the phone shows the turn card; the game under it still takes back presses,
+// one level each, and only the bare title leaves the page.
+test(`back on ${LANDSCAPE.name}: the turn card stands over the game, which still closes one level a press`, async () => {
+  const { game, context } = await openGame(LANDSCAPE);
+  try {
+    await game.waitForLog('CURRENT LANG');
+    await waitUntil('the turn card', () => turnCardShown(game));
+    await game.page.setViewport(phoneViewport(UPRIGHT));
+    await waitUntil('the turn card gone', async () => !(await turnCardShown(game)));
+    await sleep(2500);
+    const title = await atRest(game, 'the title upright');
+    await openLevel(game, 'the settings fan', SETTINGS, title);
+
+    await game.page.setViewport(phoneViewport(LANDSCAPE));
+    await waitUntil('the turn card again', () => turnCardShown(game));
+    await sleep(1500);
+    await back(game, 'the settings fan under the turn card');
+
+    await game.page.setViewport(phoneViewport(UPRIGHT));
+    await waitUntil('the turn card gone again', async () => !(await turnCardShown(game)));
+    await waitForLook(game, 'the bare title after the turn', (now) => looksLike(now, title)).catch(failed(game));
+
+    await game.page.goBack({ timeout: 10_000 }).catch(() => {});
+    await waitUntil('the page before the game', () => game.page.url() === 'about:blank', { timeout: 10_000 });
+  } finally {
+    await context.close();
+  }
+});
