@@ -95,13 +95,20 @@ test('an edited check value does not count: the stage is not cleared after a rel
   await game.goto(site.url);
   await startStageOne(game);
   await solveStageOne(game);
-  const save = JSON.parse(await readStore(game));
+  // The game is left first (it saves stage 2 in progress as it goes), then the value is
+  // edited from another page of the site, where no game writes over it.
+  await game.page.goto(`${site.url}about.html`, { waitUntil: 'load' });
+  const save = JSON.parse(await game.page.evaluate((k) => localStorage.getItem(k), KEY));
   const holder = holderOf(save, 'dath500');
   assert.ok(holder, `no check value of stage 1 in ${JSON.stringify(save)}`);
   holder.dath500 += 1;
   await game.page.evaluate((k, v) => localStorage.setItem(k, v), KEY, JSON.stringify(save));
-  await game.reload();
-  // A new player's Play again: stage 1, not the stage select.
+  await game.goto(site.url);
+  // The puzzle in progress comes back; back leads to the title, where a new player's Play
+  // gives stage 1 again, not the stage select.
+  await game.waitForLog('currently playing stage 2');
+  await new Promise((ok) => setTimeout(ok, 1500));
+  await game.page.goBack({ timeout: 5000 }).catch(() => {});
   await startStageOne(game);
 });
 

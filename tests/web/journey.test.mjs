@@ -32,8 +32,13 @@ test('a new player taps Play and solves stage 1 with two swipes; stage 2 starts'
   assert.match(saved, /datd500/, 'the save does not hold stage 1');
 });
 
-test('after a reload Play opens the stage select', async () => {
+test('after a reload stage 2 comes back where it was; back leads to the title, where Play opens the stage select', async () => {
   await game.reload();
+  await game.waitForLog('currently playing stage 2');
+  const titles = game.since().filter((l) => l.includes('CURRENT LANG')).length;
+  await new Promise((ok) => setTimeout(ok, 1500));  // the board at rest
+  await game.page.goBack({ timeout: 5000 }).catch(() => {});
+  await waitUntil('the title after back', () => game.since().filter((l) => l.includes('CURRENT LANG')).length > titles);
   const start = game.lines.length;
   await leaveTitleWith(game, ...PLAY);
   await waitUntil('the stage select', async () => looksLikeStageSelect(await game.screenshot()));
