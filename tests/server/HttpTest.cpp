@@ -282,6 +282,12 @@ TEST_F(Http, MetricsCountRoutesStatusesLatencyAndResults) {
         }
     };
     settled("corvanta_http_request_duration_seconds_count", 6);
+    settled("corvanta_results_total{outcome=\"refused\"}", 1);
+    // The /metrics requests of the loop above are counted once their answers are out: one
+    // more look, after a pause, sees all of them but itself.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    r = c.Get("/metrics");
+    if (r) m = parseMetrics(r->body);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
     EXPECT_EQ(r->get_header_value("Content-Type"), "text/plain; version=0.0.4; charset=utf-8");
