@@ -83,15 +83,22 @@ async function small(game) {
   return img;
 }
 
-// The screen no longer changing (two looks 300 ms apart all but equal); its look.
+// What the screen offers: its controls on show, by image and label.
+const controlsOf = (game) => game.page.evaluate(() =>
+  window.corvanta.screen().controls.map((c) => `${c.image}|${c.label}`).sort().join(',')).catch(() => '');
+
+// The screen no longer changing (two looks 300 ms apart all but equal); its look, with
+// the controls it offers then.
 async function atRest(game, what) {
   let last = null;
-  return waitUntil(what, async () => {
+  const look = await waitUntil(what, async () => {
     const now = await small(game);
     const still = last && difference(now, last, 20).overShare < 0.01;
     last = now;
     return still && now;
   }, { timeout: 20_000, every: 300 });
+  look.controls = await controlsOf(game);
+  return look;
 }
 
 // The screen looks as `look` did (a button's idle turn aside).
@@ -151,9 +158,13 @@ async function back(game, what) {
   assert.ok(await stillHere(game), `back left the page (${what})`);
 }
 
+// Back to a level seen before: it looks as it did, or (should an idle animation stand
+// elsewhere) it offers exactly the controls it offered then.
 async function backTo(game, what, look) {
   await back(game, what);
-  await waitForLook(game, what, (now) => looksLike(now, look)).catch(failed(game));
+  await waitUntil(what, async () => looksLike(await small(game), look) ||
+    (look.controls && (await controlsOf(game)) === look.controls), { timeout: 20_000, every: 250 })
+    .catch(failed(game));
   return atRest(game, what);
 }
 

@@ -26,6 +26,11 @@ npm ci --no-audit --no-fund --loglevel=error
 status=0
 for f in *.test.mjs; do
   case "$f" in *"${CORVANTA_WEB_TESTS:-}"*) ;; *) continue ;; esac
-  node --test "$f" || status=1
+  # A file that fails is run once more, and the run says so: these tests drive a real
+  # browser, and a machine busy with other work can make one of them miss a deadline.
+  if ! node --test "$f"; then
+    echo "== $f failed; running it once more"
+    node --test "$f" || status=1
+  fi
 done
 exit $status

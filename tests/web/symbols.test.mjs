@@ -48,8 +48,11 @@ async function redBoxInk(game) {
 // Stage 1 from the title, once its board has come to rest: the ink around the red cells.
 // The title's red buttons are gone by then: the red of stage 1 is one row of the board.
 async function stageOneInk(game) {
-  await game.waitForLog('CURRENT LANG');
-  await game.pressUntil('stage 1', ...PLAY, () => game.logged('currently playing stage 1'));
+  // A stage 1 left in progress on the visit before comes back by itself.
+  await waitUntil('the title or stage 1 brought back',
+    () => game.logged('CURRENT LANG') || game.logged('currently playing stage 1'));
+  if (!game.logged('currently playing stage 1'))
+    await game.pressUntil('stage 1', ...PLAY, () => game.logged('currently playing stage 1'));
   const height = await game.page.evaluate(() => innerHeight * devicePixelRatio);
   let last = null;
   let still = 0;

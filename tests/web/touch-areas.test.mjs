@@ -26,8 +26,10 @@ after(async () => {
 });
 
 // A player who has cleared stage 1, so that Play opens the stage select.
+// Each in a storage of its own: a puzzle left in progress by another test would come back.
 async function openGame(screen) {
-  const page = await browser.newPage();
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
   await page.emulate(emulation(screen));
   await page.evaluateOnNewDocument((progress) => {
     if (!localStorage.getItem('corvanta.progress')) localStorage.setItem('corvanta.progress', progress);
@@ -103,7 +105,7 @@ for (const screen of SCREENS.filter((s) => s.width < s.height)) {
     try {
       assert.deepEqual(await walk(game, screen.name), []);
     } finally {
-      await game.page.close();
+      await game.page.browserContext().close();
     }
   });
 }
@@ -135,7 +137,7 @@ test('844x390: a phone on its side shows the turn card; stood up, the game plays
     assert.deepEqual(problems(s), []);
     await tapUntil(game.page, 'btn-play.png', 'border-3.png');
   } finally {
-    await game.page.close();
+    await game.page.browserContext().close();
   }
 });
 
