@@ -13,6 +13,8 @@
 #include "scenes/StageSelect.h"
 #include "scenes/TimeAttackSelect.h"
 #include "scenes/TitleButtons.h"
+#include "scenes/daily/DailyLinks.h"
+#include "scenes/daily/DailyTexts.h"
 #include "scenes/play/Game.h"
 
 using namespace engine;
@@ -28,6 +30,7 @@ constexpr float kBobHeight = 25;
 constexpr float kBobTime = 2.15f;
 constexpr float kCardSlideTime = 0.65f;
 constexpr float kButtonSlideTime = 0.55f;
+constexpr Color4B kDailyText{60, 28, 0, 255};  // dark on the daily button's orange
 
 FiniteTimeAction* slide(float delay, float dx, FiniteTimeAction* then = nullptr) {
     auto* move = EaseBackOut::create(MoveBy::create(kButtonSlideTime, Vec2(dx, 0)));
@@ -100,6 +103,7 @@ bool Title::init() {
     mainMenu->addChild(btnPlay);
     mainMenu->addChild(btnExtraModes);
     mainMenu->addChild(btnSettings);
+    initDailyEntry(rowY + kSecondRowDrop);
 
     initSettingsLayer();
     initModesLayer();
@@ -130,6 +134,7 @@ void Title::animateIn() {
     btnPlay->runAction(slide(0.15f, -W_));
     btnExtraModes->runAction(slide(0.3f, -W_));
     btnSettings->runAction(slide(0.45f, -W_));
+    btnDaily->runAction(slide(0.6f, -W_));
 
     runAction(Sequence::create(DelayTime::create(kIntroTime), CallFunc::create([this] { busy = false; })));
 }
@@ -143,6 +148,7 @@ void Title::animateOut(std::function<void()> callback) {
     const float W = layout::visibleSize().width;
     const float H = layout::visibleSize().height;
     titleCard->runAction(EaseBackIn::create(MoveBy::create(kCardSlideTime, Vec2(0, H))));
+    btnDaily->runAction(slide(0.0f, -W));
     btnPlay->runAction(slide(0.1f, -W));
     btnExtraModes->runAction(slide(0.2f, -W, CallFunc::create([callback] {
         if (callback) callback();
@@ -154,6 +160,7 @@ void Title::animateOut(std::function<void()> callback) {
 // The two fans
 
 void Title::openFan(const FanItem* items, int count) {
+    showDailyEntry(false);
     for (int i = 0; i < count; ++i) {
         const FanItem& f = items[i];
         f.item->setEnabled(true);
@@ -166,6 +173,7 @@ void Title::openFan(const FanItem* items, int count) {
 }
 
 void Title::closeFan(const FanItem* items, int count, MenuItemImage* owner, bool Title::*panelOpen) {
+    showDailyEntry(true);
     const Size ownerSize = owner->getContentSize();
     const Vec2 centre(ownerSize.width / 2, ownerSize.height / 2);
     for (int i = 0; i < count; ++i) {
@@ -275,9 +283,54 @@ std::function<void()> generatedMode(int32_t mode) {
 
 }  // namespace
 
+void Title::goDailyMode() {
+    launch([] { daily::play(daily::today(), SceneEntry::TitleToPlay); });
+}
+
 void Title::goRandomMode() { launch(generatedMode(GameMode::Endless)); }
 void Title::goBlindMode() { launch(generatedMode(GameMode::Blind)); }
 void Title::goReBlindMode() { launch(generatedMode(GameMode::ReBlind)); }
+
+// ---------------------------------------------------------------------------------------
+// The daily puzzle's button: a row above Play, as wide as Play, with the calendar at its
+// left and the words and today's date on the rest; a tick on its corner once today is
+// solved.
+
+void Title::initDailyEntry(float rowY) {
+    const CalendarDate today = daily::today();
+    const bool done = daily::solved(today);
+    btnDaily = imageButton("btn-daily.png", [this] { goDailyMode(); });
+    btnDaily->setAnchorPoint(Vec2(0, 0.5f));
+    btnDaily->setPosition(W_ - kButtonsX, rowY);
+    btnDaily->setCascadeOpacityEnabled(true);  // its words fade with it
+    mainMenu->addChild(btnDaily);
+
+    const Size size = btnDaily->getContentSize();
+    const float textX = 0.6f * size.width;  // the middle of the part right of the calendar
+    lblDailyTitle = Label::createWithSystemFont(LocalString::fromEn("Daily puzzle"), "Arial", 48);
+    lblDailyTitle->setTextColor(kDailyText);
+    lblDailyTitle->setPosition(textX, 0.66f * size.height);
+    btnDaily->addChild(lblDailyTitle);
+    const std::string date = daily_texts::dateText(today);
+    lblDailyDate = Label::createWithSystemFont(
+        done ? daily_texts::fill("{date} · Done", {{"date", date}}) : date, "Arial", layout::kSmallTextSize);
+    lblDailyDate->setTextColor(kDailyText);
+    lblDailyDate->setPosition(textX, 0.3f * size.height);
+    btnDaily->addChild(lblDailyDate);
+    dailyTick = Sprite::create("daily-tick.png");
+    dailyTick->setPosition(size.width - 14, size.height - 10);
+    dailyTick->setVisible(done);
+    btnDaily->addChild(dailyTick, 2);
+}
+
+void Title::showDailyEntry(bool shown) {
+    if (!btnDaily) return;
+    btnDaily->setEnabled(shown);
+    btnDaily->stopActionByTag(0xda1);
+    Action* fade = FadeTo::create(kOpenTime, shown ? 255 : 0);
+    fade->setTag(0xda1);
+    btnDaily->runAction(fade);
+}
 
 // ---------------------------------------------------------------------------------------
 // Orientation
@@ -290,7 +343,7 @@ void Title::onScreenRotate(int, int) {
     const float H = layout::visibleSize().height;
     const float taller = H - layoutH_;
     titleCard->setPositionY(titleCard->getPositionY() + kCardY * taller);
-    for (MenuItemImage* button : {btnPlay, btnExtraModes, btnSettings}) {
+    for (MenuItemImage* button : {btnDaily, btnPlay, btnExtraModes, btnSettings}) {
         button->setPositionY(button->getPositionY() + kButtonsY * taller);
     }
     layoutH_ = H;

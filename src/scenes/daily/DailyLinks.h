@@ -1,0 +1,88 @@
+#pragma once
+// Everything the daily screens take from the rest of the game, in one place: the dates,
+// today's date, the player's records, each puzzle's best possible count, the world ranks,
+// the share, and the way into the play scene. The screens ask only this.
+//
+// Pieces still on their way are reached through the marked fallbacks in DailyLinks.cpp
+// ("until ... lands"): each goes once its piece is in the build.
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+
+#if __has_include("core/CalendarDate.h")
+#include "core/CalendarDate.h"
+#define CORVANTA_HAS_CALENDAR_DATE 1
+#else
+// Until core/CalendarDate.h lands: the same type and the same five functions.
+#include <compare>
+#include <string_view>
+struct CalendarDate {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    auto operator<=>(const CalendarDate&) const = default;
+};
+std::optional<CalendarDate> parseCalendarDate(std::string_view text);
+std::string formatCalendarDate(const CalendarDate& date);
+int64_t dayNumber(const CalendarDate& date);
+CalendarDate dateOfDayNumber(int64_t days);
+CalendarDate localCalendarDate(std::time_t now);
+#endif
+
+namespace daily {
+
+// The number of days the select screen offers: today and the six before.
+inline constexpr int kDaysShown = 7;
+// A date never solved (as the progress store keeps it).
+inline constexpr int kNotSolved = 999;
+// DataManager::mode of the daily puzzle.
+inline constexpr int32_t kDailyMode = 5;
+
+// The date `days` after `date` (negative: before).
+CalendarDate addDays(const CalendarDate& date, int days);
+
+// The player's date now: the device's local calendar date, or the date set for a test
+// or a screenshot.
+CalendarDate today();
+void setTodayForTesting(std::optional<CalendarDate> date);
+
+// The fewest moves the player solved `date` in, kNotSolved when not solved.
+int bestMoves(const CalendarDate& date);
+bool solved(const CalendarDate& date);
+// The proven fewest moves of the date's puzzle (0 while unknown). Making a puzzle costs
+// solver time: each date's is made once per run, when first asked.
+int bestPossible(const CalendarDate& date);
+// Sets the count of a date without making its puzzle (tests, and the play scene, which
+// has the puzzle already).
+void rememberBestPossible(const CalendarDate& date, int best);
+
+// The streak as shown today (0 once a day was skipped), and the best streak.
+int currentStreak();
+int bestStreak();
+
+// The world rank of the player's result on the date's board, once the service told it.
+struct Rank {
+    int rank = 0;     // 1 = first; 0 unknown
+    int players = 0;  // on the board
+};
+std::optional<Rank> rankOf(const CalendarDate& date);
+// `changed` runs when a rank arrives for a board; returns an id for unsubscribeRanks.
+int subscribeRanks(std::function<void(const CalendarDate& date)> changed);
+void unsubscribeRanks(int id);
+// Test and fallback hook: a rank for a date, as the service's answer would bring it.
+void reportRankForTesting(const CalendarDate& date, Rank rank);
+
+// The text a player shares: date, moves, best possible, streak and the game's address.
+std::string shareText(const CalendarDate& date, int moves, int best, int streak);
+// Hands the text to the platform's share (the share sheet on a phone, else the
+// clipboard). True when it went to the clipboard (the screen says "Copied").
+bool share(const std::string& text);
+void setShareForTesting(std::function<bool(const std::string&)> share);
+
+// Sets the daily mode and the date in DataManager and the entry code, then replaces the
+// running scene with the play scene.
+void play(const CalendarDate& date, int32_t sceneEntry);
+
+}  // namespace daily
