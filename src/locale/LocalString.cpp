@@ -51,6 +51,7 @@ constexpr Row kTable[] = {
     {"Streak {streak} · best {best}", "连续{streak}天 · 最长{best}天", "連続{streak}日 · 最長{best}日"},
     {"Solved! {date}", "解开了！{date}", "クリア！{date}"},
     {"{moves} moves", "{moves}步", "{moves}手"},
+    {"1 move", "1步", "1手"},
     {"Best possible {best}", "最少可能{best}步", "最少手数{best}手"},
     {"Best possible {best}: perfect!", "最少可能{best}步：完美！", "最少手数{best}手：パーフェクト！"},
     {"World rank {rank} of {players}", "世界排名：{players}人中第{rank}名", "世界ランク：{players}人中{rank}位"},

@@ -200,6 +200,12 @@ int bestPossible(const CalendarDate& date) {
     return best;
 }
 
+std::optional<int> knownBestPossible(const CalendarDate& date) {
+    auto it = bestPossibleCache().find(date);
+    if (it == bestPossibleCache().end()) return std::nullopt;
+    return it->second;
+}
+
 void rememberBestPossible(const CalendarDate& date, int best) { bestPossibleCache()[date] = best; }
 
 int currentStreak() {
@@ -273,6 +279,13 @@ bool share(const std::string& text) {
 }
 
 void setShareForTesting(std::function<bool(const std::string&)> share) { shareOverride() = std::move(share); }
+
+void resetForTesting() {
+    fixedToday().reset();
+    bestPossibleCache().clear();
+    testRanks().clear();
+    shareOverride() = nullptr;
+}
 
 void play(const CalendarDate& date, int32_t sceneEntry) {
     DataManager* data = DataManager::getInstance();

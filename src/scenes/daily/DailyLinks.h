@@ -54,6 +54,8 @@ bool solved(const CalendarDate& date);
 // The proven fewest moves of the date's puzzle (0 while unknown). Making a puzzle costs
 // solver time: each date's is made once per run, when first asked.
 int bestPossible(const CalendarDate& date);
+// The count when this run has it already (nothing is made).
+std::optional<int> knownBestPossible(const CalendarDate& date);
 // Sets the count of a date without making its puzzle (tests, and the play scene, which
 // has the puzzle already).
 void rememberBestPossible(const CalendarDate& date, int best);
@@ -80,6 +82,9 @@ std::string shareText(const CalendarDate& date, int moves, int best, int streak)
 // clipboard). True when it went to the clipboard (the screen says "Copied").
 bool share(const std::string& text);
 void setShareForTesting(std::function<bool(const std::string&)> share);
+
+// Forgets what the tests set: today's date, the best counts, the ranks, the share.
+void resetForTesting();
 
 // Sets the daily mode and the date in DataManager and the entry code, then replaces the
 // running scene with the play scene.

@@ -105,12 +105,14 @@ bool DailyResultCard::build() {
     const std::string moves = std::to_string(solve_.moves);
     const std::string best = std::to_string(solve_.best);
     lblTitle = text(card, fill("Solved! {date}", {{"date", daily_texts::dateText(solve_.date)}}), 60, 400);
-    lblMoves = text(card, fill("{moves} moves", {{"moves", moves}}), 110, 270);
+    lblMoves = text(card, solve_.moves == 1 ? LocalString::fromEn("1 move") : fill("{moves} moves", {{"moves", moves}}),
+                    110, 270);
     lblBest = text(card,
                    solve_.best > 0 && solve_.moves <= solve_.best
                        ? fill("Best possible {best}: perfect!", {{"best", best}})
                        : fill("Best possible {best}", {{"best", best}}),
                    46, 160);
+    lblBest->setVisible(solve_.best > 0);  // a count the play scene could not tell is not shown
     lblRank = text(card, "", 46, 70);
     lblStreak = text(card, daily_texts::streakText(daily::currentStreak(), daily::bestStreak()), 46, -20);
     const CalendarDate today = daily::today();

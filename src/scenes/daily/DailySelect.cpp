@@ -24,7 +24,7 @@ constexpr float kRowWidth = 880;      // the row image's width
 constexpr float kSideMargin = 50;     // rows keep this far from the screen's sides
 constexpr float kTitleY = 0.40f;      // of H
 constexpr float kFirstRowY = 0.215f;  // of H: today's row
-constexpr float kLargestRowPitch = 172;
+constexpr float kLargestRowPitch = 180;
 constexpr float kBackTime = 0.65f;
 constexpr float kInTime = 0.35f;
 constexpr float kOutTime = 0.25f;
@@ -84,7 +84,7 @@ bool DailySelect::init() {
     mainLayer->addChild(dayMenu, 2);
     for (int i = 0; i < kDays; ++i) {
         days[i] = daily::addDays(today, -i);
-        const int best = daily::bestMoves(days[i]);
+        const int best = bestMoves[i] = daily::bestMoves(days[i]);
         const bool solved = best != daily::kNotSolved;
         btnDay[i] = MenuItemImage::create(kRowImage, kRowImage, [this, i](Ref*) { goPlayDay(i); });
         btnDay[i]->setColor(solved ? DataManager::getPieceColor(kSolvedColour)
@@ -99,8 +99,8 @@ bool DailySelect::init() {
         lblDay[i]->setTextColor(kRowText);
         lblDay[i]->setPosition(40, plate.height * 0.66f);
         btnDay[i]->addChild(lblDay[i]);
-        lblResult[i] = Label::createWithSystemFont(daily_texts::resultText(best, daily::bestPossible(days[i])),
-                                                   "Arial", layout::kSmallTextSize);
+        lblResult[i] = Label::createWithSystemFont("", "Arial", layout::kSmallTextSize);
+        showResult(i, daily::knownBestPossible(days[i]).value_or(0));
         lblResult[i]->setAnchorPoint(Vec2(0, 0.5f));
         lblResult[i]->setTextColor(kRowText);
         lblResult[i]->setPosition(40, plate.height * 0.3f);
@@ -125,7 +125,21 @@ bool DailySelect::init() {
 
     placeBack();
     placeRows();
+    schedule([this](float) { fillBestPossible(); }, "dailyBestPossible");
     return true;
+}
+
+void DailySelect::showResult(int index, int bestPossible) {
+    lblResult[index]->setString(daily_texts::resultText(bestMoves[index], bestPossible));
+}
+
+void DailySelect::fillBestPossible() {
+    for (int i = 0; i < kDays; ++i) {
+        if (daily::knownBestPossible(days[i])) continue;
+        showResult(i, daily::bestPossible(days[i]));
+        return;
+    }
+    unschedule("dailyBestPossible");
 }
 
 void DailySelect::placeBack() {
@@ -146,7 +160,7 @@ void DailySelect::placeRows() {
     lblTitle->setPosition(W, kTitleY * H);
     lblStreak->setPosition(W, kTitleY * H - 92);
     lblInfo->setPosition(W, kTitleY * H - 180);
-    const float pitch = layout::buttonPitch(btnDay[0]->getContentSize().height * scale + 16, kLargestRowPitch);
+    const float pitch = layout::buttonPitch(btnDay[0]->getContentSize().height * scale + 30, kLargestRowPitch);
     for (int i = 0; i < kDays; ++i) {
         btnDay[i]->setScale(scale);
         btnDay[i]->setPosition(W, kFirstRowY * H - i * pitch);

@@ -47,6 +47,7 @@ public:
     std::array<engine::Label*, kDays> lblDay{};     // "Today", "Dec 30"
     std::array<engine::Label*, kDays> lblResult{};  // "Solved in 9 · fewest 8"
     std::array<engine::Sprite*, kDays> tick{};      // shown on a solved day
+    std::array<int, kDays> bestMoves{};             // the player's, daily::kNotSolved when not solved
 
 protected:
     DailySelect() = default;
@@ -55,6 +56,10 @@ protected:
 private:
     void placeBack();
     void placeRows();
+    // Makes the best possible count of one day that has none shown yet, per frame, so
+    // that the screen comes at once and the solver's time is spread.
+    void fillBestPossible();
+    void showResult(int index, int bestPossible);
     bool leaving_ = false;
     bool entered_ = false;  // the entrance has run (a relayout before it only re-places)
 };

@@ -1,0 +1,128 @@
+// Draws the daily puzzle's screens through the real front end offscreen on a 360 x 640
+// phone at pixel ratio 3 (1080 x 1920 pixels) and writes them as PNG files:
+//   corvanta-daily-shots RESOURCE_DIR OUT_DIR [LANGUAGE]
+// daily-title.png (the title with today's button), daily-select.png (the last seven days)
+// and daily-card.png (the result card of a solve, its rank line as the service's answer
+// brings it). Today is fixed at 2026-12-31 so that the same build makes the same pictures.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "data/DataManager.h"
+#include "engine/Engine.h"
+#include "platform/sdl/FrontEndConfig.h"
+#include "platform/sdl/SdlFrontEnd.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlSurface.h"
+#include "scenes/GameApp.h"
+#include "scenes/Title.h"
+#include "scenes/daily/DailyLinks.h"
+#include "scenes/daily/DailyResultCard.h"
+#include "scenes/daily/DailySelect.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr CalendarDate kToday{2026, 12, 31};
+
+// Two earlier days solved, where the progress store keeps daily results.
+template <typename Data>
+void solveSomeDays(Data& data) {
+    if constexpr (requires { data.recordDailySolve(kToday, kToday, 0); }) {
+        for (int back : {2, 1}) {
+            const CalendarDate day = daily::addDays(kToday, -back);
+            data.recordDailySolve(day, day, 11 + back);
+        }
+    } else {
+        std::printf("daily-shots: this build keeps no daily results; every day shows unsolved\n");
+    }
+}
+
+template <typename T>
+T* current() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene ? dynamic_cast<T*>(scene->getChildByName("sceneLayer")) : nullptr;
+}
+
+// One picture: a fresh data folder, the title, then `arrange` and a few frames.
+bool shot(const fs::path& resources, const fs::path& out, const std::string& language, const std::string& name,
+          const std::function<void(corvanta::sdl::SdlFrontEnd&)>& arrange) {
+    std::random_device rd;
+    const fs::path data = fs::temp_directory_path() / ("corvanta-daily-shots-" + std::to_string(rd()));
+    fs::create_directories(data);
+    bool ok = false;
+    {
+        corvanta::sdl::FrontEndConfig config;
+        config.offscreen = true;
+        config.mute = true;
+        config.language = language;
+        config.dataDir = data.string();
+        config.resourceDir = resources.string();
+        config.windowWidth = 1080;
+        config.windowHeight = 1920;
+        corvanta::sdl::SdlFrontEnd frontEnd(config);
+        if (frontEnd.start()) {
+            GameApp app(GameApp::StartPoint{GameApp::Start::Title, 0, 0});
+            if (frontEnd.launch(app)) {
+                solveSomeDays(*DataManager::getInstance());
+                arrange(frontEnd);
+                frontEnd.frame(0);
+                const fs::path file = out / (name + ".png");
+                ok = corvanta::sdl::savePng(frontEnd.renderer().readPixels(), file.string());
+                std::printf("%s\n", file.string().c_str());
+            }
+        }
+        engine::Director::getInstance()->reset();
+    }
+    std::error_code ec;
+    fs::remove_all(data, ec);
+    return ok;
+}
+
+void run(corvanta::sdl::SdlFrontEnd& frontEnd, float seconds) {
+    for (float t = 0; t < seconds; t += 0.05f) frontEnd.frame(0.05f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s RESOURCE_DIR OUT_DIR [LANGUAGE]\n", argv[0]);
+        return 2;
+    }
+    const fs::path resources = argv[1], out = argv[2];
+    const std::string language = argc > 3 ? argv[3] : "en";
+    const std::string suffix = language == "en" ? "" : "-" + language;
+    daily::setTodayForTesting(kToday);
+    bool ok = true;
+    ok &= shot(resources, out, language, "daily-title" + suffix, [](corvanta::sdl::SdlFrontEnd& f) {
+        engine::Director::getInstance()->replaceScene(Title::createScene());
+        run(f, 1.5f);
+        if (Title* title = current<Title>()) {
+            title->titleCard->stopAllActions();  // held at rest, not mid-bob
+            title->titleCard->setPosition(0, 0.15f * 1920);
+        }
+    });
+    ok &= shot(resources, out, language, "daily-select" + suffix, [](corvanta::sdl::SdlFrontEnd& f) {
+        DataManager::getInstance()->sceneEntry = SceneEntry::TitleToSelect;
+        engine::Director::getInstance()->replaceScene(DailySelect::createScene());
+        run(f, 1.5f);
+    });
+    ok &= shot(resources, out, language, "daily-card" + suffix, [](corvanta::sdl::SdlFrontEnd& f) {
+        DataManager::getInstance()->sceneEntry = SceneEntry::TitleToSelect;
+        engine::Director::getInstance()->replaceScene(DailySelect::createScene());
+        run(f, 1.5f);
+        DailySelect* select = current<DailySelect>();
+        if (!select) return;
+        const int best = daily::bestPossible(kToday);
+        DailyResultCard* card = DailyResultCard::create({kToday, best + 1, best, true}, nullptr);
+        if (!card) return;
+        select->addChild(card, 99999);
+        daily::reportRankForTesting(kToday, {12, 345});
+        run(f, 0.6f);
+    });
+    return ok ? 0 : 1;
+}
