@@ -2,6 +2,7 @@
 // out, the modes fan and the launch of each mode.
 #include "scenes/Title.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "audio/SoundManager.h"
@@ -31,6 +32,7 @@ constexpr float kBobTime = 2.15f;
 constexpr float kCardSlideTime = 0.65f;
 constexpr float kButtonSlideTime = 0.55f;
 constexpr Color4B kDailyText{60, 28, 0, 255};  // dark on the daily button's orange
+constexpr float kDailyTextLeft = 134;           // right of the calendar on the daily button
 
 FiniteTimeAction* slide(float delay, float dx, FiniteTimeAction* then = nullptr) {
     auto* move = EaseBackOut::create(MoveBy::create(kButtonSlideTime, Vec2(dx, 0)));
@@ -306,10 +308,15 @@ void Title::initDailyEntry(float rowY) {
     mainMenu->addChild(btnDaily);
 
     const Size size = btnDaily->getContentSize();
-    const float textX = 0.6f * size.width;  // the middle of the part right of the calendar
+    // The words stand in the middle of the part right of the calendar, drawn smaller (down
+    // to the smallest text size) where a language's words are wider than that part.
+    const float textX = (kDailyTextLeft + size.width) / 2;
+    const float textWidth = size.width - kDailyTextLeft - 16;
     lblDailyTitle = Label::createWithSystemFont(LocalString::fromEn("Daily puzzle"), "Arial", 48);
     lblDailyTitle->setTextColor(kDailyText);
     lblDailyTitle->setPosition(textX, 0.66f * size.height);
+    const float wide = lblDailyTitle->getContentSize().width;
+    if (wide > textWidth) lblDailyTitle->setScale(std::max(textWidth / wide, layout::kSmallTextSize / 48));
     btnDaily->addChild(lblDailyTitle);
     const std::string date = daily_texts::dateText(today);
     lblDailyDate = Label::createWithSystemFont(

@@ -45,7 +45,7 @@ const Row kRows[] = {
     {"A test of memory, Corvanta style", "Corvanta + 考记忆力！", "あなたの記憶をテストしてください！"},
     {"Symbols", "符号", "記号"},
     // The daily puzzle's texts.
-    {"Daily puzzle", "每日谜题", "デイリーパズル"},
+    {"Daily puzzle", "每日谜题", "今日のパズル"},
     {"{date} · Done", "{date} · 已完成", "{date} · クリア済み"},
     {"{mon} {day}", "{m}月{day}日", "{m}月{day}日"},
     {"Today", "今天", "今日"},

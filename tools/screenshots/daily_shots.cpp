@@ -3,7 +3,8 @@
 //   corvanta-daily-shots RESOURCE_DIR OUT_DIR [LANGUAGE]
 // daily-title.png (the title with today's button), daily-select.png (the last seven days)
 // and daily-card.png (the result card of a solve, its rank line as the service's answer
-// brings it). Today is fixed at 2026-12-31 so that the same build makes the same pictures.
+// brings it; the share text is printed). Today is fixed at 2026-12-31 so that the same
+// build makes the same pictures.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
         select->addChild(card, 99999);
         daily::reportRankForTesting(kToday, {12, 345});
         run(f, 0.6f);
+        std::printf("share text: %s\n", daily::shareText(kToday, best + 1, best, daily::currentStreak()).c_str());
     });
     return ok ? 0 : 1;
 }

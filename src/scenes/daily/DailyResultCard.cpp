@@ -20,6 +20,9 @@ constexpr const char* kPanelImage = "pop-bg.png";
 constexpr const char* kButtonImage = "daily-button.png";
 constexpr float kScreenMargin = 20;   // the card keeps this far from the screen's sides
 constexpr float kWrapWidth = 900;
+// The card's smallest text: above the smallest text size, so that it stays readable on a
+// screen narrow enough to draw the card at three quarters of its size.
+constexpr float kNoteSize = layout::kSmallTextSize * 4 / 3;
 constexpr float kPopTime = 0.35f;
 constexpr uint8_t kShadeOpacity = 150;
 constexpr uint8_t kPressedOpacity = 175;
@@ -119,7 +122,7 @@ bool DailyResultCard::build() {
     const char* note = solve_.date != today       ? "A past day: it counts on its own board,\nnot for the streak"
                        : solve_.countedForStreak ? "A new puzzle comes tomorrow"
                                                  : "A replay: your first solve counted for the streak,\nyour best counts on the board";
-    lblNote = text(card, LocalString::fromEn(note), layout::kSmallTextSize, -135);
+    lblNote = text(card, LocalString::fromEn(note), kNoteSize, -135);
     lblNote->setOpacity(220);
 
     menu = Menu::create();
@@ -131,7 +134,7 @@ bool DailyResultCard::build() {
     btnContinue->setMainButton(true);  // where the key focus starts
     menu->addChild(btnShare);
     menu->addChild(btnContinue);
-    lblShared = text(card, "", layout::kSmallTextSize, -258);
+    lblShared = text(card, "", kNoteSize, -258);
     lblShared->setPosition(-225, -258);
     lblShared->setVisible(false);
 
