@@ -6,6 +6,7 @@
 
 #include "SceneTestSupport.h"
 #include "locale/LocalString.h"
+#include "scenes/GameApp.h"
 #include "scenes/SceneRoutes.h"
 #include "scenes/Title.h"
 #include "scenes/daily/DailyLinks.h"
@@ -380,6 +381,33 @@ TEST_F(DailyTest, ContinueClosesTheCardOnceAndTouchesBehindItAreTaken) {
     tap(title->btnSettings);
     env.step(0.5f);
     EXPECT_TRUE(title->settingsOpen) << "the title takes touches again";
+}
+
+TEST_F(DailyTest, TurnedTheSelectAndTheCardStayWholeOnTheNewScreen) {
+    GameApp app;
+    auto turnTo = [&](float width, float height) {
+        app.applicationScreenSizeWillChange();
+        env.director()->getOpenGLView()->setFrameSize(width, height);
+        app.applicationScreenSizeDidChange(static_cast<int>(width), static_cast<int>(height));
+    };
+    auto inside = [&](engine::Node* node) {
+        const engine::Rect box = engine::KeyFocus::worldBox(node);
+        const engine::Size size = env.visibleSize();
+        return box.getMinX() >= 0 && box.getMaxX() <= size.width && box.getMinY() >= 0 && box.getMaxY() <= size.height;
+    };
+    DailySelect* s = startSelect();
+    DailyResultCard* card = DailyResultCard::create({kNewYearsEve, 9, 8, true}, nullptr);
+    s->addChild(card, 99999);
+    env.step(0.5f);
+    for (const engine::Size frame : {engine::Size(1920, 1280), engine::Size(1280, 1920)}) {
+        turnTo(frame.width, frame.height);
+        env.step(1.5f);
+        for (engine::Node* row : s->btnDay) EXPECT_TRUE(inside(row)) << frame.width;
+        EXPECT_TRUE(inside(s->btnBack)) << frame.width;
+        EXPECT_TRUE(inside(card->panel)) << frame.width;
+        EXPECT_TRUE(inside(card->btnShare) && inside(card->btnContinue)) << frame.width;
+        EXPECT_EQ(worldOf(card->card), env.visibleSize().width / 2 * Vec2(1, 0) + env.visibleSize().height / 2 * Vec2(0, 1));
+    }
 }
 
 }  // namespace
