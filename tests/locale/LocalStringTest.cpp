@@ -72,6 +72,7 @@ const Row kRows[] = {
     {"Share", "分享", "シェア"},
     {"Shared", "已分享", "シェアしました"},
     {"Copied", "已复制", "コピーしました"},
+    {"Sharing is not available here", "此处无法分享", "ここではシェアできません"},
     {"Continue", "继续", "続ける"},
 };
 

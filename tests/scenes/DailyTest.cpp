@@ -344,10 +344,10 @@ TEST_F(DailyTest, TheCardSaysWhatTheSolveCountedFor) {
 
 TEST_F(DailyTest, ShareHandsTheTextToThePlatformAndSaysWhereItWent) {
     std::vector<std::string> shared;
-    bool toClipboard = true;
-    daily::setShareForTesting([&](const std::string& text) {
+    std::function<void(daily::ShareOutcome)> answer;
+    daily::setShareForTesting([&](const std::string& text, std::function<void(daily::ShareOutcome)> done) {
         shared.push_back(text);
-        return toClipboard;
+        answer = std::move(done);
     });
     DailyResultCard* card = showCard({kNewYearsEve, 9, 8, true});
     EXPECT_FALSE(card->lblShared->isVisible());
@@ -355,13 +355,32 @@ TEST_F(DailyTest, ShareHandsTheTextToThePlatformAndSaysWhereItWent) {
     ASSERT_EQ(shared.size(), 1u);
     EXPECT_EQ(shared[0], daily::shareText(kNewYearsEve, 9, 8, daily::currentStreak()));
     EXPECT_NE(shared[0].find("2026-12-31"), std::string::npos) << shared[0];
-    EXPECT_TRUE(card->lblShared->isVisible());
-    EXPECT_EQ(card->lblShared->getString(), "Copied");
-    toClipboard = false;  // a share sheet took it
-    tap(card->btnShare);
-    EXPECT_EQ(shared.size(), 2u);
-    EXPECT_EQ(card->lblShared->getString(), "Shared");
+    EXPECT_FALSE(card->lblShared->isVisible()) << "nothing said before the platform answers";
+
+    struct Case {
+        daily::ShareOutcome outcome;
+        const char* said;  // nullptr: nothing shown
+    };
+    for (const Case& c : std::vector<Case>{{daily::ShareOutcome::Copied, "Copied"},
+                                           {daily::ShareOutcome::Shared, "Shared"},
+                                           {daily::ShareOutcome::Cancelled, nullptr},
+                                           {daily::ShareOutcome::Unavailable, "Sharing is not available here"}}) {
+        tap(card->btnShare);
+        ASSERT_TRUE(answer);
+        answer(c.outcome);
+        EXPECT_EQ(card->lblShared->isVisible(), c.said != nullptr);
+        if (c.said) {
+            EXPECT_EQ(card->lblShared->getString(), c.said);
+        }
+    }
+    EXPECT_EQ(shared.size(), 5u);
     EXPECT_FALSE(card->isClosing());
+
+    // An answer that comes after the card has gone changes nothing (and does not crash).
+    tap(card->btnShare);
+    tap(card->btnContinue);
+    env.step(0.6f);  // shrunk away and released
+    answer(daily::ShareOutcome::Copied);
 }
 
 TEST_F(DailyTest, ContinueClosesTheCardOnceAndTouchesBehindItAreTaken) {

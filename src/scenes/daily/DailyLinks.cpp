@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/DataManager.h"
+#include "data/ProgressKeys.h"
 #include "engine/Engine.h"
 #include "engine/platform/Platform.h"
 #include "scenes/SceneRoutes.h"
@@ -83,6 +84,8 @@ CalendarDate localCalendarDate(std::time_t now) {
 
 namespace daily {
 
+static_assert(kNotSolved == progress::kDefaultTaBest, "a date never solved reads as the store's no-record value");
+
 namespace {
 
 std::optional<CalendarDate>& fixedToday() {
@@ -109,8 +112,9 @@ std::vector<Subscriber>& subscribers() {
     return list;
 }
 
-std::function<bool(const std::string&)>& shareOverride() {
-    static std::function<bool(const std::string&)> share;
+using ShareHook = std::function<void(const std::string&, std::function<void(ShareOutcome)>)>;
+ShareHook& shareOverride() {
+    static ShareHook share;
     return share;
 }
 
@@ -139,19 +143,18 @@ void tellSubscribers(const CalendarDate& date) {
     }
 }
 
-// The platform's share, as its interface stands: a share that says where the text went,
-// one that does not (then it is taken as the clipboard), or none yet.
+// The platform's share, as its interface stands: one that tells what became of the text
+// (its outcomes in the order of ShareOutcome), or none yet.
 template <typename App>
-bool platformShare(App& app, const std::string& text) {
-    if constexpr (requires { { app.shareText(text) } -> std::convertible_to<bool>; }) {
-        return app.shareText(text);
-    } else if constexpr (requires { app.shareText(text); }) {
-        app.shareText(text);
-        return true;
+void platformShare(App& app, const std::string& text, std::function<void(ShareOutcome)> done) {
+    if constexpr (requires { app.shareText(text, [](auto) {}); }) {
+        app.shareText(text, [done](auto result) {
+            if (done) done(static_cast<ShareOutcome>(static_cast<int>(result)));
+        });
     } else {
         // Until ApplicationServices::shareText lands: nothing is shared.
         engine::log("daily: this platform cannot share yet");
-        return false;
+        if (done) done(ShareOutcome::Unavailable);
     }
 }
 
@@ -273,12 +276,15 @@ std::string shareText(const CalendarDate& date, int moves, int best, int streak)
 #endif
 }
 
-bool share(const std::string& text) {
-    if (shareOverride()) return shareOverride()(text);
-    return platformShare(engine::Platform::app(), text);
+void share(const std::string& text, std::function<void(ShareOutcome)> done) {
+    if (shareOverride()) {
+        shareOverride()(text, std::move(done));
+        return;
+    }
+    platformShare(engine::Platform::app(), text, std::move(done));
 }
 
-void setShareForTesting(std::function<bool(const std::string&)> share) { shareOverride() = std::move(share); }
+void setShareForTesting(ShareHook share) { shareOverride() = std::move(share); }
 
 void resetForTesting() {
     fixedToday().reset();

@@ -78,10 +78,18 @@ void reportRankForTesting(const CalendarDate& date, Rank rank);
 
 // The text a player shares: date, moves, best possible, streak and the game's address.
 std::string shareText(const CalendarDate& date, int moves, int best, int streak);
+// What became of a shared text.
+enum class ShareOutcome {
+    Shared,       // the system's share sheet took it
+    Copied,       // on the clipboard
+    Cancelled,    // the player closed the share sheet
+    Unavailable,  // neither works here
+};
 // Hands the text to the platform's share (the share sheet on a phone, else the
-// clipboard). True when it went to the clipboard (the screen says "Copied").
-bool share(const std::string& text);
-void setShareForTesting(std::function<bool(const std::string&)> share);
+// clipboard); `done` hears what became of it, at once or later (never inside the call in
+// a browser).
+void share(const std::string& text, std::function<void(ShareOutcome)> done);
+void setShareForTesting(std::function<void(const std::string&, std::function<void(ShareOutcome)>)> share);
 
 // Forgets what the tests set: today's date, the best counts, the ranks, the share.
 void resetForTesting();

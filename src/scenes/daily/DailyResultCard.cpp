@@ -70,6 +70,7 @@ DailyResultCard* DailyResultCard::create(const DailySolveSummary& solve, std::fu
 }
 
 DailyResultCard::~DailyResultCard() {
+    *alive_ = false;
     if (rankSubscription_) daily::unsubscribeRanks(rankSubscription_);
 }
 
@@ -193,9 +194,19 @@ void DailyResultCard::shareResult() {
     if (closing_) return;
     SoundManager::getInstance()->playSFXFor(SFX::Button, 0);
     sharedText = daily::shareText(solve_.date, solve_.moves, solve_.best, daily::currentStreak());
-    const bool copied = daily::share(sharedText);
-    lblShared->setString(LocalString::fromEn(copied ? "Copied" : "Shared"));
-    lblShared->setVisible(true);
+    lblShared->setVisible(false);
+    std::weak_ptr<bool> alive = alive_;
+    daily::share(sharedText, [this, alive](daily::ShareOutcome outcome) {
+        const auto card = alive.lock();
+        if (!card || !*card) return;  // the card is gone
+        const char* said = outcome == daily::ShareOutcome::Copied   ? "Copied"
+                           : outcome == daily::ShareOutcome::Shared ? "Shared"
+                           : outcome == daily::ShareOutcome::Unavailable ? "Sharing is not available here"
+                                                                         : nullptr;  // cancelled: nothing to say
+        if (!said) return;
+        lblShared->setString(LocalString::fromEn(said));
+        lblShared->setVisible(true);
+    });
 }
 
 void DailyResultCard::close() {

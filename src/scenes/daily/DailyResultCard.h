@@ -10,6 +10,7 @@
 // The card is modal: it takes every touch, the keys stay on its two buttons, and a back
 // press is Continue. Continue runs onClose once, then the card shrinks away.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/Engine.h"
@@ -46,7 +47,7 @@ public:
     engine::Label* lblRank = nullptr;
     engine::Label* lblStreak = nullptr;
     engine::Label* lblNote = nullptr;
-    engine::Label* lblShared = nullptr;  // "Copied" once shared to the clipboard
+    engine::Label* lblShared = nullptr;  // "Copied" once shared to the clipboard, "Shared" to the share sheet
     engine::Menu* menu = nullptr;
     engine::MenuItemImage* btnShare = nullptr;
     engine::MenuItemImage* btnContinue = nullptr;
@@ -64,5 +65,7 @@ private:
     std::function<void()> onClose_;
     bool closing_ = false;
     int rankSubscription_ = 0;
+    // False once the card is gone: a share's answer can come after that.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     float cardScale_ = 1;
 };
