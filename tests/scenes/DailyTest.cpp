@@ -151,6 +151,7 @@ TEST_F(DailyTest, TheSelectListsTodayAndTheSixDaysBefore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(formatCalendarDate(c.today));
         setToday(c.today);
+        for (int i = 0; i < DailySelect::kDays; ++i) daily::rememberBestPossible(daily::addDays(c.today, -i), 40);
         DailySelect* s = startSelect();
         ASSERT_NE(s, nullptr);
         for (int i = 0; i < DailySelect::kDays; ++i) {
@@ -205,15 +206,19 @@ TEST_F(DailyTest, RowsShowEachDaysResultAgainstTheFewestMoves) {
     EXPECT_EQ(s->lblStreak->getString(), "Streak 2 · best 2");
 }
 
-TEST_F(DailyTest, TheFewestMovesComeOneDayPerFrameAndOncePerRun) {
+TEST_F(DailyTest, TheFewestMovesComeOneDayAtATimeAndOncePerRun) {
     const CalendarDate today{2030, 1, 10};  // no count known yet
     setToday(today);
     data()->sceneEntry = SceneEntry::TitleToSelect;
     env.runScene(DailySelect::createScene());
     DailySelect* s = current<DailySelect>();
     ASSERT_NE(s, nullptr);
-    EXPECT_FALSE(daily::knownBestPossible(daily::addDays(today, -6))) << "none made while building";
-    env.stepFrames(DailySelect::kDays + 1);
+    env.step(0.7f);
+    EXPECT_FALSE(daily::knownBestPossible(today)) << "none made while building and sliding in";
+    env.step(0.1f);
+    EXPECT_TRUE(daily::knownBestPossible(today)) << "today's first";
+    EXPECT_FALSE(daily::knownBestPossible(daily::addDays(today, -1))) << "one at a time";
+    env.step(0.75f * DailySelect::kDays);
     for (int i = 0; i < DailySelect::kDays; ++i) {
         const std::optional<int> best = daily::knownBestPossible(s->days[i]);
         ASSERT_TRUE(best) << i;

@@ -28,6 +28,9 @@ constexpr float kLargestRowPitch = 180;
 constexpr float kBackTime = 0.65f;
 constexpr float kInTime = 0.35f;
 constexpr float kOutTime = 0.25f;
+// The counts still to make: one each time this has passed, the first once the rows have
+// slid in, so that the solver's pauses neither halt the slide nor follow each other.
+constexpr float kCountsEvery = 0.75f;
 constexpr Color4B kRowText{52, 36, 74, 255};  // dark on the light plates
 constexpr Color3B kOpenDay{233, 233, 233};
 constexpr int kSolvedColour = 1;  // palette colours of the plates
@@ -125,7 +128,6 @@ bool DailySelect::init() {
 
     placeBack();
     placeRows();
-    schedule([this](float) { fillBestPossible(); }, "dailyBestPossible");
     return true;
 }
 
@@ -134,6 +136,7 @@ void DailySelect::showResult(int index, int bestPossible) {
 }
 
 void DailySelect::fillBestPossible() {
+    if (leaving_) return;  // the slide out runs smoothly
     for (int i = 0; i < kDays; ++i) {
         if (daily::knownBestPossible(days[i])) continue;
         showResult(i, daily::bestPossible(days[i]));
@@ -171,6 +174,7 @@ void DailySelect::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     entered_ = true;
     animateIn();
+    schedule([this](float) { fillBestPossible(); }, kCountsEvery, "dailyBestPossible");
 }
 
 void DailySelect::animateIn() {

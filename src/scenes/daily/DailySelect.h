@@ -56,8 +56,9 @@ protected:
 private:
     void placeBack();
     void placeRows();
-    // Makes the best possible count of one day that has none shown yet, per frame, so
-    // that the screen comes at once and the solver's time is spread.
+    // Makes the best possible count of one day that has none shown yet, today's first,
+    // one at a time from the end of the entrance, so that the screen comes at once and
+    // the solver's time (a few tenths of a second a day) is spread out.
     void fillBestPossible();
     void showResult(int index, int bestPossible);
     bool leaving_ = false;
