@@ -3,14 +3,15 @@
 //   corvanta-daily-shots RESOURCE_DIR OUT_DIR [LANGUAGE]
 // daily-title.png (the title with today's button), daily-select.png (the last seven days)
 // and daily-card.png (the result card of a solve, its rank line as the service's answer
-// brings it; the share text is printed). Today is fixed at 2026-12-31 so that the same
-// build makes the same pictures.
+// brings it; the share text is printed). Today is fixed at 2026-12-31 and the random
+// seed at 1, so that the same build makes the same pictures.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
 
+#include "core/RandomSeed.h"
 #include "data/DataManager.h"
 #include "engine/Engine.h"
 #include "platform/sdl/FrontEndConfig.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
     const std::string language = argc > 3 ? argv[3] : "en";
     const std::string suffix = language == "en" ? "" : "-" + language;
     daily::setTodayForTesting(kToday);
+    setFixedRandomSeed(1);  // the same background colour every time
     bool ok = true;
     ok &= shot(resources, out, language, "daily-title" + suffix, [](corvanta::sdl::SdlFrontEnd& f) {
         engine::Director::getInstance()->replaceScene(Title::createScene());
@@ -110,12 +112,12 @@ int main(int argc, char** argv) {
     ok &= shot(resources, out, language, "daily-select" + suffix, [](corvanta::sdl::SdlFrontEnd& f) {
         DataManager::getInstance()->sceneEntry = SceneEntry::TitleToSelect;
         engine::Director::getInstance()->replaceScene(DailySelect::createScene());
-        run(f, 1.5f);
+        run(f, 6.5f);  // every day's fewest count made
     });
     ok &= shot(resources, out, language, "daily-card" + suffix, [](corvanta::sdl::SdlFrontEnd& f) {
         DataManager::getInstance()->sceneEntry = SceneEntry::TitleToSelect;
         engine::Director::getInstance()->replaceScene(DailySelect::createScene());
-        run(f, 1.5f);
+        run(f, 6.5f);
         DailySelect* select = current<DailySelect>();
         if (!select) return;
         const int best = daily::bestPossible(kToday);
