@@ -46,9 +46,9 @@ bool DataManager::loadDaily() {
                       slotKey(kKeyDailyMovesCheckFormat, slot), dailyMovesSalt(slot), kDefaultDailyMoves);
         // A date without its moves (or moves without their date, or a date in the wrong
         // slot) is no record: the slot is emptied whole.
-        const bool sane = dailyDay[slot] == kDefaultDailyDay ||
-                          (dailyDay[slot] >= 0 && slotOf(dailyDay[slot]) == slot && dailyMoves[slot] > 0);
-        if (!dayValid || !movesValid || !sane) {
+        const bool kept = dayValid && movesValid && dailyDay[slot] >= 0 && slotOf(dailyDay[slot]) == slot &&
+                          dailyMoves[slot] > 0;
+        if (!kept) {
             dailyDay[slot] = kDefaultDailyDay;
             dailyMoves[slot] = kDefaultDailyMoves;
         }
