@@ -869,7 +869,8 @@ TEST_F(NetworkKitTest, ADailyResultQueuedOfflineGoesOnceAndItsRankReachesTheList
 }
 
 // A time-attack answer is reported too; where the service does not say the best possible
-// count, the one the game knows is given. A refused result reports nothing.
+// count, the one the game knows is given. A refused result reports nothing; one taken
+// with an answer that cannot be read, an unknown rank.
 TEST_F(NetworkKitTest, ResultAnswersReportTheirRankWithTheBestPossibleTheGameKnows) {
     RankListener listener;
     auto local = std::make_unique<LocalServicesKit>(device.open(), texts());
@@ -884,10 +885,15 @@ TEST_F(NetworkKitTest, ResultAnswersReportTheirRankWithTheBestPossibleTheGameKno
     kit.submitScoreWithRecord("taeasy", 9, "113");
     kit.submitScoreWithRecord("daily-2027-03-02", 30, "113");
     run(8);
-    service.scripted = {HttpResponse{422, R"({"error":"date_closed","message":"closed"})", -1, ""}};
+    service.scripted = {HttpResponse{422, R"({"error":"date_closed","message":"closed"})", -1, ""},
+                        HttpResponse{201, "not json", -1, ""}};
     kit.submitScoreWithRecord("daily-2027-02-01", 30, "113");
+    // Taken, with an answer that cannot be read: in, rank unknown.
+    kit.submitScoreWithRecord("daily-2027-03-02", 28, "113");
     run(8);
     EXPECT_TRUE(kit.outbox().empty());
-    EXPECT_EQ(listener.ranks, (std::vector<RankListener::Rank>{{"taeasy", 2, 9, 1, 8}, {"daily-2027-03-02", 2, 9, 1, 23}}));
+    EXPECT_EQ(listener.ranks, (std::vector<RankListener::Rank>{{"taeasy", 2, 9, 1, 8},
+                                                               {"daily-2027-03-02", 2, 9, 1, 23},
+                                                               {"daily-2027-03-02", 0, 0, 0, 23}}));
 }
 }  // namespace

@@ -375,11 +375,11 @@ void NetworkServicesKit::onItemAnswer(const HttpResponse& response) {
 }
 
 void NetworkServicesKit::reportRank(const std::string& board, const HttpResponse& response) {
-    const std::optional<protocol::ResultAnswer> answer = protocol::readResult(response);
-    if (!answer) return;
+    // Taken even when its body cannot be read: the result is in, its rank unknown (0).
+    const protocol::ResultAnswer answer = protocol::readResult(response).value_or(protocol::ResultAnswer{});
     // A service that does not send the board's best possible count: the one the game knows.
-    const int bestPossible = answer->bestPossible > 0 ? answer->bestPossible : local_->bestPossible(board);
-    const int rank = answer->rank, players = answer->players, tied = answer->tied;
+    const int bestPossible = answer.bestPossible > 0 ? answer.bestPossible : local_->bestPossible(board);
+    const int rank = answer.rank, players = answer.players, tied = answer.tied;
     local_->postEvent([board, rank, players, tied, bestPossible](engine::PlayServicesListener& l) {
         l.onBoardRank(board, rank, players, tied, bestPossible);
     });
