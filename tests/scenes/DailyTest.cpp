@@ -22,17 +22,6 @@ using engine::Key;
 
 constexpr CalendarDate kNewYearsEve{2026, 12, 31};
 
-// The progress store's record of a solve, where the store keeps daily results.
-template <typename Data>
-bool recordSolve(Data& data, const CalendarDate& played, const CalendarDate& today, int moves) {
-    if constexpr (requires { data.recordDailySolve(played, today, moves); }) {
-        data.recordDailySolve(played, today, moves);
-        return true;
-    } else {
-        return false;
-    }
-}
-
 template <typename Data>
 std::optional<CalendarDate> dailyDateOf(const Data& data) {
     if constexpr (requires { data.dailyDate; }) {
@@ -92,9 +81,7 @@ TEST_F(DailyTest, TheTitlesButtonShowsTodayAndWhetherItIsSolved) {
     EXPECT_GT(title->btnDaily->getPositionY(), title->btnPlay->getPositionY());
     EXPECT_EQ(title->btnDaily->getContentSize().width, title->btnPlay->getContentSize().width);
 
-    if (!recordSolve(*data(), kNewYearsEve, kNewYearsEve, 9)) {
-        GTEST_SKIP() << "the progress store keeps no daily results in this build";
-    }
+    data()->recordDailySolve(kNewYearsEve, kNewYearsEve, 9);
     title = startTitle();
     EXPECT_EQ(title->lblDailyDate->getString(), "Dec 31 · Done");
     EXPECT_TRUE(title->dailyTick->isVisible());
@@ -194,10 +181,9 @@ TEST_F(DailyTest, RowsShowEachDaysResultAgainstTheFewestMoves) {
     env.app.language = "en";
 
     const CalendarDate yesterday = daily::addDays(kNewYearsEve, -1);
-    if (!recordSolve(*data(), yesterday, yesterday, 11) || !recordSolve(*data(), kNewYearsEve, kNewYearsEve, 9)) {
-        GTEST_SKIP() << "the progress store keeps no daily results in this build";
-    }
-    recordSolve(*data(), kNewYearsEve, kNewYearsEve, 8);  // a better replay
+    data()->recordDailySolve(yesterday, yesterday, 11);
+    data()->recordDailySolve(kNewYearsEve, kNewYearsEve, 9);
+    data()->recordDailySolve(kNewYearsEve, kNewYearsEve, 8);  // a better replay
     s = startSelect();
     EXPECT_EQ(s->lblResult[0]->getString(), "Solved in 8 · fewest 8");
     EXPECT_EQ(s->lblResult[1]->getString(), "Solved in 11 · fewest 8");

@@ -1,7 +1,8 @@
 // Draws the daily puzzle's screens through the real front end offscreen on a 360 x 640
 // phone at pixel ratio 3 (1080 x 1920 pixels) and writes them as PNG files:
 //   corvanta-daily-shots RESOURCE_DIR OUT_DIR [LANGUAGE]
-// daily-title.png (the title with today's button), daily-select.png (the last seven days)
+// daily-title.png (the title with today's button; daily-title-done.png once today is
+// solved), daily-select.png (the last seven days)
 // and daily-card.png (the result card of a solve, its rank line as the service's answer
 // brings it; the share text is printed). Today is fixed at 2026-12-31 and the random
 // seed at 1, so that the same build makes the same pictures.
@@ -30,16 +31,11 @@ namespace fs = std::filesystem;
 
 constexpr CalendarDate kToday{2026, 12, 31};
 
-// Two earlier days solved, where the progress store keeps daily results.
-template <typename Data>
-void solveSomeDays(Data& data) {
-    if constexpr (requires { data.recordDailySolve(kToday, kToday, 0); }) {
-        for (int back : {2, 1}) {
-            const CalendarDate day = daily::addDays(kToday, -back);
-            data.recordDailySolve(day, day, 11 + back);
-        }
-    } else {
-        std::printf("daily-shots: this build keeps no daily results; every day shows unsolved\n");
+// The two days before today solved on their own dates: a streak of two going in.
+void solveSomeDays(DataManager& data) {
+    for (int back : {2, 1}) {
+        const CalendarDate day = daily::addDays(kToday, -back);
+        data.recordDailySolve(day, day, daily::bestPossible(day) + back);
     }
 }
 
@@ -101,14 +97,18 @@ int main(int argc, char** argv) {
     daily::setTodayForTesting(kToday);
     setFixedRandomSeed(1);  // the same background colour every time
     bool ok = true;
-    ok &= shot(resources, out, language, "daily-title" + suffix, [](corvanta::sdl::SdlFrontEnd& f) {
-        engine::Director::getInstance()->replaceScene(Title::createScene());
-        run(f, 1.5f);
-        if (Title* title = current<Title>()) {
-            title->titleCard->stopAllActions();  // held at rest, not mid-bob
-            title->titleCard->setPosition(0, 0.15f * 1920);
-        }
-    });
+    for (bool done : {false, true}) {
+        ok &= shot(resources, out, language, (done ? "daily-title-done" : "daily-title") + suffix,
+                   [done](corvanta::sdl::SdlFrontEnd& f) {
+                       if (done) DataManager::getInstance()->recordDailySolve(kToday, kToday, 50);
+                       engine::Director::getInstance()->replaceScene(Title::createScene());
+                       run(f, 1.5f);
+                       if (Title* title = current<Title>()) {
+                           title->titleCard->stopAllActions();  // held at rest, not mid-bob
+                           title->titleCard->setPosition(0, 0.15f * 1920);
+                       }
+                   });
+    }
     ok &= shot(resources, out, language, "daily-select" + suffix, [](corvanta::sdl::SdlFrontEnd& f) {
         DataManager::getInstance()->sceneEntry = SceneEntry::TitleToSelect;
         engine::Director::getInstance()->replaceScene(DailySelect::createScene());
@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
         DailySelect* select = current<DailySelect>();
         if (!select) return;
         const int best = daily::bestPossible(kToday);
-        DailyResultCard* card = DailyResultCard::create({kToday, best + 1, best, true}, nullptr);
+        const bool counted = DataManager::getInstance()->recordDailySolve(kToday, kToday, best + 1);
+        DailyResultCard* card = DailyResultCard::create({kToday, best + 1, best, counted}, nullptr);
         if (!card) return;
         select->addChild(card, 99999);
         daily::reportRankForTesting(kToday, {12, 345});

@@ -3,40 +3,23 @@
 // today's date, the player's records, each puzzle's best possible count, the world ranks,
 // the share, and the way into the play scene. The screens ask only this.
 //
-// Pieces still on their way are reached through the marked fallbacks in DailyLinks.cpp
-// ("until ... lands"): each goes once its piece is in the build.
+// The daily mode and its date in DataManager are reached through the marked fallback in
+// DailyLinks.cpp ("until ... lands"), which goes once the play scene's daily mode is in.
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
 
-#if __has_include("core/CalendarDate.h")
 #include "core/CalendarDate.h"
-#define CORVANTA_HAS_CALENDAR_DATE 1
-#else
-// Until core/CalendarDate.h lands: the same type and the same five functions.
-#include <compare>
-#include <string_view>
-struct CalendarDate {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    auto operator<=>(const CalendarDate&) const = default;
-};
-std::optional<CalendarDate> parseCalendarDate(std::string_view text);
-std::string formatCalendarDate(const CalendarDate& date);
-int64_t dayNumber(const CalendarDate& date);
-CalendarDate dateOfDayNumber(int64_t days);
-CalendarDate localCalendarDate(std::time_t now);
-#endif
+#include "data/ProgressKeys.h"
 
 namespace daily {
 
 // The number of days the select screen offers: today and the six before.
 inline constexpr int kDaysShown = 7;
 // A date never solved (as the progress store keeps it).
-inline constexpr int kNotSolved = 999;
+inline constexpr int kNotSolved = progress::kDefaultTaBest;
 // DataManager::mode of the daily puzzle.
 inline constexpr int32_t kDailyMode = 5;
 

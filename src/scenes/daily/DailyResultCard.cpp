@@ -193,7 +193,9 @@ void DailyResultCard::refreshRank() {
 void DailyResultCard::shareResult() {
     if (closing_) return;
     SoundManager::getInstance()->playSFXFor(SFX::Button, 0);
-    sharedText = daily::shareText(solve_.date, solve_.moves, solve_.best, daily::currentStreak());
+    // An earlier day's solve did nothing to the streak: its text leaves the streak out.
+    const int streak = solve_.date == daily::today() ? daily::currentStreak() : 0;
+    sharedText = daily::shareText(solve_.date, solve_.moves, solve_.best, streak);
     lblShared->setVisible(false);
     std::weak_ptr<bool> alive = alive_;
     daily::share(sharedText, [this, alive](daily::ShareOutcome outcome) {
