@@ -14,6 +14,8 @@
 #include "scenes/daily/DailySelect.h"
 #include "scenes/daily/DailyTexts.h"
 #include "scenes/play/Game.h"
+#include "core/DailyPuzzle.h"
+#include "services/DailyRanks.h"
 
 namespace scenetest {
 namespace {
@@ -297,13 +299,24 @@ TEST_F(DailyTest, TheCardShowsTheSolveAndTheRankOnceTheServiceTellsIt) {
     EXPECT_EQ(card->lblRank->getString(), "World rank: waiting to send");
     EXPECT_EQ(card->lblStreak->getString(), "Streak 0 · best 0");
 
-    // Another date's answer changes nothing; this date's shows at once.
-    daily::reportRankForTesting(daily::addDays(kNewYearsEve, -1), {3, 40});
+    // The kit's answers as the listener records them: another date's changes nothing;
+    // this date's shows at once, and every later one.
+    DailyRanks::record(dailyBoardName(daily::addDays(kNewYearsEve, -1)), {3, 40, 0, 39});
     EXPECT_EQ(card->lblRank->getString(), "World rank: waiting to send");
-    daily::reportRankForTesting(kNewYearsEve, {12, 345});
-    EXPECT_EQ(card->lblRank->getString(), "World rank 12 of 345");
-    daily::reportRankForTesting(kNewYearsEve, {7, 351});
-    EXPECT_EQ(card->lblRank->getString(), "World rank 7 of 351");
+    struct Case {
+        BoardRank rank;
+        const char* shown;
+    };
+    for (const Case& c : std::vector<Case>{{{12, 345, 0, 8}, "World rank 12 of 345"},
+                                           {{1, 351, 4, 8}, "World rank 1 of 351, shared with 4"},
+                                           {{0, 0, 0, 0}, "Sent; the world rank is not known yet"},
+                                           {{7, 351, 0, 8}, "World rank 7 of 351"}}) {
+        DailyRanks::record(dailyBoardName(kNewYearsEve), c.rank);
+        EXPECT_EQ(card->lblRank->getString(), c.shown);
+    }
+    // An answer's best possible count is the date's from then on.
+    DailyRanks::record(dailyBoardName({2030, 5, 5}), {2, 10, 0, 44});
+    EXPECT_EQ(daily::knownBestPossible({2030, 5, 5}), 44);
 
     // A card made after the answer shows it from the start; a perfect solve says so.
     card = showCard({kNewYearsEve, 8, 8, false});

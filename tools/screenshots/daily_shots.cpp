@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "core/DailyPuzzle.h"
 #include "core/RandomSeed.h"
 #include "data/DataManager.h"
 #include "engine/Engine.h"
@@ -24,6 +25,7 @@
 #include "scenes/daily/DailyLinks.h"
 #include "scenes/daily/DailyResultCard.h"
 #include "scenes/daily/DailySelect.h"
+#include "services/DailyRanks.h"
 
 namespace {
 
@@ -125,7 +127,7 @@ int main(int argc, char** argv) {
         DailyResultCard* card = DailyResultCard::create({kToday, best + 1, best, counted}, nullptr);
         if (!card) return;
         select->addChild(card, 99999);
-        daily::reportRankForTesting(kToday, {12, 345});
+        DailyRanks::record(dailyBoardName(kToday), {12, 345, 0, best});  // as the kit's answer would
         run(f, 0.6f);
         std::printf("share text: %s\n", daily::shareText(kToday, best + 1, best, daily::currentStreak()).c_str());
     });

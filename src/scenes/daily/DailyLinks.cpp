@@ -2,6 +2,7 @@
 // platform's share and the play scene.
 #include "scenes/daily/DailyLinks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <utility>
@@ -29,11 +30,6 @@ std::optional<CalendarDate>& fixedToday() {
 std::map<CalendarDate, int>& bestPossibleCache() {
     static std::map<CalendarDate, int> cache;
     return cache;
-}
-
-std::map<CalendarDate, Rank>& testRanks() {
-    static std::map<CalendarDate, Rank> ranks;
-    return ranks;
 }
 
 struct Subscriber {
@@ -115,12 +111,9 @@ int currentStreak() { return ::currentStreak(DataManager::getInstance()->daily, 
 int bestStreak() { return DataManager::getInstance()->daily.bestStreak; }
 
 std::optional<Rank> rankOf(const CalendarDate& date) {
-    auto it = testRanks().find(date);
-    if (it != testRanks().end()) return it->second;
-    if (auto known = DailyRanks::of(dailyBoardName(date))) {
-        if (known->rank > 0) return Rank{known->rank, known->players};
-    }
-    return std::nullopt;
+    const std::optional<BoardRank> known = DailyRanks::of(dailyBoardName(date));
+    if (!known) return std::nullopt;
+    return Rank{std::max(known->rank, 0), known->players, known->tied};
 }
 
 int subscribeRanks(std::function<void(const CalendarDate& date)> changed) {
@@ -131,7 +124,11 @@ int subscribeRanks(std::function<void(const CalendarDate& date)> changed) {
     if (!listening) {
         listening = true;
         DailyRanks::subscribe([](const std::string& board) {
-            if (auto date = dateOfDailyBoard(board)) tellSubscribers(*date);
+            const std::optional<CalendarDate> date = dateOfDailyBoard(board);
+            if (!date) return;
+            const std::optional<BoardRank> rank = DailyRanks::of(board);
+            if (rank && rank->bestPossible > 0) rememberBestPossible(*date, rank->bestPossible);
+            tellSubscribers(*date);
         });
     }
     return id;
@@ -140,11 +137,6 @@ int subscribeRanks(std::function<void(const CalendarDate& date)> changed) {
 void unsubscribeRanks(int id) {
     auto& list = subscribers();
     std::erase_if(list, [id](const Subscriber& s) { return s.id == id; });
-}
-
-void reportRankForTesting(const CalendarDate& date, Rank rank) {
-    testRanks()[date] = rank;
-    tellSubscribers(date);
 }
 
 std::string shareText(const CalendarDate& date, int moves, int best, int streak) {
@@ -166,7 +158,7 @@ void setShareForTesting(ShareHook share) { shareOverride() = std::move(share); }
 void resetForTesting() {
     fixedToday().reset();
     bestPossibleCache().clear();
-    testRanks().clear();
+    DailyRanks::clear();
     shareOverride() = nullptr;
 }
 

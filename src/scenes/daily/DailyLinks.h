@@ -47,17 +47,18 @@ void rememberBestPossible(const CalendarDate& date, int best);
 int currentStreak();
 int bestStreak();
 
-// The world rank of the player's result on the date's board, once the service told it.
+// Where the player's result stands on the date's board, once the services kit told it.
 struct Rank {
-    int rank = 0;     // 1 = first; 0 unknown
+    int rank = 0;     // 1 = first; 0: the result was sent, its rank not known
     int players = 0;  // on the board
+    int tied = 0;     // other players sharing the rank
 };
 std::optional<Rank> rankOf(const CalendarDate& date);
-// `changed` runs when a rank arrives for a board; returns an id for unsubscribeRanks.
+// `changed` runs when a rank arrives for a date's board; returns an id for
+// unsubscribeRanks. A rank that carries the puzzle's fewest moves is remembered as the
+// date's best possible count.
 int subscribeRanks(std::function<void(const CalendarDate& date)> changed);
 void unsubscribeRanks(int id);
-// Test and fallback hook: a rank for a date, as the service's answer would bring it.
-void reportRankForTesting(const CalendarDate& date, Rank rank);
 
 // The text a player shares: date, moves, best possible, streak and the game's address.
 std::string shareText(const CalendarDate& date, int moves, int best, int streak);

@@ -49,9 +49,14 @@ std::string streakText(int streak, int best) {
 }
 
 std::string rankText(const std::optional<daily::Rank>& rank) {
-    if (!rank || rank->rank <= 0) return LocalString::fromEn("World rank: waiting to send");
-    return fill("World rank {rank} of {players}",
-                {{"rank", std::to_string(rank->rank)}, {"players", std::to_string(rank->players)}});
+    if (!rank) return LocalString::fromEn("World rank: waiting to send");
+    if (rank->rank <= 0) return LocalString::fromEn("Sent; the world rank is not known yet");
+    const std::string place = std::to_string(rank->rank), players = std::to_string(rank->players);
+    if (rank->tied > 0) {
+        return fill("World rank {rank} of {players}, shared with {tied}",
+                    {{"rank", place}, {"players", players}, {"tied", std::to_string(rank->tied)}});
+    }
+    return fill("World rank {rank} of {players}", {{"rank", place}, {"players", players}});
 }
 
 }  // namespace daily_texts

@@ -20,7 +20,8 @@ std::string dayName(const CalendarDate& date, const CalendarDate& today);
 std::string resultText(int bestMoves, int bestPossible);
 // "Streak 3 · best 7".
 std::string streakText(int streak, int best);
-// The world rank once known, "waiting to send" before.
+// The world rank once known (with the players sharing it), "waiting to send" before the
+// result went, and a line of its own for a result sent whose rank did not come back.
 std::string rankText(const std::optional<daily::Rank>& rank);
 
 }  // namespace daily_texts
