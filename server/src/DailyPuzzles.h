@@ -4,7 +4,10 @@
 // week before, so a few puzzles serve nearly every request. Making a puzzle runs the
 // solver; a date asked for by many requests at once is made once, the others wait for it.
 // Each made date's best count is kept apart (an int per date), so that a board answer's
-// best possible count never makes a puzzle twice. Every call may come from any thread.
+// best possible count never makes a puzzle twice. Dates that take no results any more are
+// made one at a time and nobody waits for them: a request for another such date while one
+// is being made gets nothing (the service answers 503, try again), so that a client asking
+// for many old dates keeps at most one worker busy. Every call may come from any thread.
 #include <cstddef>
 #include <functional>
 #include <future>
@@ -12,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "core/CalendarDate.h"
 #include "core/DailyPuzzle.h"
@@ -26,11 +30,17 @@ public:
     // `maker` empty: the game's dailyPuzzle.
     explicit DailyPuzzles(Maker maker = {}, size_t capacity = kDefaultCapacity);
 
-    // The date's puzzle, made now unless it is cached. Throws what the maker throws (then
+    // Open: a date that takes results now (its puzzle is made, or waited for, whatever
+    // else is being made); Archive: an older one.
+    enum class Urgency { Open, Archive };
+
+    // The date's puzzle, made now unless it is cached; null for an archive date while
+    // another archive date, or this one, is being made. Throws what the maker throws (then
     // nothing is cached for the date).
-    std::shared_ptr<const DailyPuzzle> puzzle(const CalendarDate& date);
-    // The date's proven fewest moves (from the puzzle, made now unless known).
-    int best(const CalendarDate& date);
+    std::shared_ptr<const DailyPuzzle> puzzle(const CalendarDate& date, Urgency urgency = Urgency::Open);
+    // The date's proven fewest moves (from the puzzle, made now unless known); none when
+    // puzzle() would give null.
+    std::optional<int> best(const CalendarDate& date, Urgency urgency = Urgency::Open);
 
     long long made() const;  // puzzles made so far
     size_t cached() const;   // puzzles held now
@@ -44,6 +54,7 @@ private:
     std::map<int64_t, std::pair<Shared, std::list<int64_t>::iterator>> cache_;
     std::map<int64_t, int> bests_;  // every date made so far
     long long made_ = 0;
+    bool makingArchive_ = false;  // an archive date is being made
 };
 
 }  // namespace corvanta::scores

@@ -440,9 +440,28 @@ void ScoreService::requireReleased(const CalendarDate& date) {
         fail(404, "not_found", "this date's puzzle is not out yet: it comes when the date begins somewhere on Earth");
 }
 
+namespace {
+
+// Dates that take results are made whenever asked; older ones one at a time, the others
+// asked meanwhile answered 503 (a client retries it).
+DailyPuzzles::Urgency urgencyOf(const CalendarDate& date, long long now) {
+    return dailyResultsOpen(date, static_cast<std::time_t>(now)) ? DailyPuzzles::Urgency::Open
+                                                                 : DailyPuzzles::Urgency::Archive;
+}
+
+[[noreturn]] void busyMaking() {
+    ApiError e = unavailable("another date's puzzle is being made; try again in a moment",
+                             "the service is busy making a puzzle");
+    e.retryAfter = 1;
+    throw e;
+}
+
+}  // namespace
+
 ApiResponse ScoreService::dailyPuzzleAnswer(Context&, const CalendarDate& date) {
     requireReleased(date);
-    const std::shared_ptr<const DailyPuzzle> p = daily_.puzzle(date);
+    const std::shared_ptr<const DailyPuzzle> p = daily_.puzzle(date, urgencyOf(date, now()));
+    if (!p) busyMaking();
     return jsonResponse(200, json{{"date", formatCalendarDate(date)},
                                   {"board", stage_text::format(p->borders, p->pieces)},
                                   {"best", p->best}});
@@ -465,7 +484,9 @@ ApiResponse ScoreService::submitDailyResult(Context& ctx, const CalendarDate& da
 
 ApiResponse ScoreService::readDailyBoard(Context& ctx, const CalendarDate& date) {
     requireReleased(date);
-    return readBoard(ctx, dailyBoardName(date), daily_.best(date), json{{"date", formatCalendarDate(date)}});
+    const std::optional<int> best = daily_.best(date, urgencyOf(date, now()));
+    if (!best) busyMaking();
+    return readBoard(ctx, dailyBoardName(date), *best, json{{"date", formatCalendarDate(date)}});
 }
 
 ApiResponse ScoreService::addStars(Context& ctx) {

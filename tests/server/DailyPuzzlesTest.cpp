@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -54,6 +55,30 @@ TEST(DailyPuzzles, ADateAskedByManyAtOnceIsMadeOnce) {
     for (std::thread& t : askers) t.join();
     EXPECT_EQ(made.load(), 1);
     EXPECT_EQ(right.load(), 8);
+}
+
+TEST(DailyPuzzles, OldDatesAreMadeOneAtATimeAndNobodyWaitsForThem) {
+    using Urgency = DailyPuzzles::Urgency;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> made{0};
+    DailyPuzzles cache([&](const CalendarDate& d) {
+        ++made;
+        if (d.day == 1) released.wait();
+        return DailyPuzzle{d, {}, {}, 20 + d.day, 0};
+    });
+    std::thread first([&] { EXPECT_EQ(cache.puzzle(date(1), Urgency::Archive)->best, 21); });
+    while (made.load() == 0) std::this_thread::yield();
+
+    EXPECT_EQ(cache.puzzle(date(2), Urgency::Archive), nullptr) << "another old date while one is made";
+    EXPECT_EQ(cache.best(date(2), Urgency::Archive), std::nullopt);
+    EXPECT_EQ(cache.puzzle(date(1), Urgency::Archive), nullptr) << "the same one: not waited for";
+    EXPECT_EQ(cache.puzzle(date(3), Urgency::Open)->best, 23) << "a date open for results is made at once";
+    release.set_value();
+    first.join();
+    EXPECT_EQ(cache.puzzle(date(1), Urgency::Archive)->best, 21);
+    EXPECT_EQ(cache.best(date(2), Urgency::Archive), 22);
+    EXPECT_EQ(made.load(), 3);
 }
 
 TEST(DailyPuzzles, AFailedMakingIsNotKept) {

@@ -2,7 +2,10 @@
 // its board with shared ranks, and what odd dates get.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ApiFixture.h"
@@ -274,6 +277,34 @@ TEST_P(Daily, KeysWrongMovesAndLimitsAsOnTimeAttackBoards) {
     EXPECT_EQ(call("GET", "/v1/daily/2026-12-31").status, 200);
     EXPECT_EQ(errorOf(call("GET", "/v1/daily/2026-12-31")), "429 rate_limited") << "the address's fifth request";
     EXPECT_EQ(call("GET", "/v1/daily/2026-12-31", "", "", {}, "192.0.2.7").status, 200);
+}
+
+TEST_P(Daily, ManyOldDatesAtOnceKeepOneWorkerBusyAtMost) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> making{0};
+    configure([&](corvanta::scores::ServiceConfig& c) {
+        c.dailyPuzzles = [&](const CalendarDate& date) {
+            ++making;
+            if (date.month == 3) released.wait();
+            const corvanta::scores::Puzzle& p = corvanta::scores::puzzle(0);
+            return DailyPuzzle{date, p.borders, p.pieces, p.optimum, 0};
+        };
+    });
+    std::thread slow([&] { EXPECT_EQ(call("GET", "/v1/daily/2026-03-01").status, 200); });
+    while (making.load() == 0) std::this_thread::yield();
+    ApiResponse r = call("GET", "/v1/daily/2026-03-02/board");
+    EXPECT_EQ(r.status, 503) << r.body;
+    EXPECT_EQ(findHeader(r.headers, "Retry-After"), "1");
+    EXPECT_EQ(parse(r)["cause"], "the service is busy making a puzzle");
+    EXPECT_EQ(call("GET", "/v1/daily/2026-03-01").status, 503) << "not waited for either";
+    EXPECT_EQ(call("GET", "/v1/daily/2026-12-31").status, 200) << "a date taking results is made meanwhile";
+    const TestPlayer p = signIn();
+    EXPECT_EQ(submitDaily(p, "2027-01-01", solveIn(8)).status, 201);
+    release.set_value();
+    slow.join();
+    EXPECT_EQ(call("GET", "/v1/daily/2026-03-02/board").status, 200);
+    EXPECT_EQ(making.load(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Daily, ::testing::ValuesIn(storeKinds()),
