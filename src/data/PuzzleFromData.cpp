@@ -2,19 +2,19 @@
 // DataManager's mode, and in the stage and time-attack modes its grids. It lives with the
 // data so that the puzzle core (src/core) builds on nothing above it.
 #include "core/GameLogicManager.h"
-#include "core/RandomSeed.h"
 #include "data/DataManager.h"
 
-GameLogicManager::GameLogicManager() {
+GameLogicManager::GameLogicManager() : GameLogicManager(runRandom()) {}
+
+GameLogicManager::GameLogicManager(RandomSource& random) {
     numHoles = 0;
-    seedRandomGenerator();
     numMatched = 0;
     numPieces = 0;
     starWorth = 0;
     switch (DataManager::getInstance()->mode) {
-        case GameMode::Endless: generateRandom(); break;
-        case GameMode::Blind: generateForBlindMode(); break;
-        case GameMode::ReBlind: generateForReBlindMode(); break;
+        case GameMode::Endless: generateRandom(random); break;
+        case GameMode::Blind: generateForBlindMode(random); break;
+        case GameMode::ReBlind: generateForReBlindMode(random); break;
         default:
             loadPieces();
             loadBorders();
