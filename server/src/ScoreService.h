@@ -1,6 +1,7 @@
 #pragma once
 // The API's request handlers: one call from a request to its answer. Holds no state of its
-// own beside the store, so that several instances can share one database.
+// own beside the store and a cache of dates' puzzles (which every instance makes alike), so
+// that several instances can share one database.
 #include <atomic>
 #include <functional>
 
