@@ -83,8 +83,11 @@ TEST(CalendarDate, TheDateOfAMomentInUtcAndOnTheLocalClock) {
     EXPECT_EQ(utcCalendarDate(newYear2027), (CalendarDate{2027, 1, 1}));
     EXPECT_EQ(utcCalendarDate(-1), (CalendarDate{1969, 12, 31}));
 
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser's local clock is the page's, not TZ's";
+#endif
     // The local date follows TZ: an hour before the UTC new year it is already 2027 in
-    // Tokyo and still 2026 in New York.
+    // Tokyo, and an hour after it still 2026 in New York.
     const char* saved = std::getenv("TZ");
     const std::string savedTz = saved ? saved : "";
     struct Case {
