@@ -1,5 +1,5 @@
-// Where a new puzzle's board comes from: GameLogicManager's constructor takes
-// DataManager's mode, and in the stage and time-attack modes its grids. It lives with the
+// Where a new puzzle's board comes from: GameLogicManager's constructor takes the board
+// source of DataManager's mode from the game's table, and for stage files its grids. It lives with the
 // data so that the puzzle core (src/core) builds on nothing above it.
 #include "core/GameLogicManager.h"
 #include "core/RandomSeed.h"
@@ -11,11 +11,12 @@ GameLogicManager::GameLogicManager() {
     numMatched = 0;
     numPieces = 0;
     starWorth = 0;
-    switch (DataManager::getInstance()->mode) {
-        case GameMode::Endless: generateRandom(); break;
-        case GameMode::Blind: generateForBlindMode(); break;
-        case GameMode::ReBlind: generateForReBlindMode(); break;
-        default:
+    const game_tables::Mode* mode = game_tables::findMode(DataManager::getInstance()->mode);
+    switch (mode ? mode->board : game_tables::BoardSource::StageFile) {
+        case game_tables::BoardSource::EndlessGenerator: generateRandom(); break;
+        case game_tables::BoardSource::BlindGenerator: generateForBlindMode(); break;
+        case game_tables::BoardSource::ReBlindGenerator: generateForReBlindMode(); break;
+        case game_tables::BoardSource::StageFile:
             loadPieces();
             loadBorders();
             break;

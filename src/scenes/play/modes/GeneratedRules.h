@@ -16,8 +16,6 @@ public:
 class EndlessRules : public GeneratedRules {
 public:
     int32_t mode() const override;
-    const char* name() const override { return "endless"; }
-    bool earnsStars() const override { return true; }
     // The puzzle's stars are added to the saved total and reported.
     bool recordSolve(Game& game) const override;
     // The stars fly into the meter, then the board leaves for a new one.
@@ -35,7 +33,6 @@ public:
 class BlindRules : public MemoryRules {
 public:
     int32_t mode() const override;
-    const char* name() const override { return "blind"; }
     Hidden hides() const override { return Hidden::Pieces; }
     void startHints(Game& game) const override;
 };
@@ -44,7 +41,6 @@ public:
 class ReBlindRules : public MemoryRules {
 public:
     int32_t mode() const override;
-    const char* name() const override { return "reblind"; }
     Hidden hides() const override { return Hidden::Targets; }
     void startHints(Game& game) const override;
 };

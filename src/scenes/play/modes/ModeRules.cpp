@@ -15,6 +15,11 @@
 
 namespace play {
 
+const game_tables::Mode& ModeRules::table() const {
+    // Every rules object below plays a mode of the table.
+    return *game_tables::findMode(mode());
+}
+
 GameLogicManager* ModeRules::newBoard() const { return new GameLogicManager(); }
 
 std::string ModeRules::movesText(int moves) const {

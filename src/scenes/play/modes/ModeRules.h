@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/GameTables.h"
+
 namespace engine {
 class Scene;
 }
@@ -24,9 +26,12 @@ public:
 
     virtual ~ModeRules() = default;
 
-    // The GameMode played by these rules, and its name on the command line.
+    // The GameMode played by these rules.
     virtual int32_t mode() const = 0;
-    virtual const char* name() const = 0;
+    // The mode's row in the game's table: its name, board source, numbering, whether it
+    // counts moves or earns stars.
+    const game_tables::Mode& table() const;
+    const char* name() const { return table().name; }  // on the command line
 
     // --- where the board comes from
     // The board of a new puzzle, owned by the caller. By default GameLogicManager's own:
@@ -40,9 +45,9 @@ public:
     // --- what the heads-up display shows
     virtual bool showsBack() const { return true; }        // the Back button
     virtual bool showsStageLabel() const { return false; }  // "Stage 07"
-    virtual bool earnsStars() const { return false; }       // the star meter and the puzzle's stars
+    bool earnsStars() const { return table().earnsStars; }  // the star meter and the puzzle's stars
     // Moves are counted, shown in the moves label and recorded move by move.
-    virtual bool countsMoves() const { return false; }
+    bool countsMoves() const { return table().countsMoves; }
     // The moves label's text for a count.
     virtual std::string movesText(int moves) const;
     // The retry button starts the same puzzle again; otherwise it is a skip button that

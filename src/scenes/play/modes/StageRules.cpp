@@ -17,7 +17,7 @@ void StageRules::prepareDirectStart(DataManager& data, int number) const {
     data.mode = mode();
     data.curStage = number;
     data.sceneEntry = SceneEntry::StageSelectToPlay;
-    data.loadStageDataFromFile(number, "s");
+    data.loadStageDataFromFile(number, table().filePrefix);
 }
 
 bool StageRules::showsBack() const { return DataManager::getInstance()->curStage != 1; }

@@ -7,7 +7,6 @@ namespace play {
 class StageRules : public ModeRules {
 public:
     int32_t mode() const override;
-    const char* name() const override { return "stage"; }
     void prepareDirectStart(DataManager& data, int number) const override;
     // Stage 1 has no Back button: its only way back is the phone's back gesture.
     bool showsBack() const override;

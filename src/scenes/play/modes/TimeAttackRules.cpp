@@ -26,7 +26,7 @@ void TimeAttackRules::prepareDirectStart(DataManager& data, int number) const {
     data.mode = mode();
     data.curStage = number;
     data.sceneEntry = SceneEntry::TimeAttackSelectToPlay;
-    data.loadStageDataFromFile(number, "ta");
+    data.loadStageDataFromFile(number, table().filePrefix);
 }
 
 std::string TimeAttackRules::movesText(int moves) const {

@@ -8,9 +8,7 @@ namespace play {
 class TimeAttackRules : public ModeRules {
 public:
     int32_t mode() const override;
-    const char* name() const override { return "timeattack"; }
     void prepareDirectStart(DataManager& data, int number) const override;
-    bool countsMoves() const override { return true; }
     // "Best: 12    Now: 03": the saved best of the difficulty and the count.
     std::string movesText(int moves) const override;
     bool retriesSamePuzzle() const override { return true; }
