@@ -1,19 +1,17 @@
 // Boards per second of the three generators.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
 #include "core/GameLogicManager.h"
 #include "data/DataManager.h"
 
 namespace {
 
-void run(benchmark::State& state, void (GameLogicManager::*generate)()) {
+void run(benchmark::State& state, void (GameLogicManager::*generate)(RandomSource&)) {
     DataManager::getInstance()->mode = GameMode::Stage;
     GameLogicManager board;
-    srand48(12345);
+    RandomSource random(12345);
     for (auto _ : state) {
-        (board.*generate)();
+        (board.*generate)(random);
         benchmark::DoNotOptimize(board.pieces);
     }
     state.SetItemsProcessed(state.iterations());

@@ -4,13 +4,16 @@
 #include <cstdint>
 
 #include "core/Board.h"
+#include "core/RandomSource.h"
 
 class GameLogicManager {
 public:
     // Builds the board for DataManager's current mode: a generated board in the endless,
-    // blind and re-blind modes, a copy of DataManager's stage grids otherwise. Seeds the
-    // shared lrand48 generator first (the clock, or the fixed seed: core/RandomSeed.h).
+    // blind and re-blind modes, a copy of DataManager's stage grids otherwise. A generated
+    // board draws from `random`, by default the run's generator (core/RandomSource.h), so
+    // that each new puzzle of a run continues the run's sequence.
     GameLogicManager();
+    explicit GameLogicManager(RandomSource& random);
     // A board with the given grids and nothing else: no draw from the random generator,
     // no swipe in progress (replaying a recorded solve).
     GameLogicManager(const Grid& borders, const Grid& pieces);
@@ -19,23 +22,23 @@ public:
     void loadPieces();   // copies DataManager::pieces and counts the pieces
     void loadBorders();  // copies DataManager::borders
 
-    // Endless generator: steps 0 to 9.
-    void generateRandom();
-    void determineBranch();
-    void determineLeaf();
-    void determineLeafCut();
-    void cutLeaf(int row1, int col1, int row2, int col2, int row3, int col3);
-    void cutLeafSmall(int row1, int col1, int row2, int col2);
-    void determineCenterHole();
-    void determinePatternNeo();
-    void determineColorOrder();
-    void determineBlankSpots();
+    // Endless generator: steps 0 to 9. Every step that draws takes the source it draws from.
+    void generateRandom(RandomSource& random);
+    void determineBranch(RandomSource& random);
+    void determineLeaf(RandomSource& random);
+    void determineLeafCut(RandomSource& random);
+    void cutLeaf(RandomSource& random, int row1, int col1, int row2, int col2, int row3, int col3);
+    void cutLeafSmall(RandomSource& random, int row1, int col1, int row2, int col2);
+    void determineCenterHole(RandomSource& random);
+    void determinePatternNeo(RandomSource& random);
+    void determineColorOrder(RandomSource& random);
+    void determineBlankSpots(RandomSource& random);
     void determineStarWorth();
-    void shuffle();
+    void shuffle(RandomSource& random);
 
     // Memory-mode generators.
-    void generateForBlindMode();
-    void generateForReBlindMode();
+    void generateForBlindMode(RandomSource& random);
+    void generateForReBlindMode(RandomSource& random);
 
     // --- swipe tracking ---
     void setStartSpot(int row, int col);
@@ -75,8 +78,8 @@ public:
 
 private:
     // Makes one more blank: draws positions until one is a cell that is not yet empty.
-    void addBlankSpot();
+    void addBlankSpot(RandomSource& random);
     // Three passes of swaps with randomly drawn positions: among the colour pieces only
     // (memory modes), or among every board cell, blanks included (endless).
-    void scramble(bool piecesOnly);
+    void scramble(RandomSource& random, bool piecesOnly);
 };

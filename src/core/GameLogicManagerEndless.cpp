@@ -1,17 +1,14 @@
 // The endless generator: a board shape from arms, corner blocks, cut corners and centre
 // holes, coloured by one of eight patterns under a random renaming of the colours, with
-// a few blanks, a star value, and a scramble. Every random draw is lrand48() % n, made
+// a few blanks, a star value, and a scramble. Every random draw is random.below(n), made
 // in a fixed order, so that one seed always gives the same board.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <utility>
 
 #include "core/GameLogicManager.h"
 
 namespace {
-
-int draw(int n) { return static_cast<int>(lrand48() % n); }
 
 constexpr int32_t kMarked = CellCode::Placeholder;
 constexpr int32_t kOff = CellCode::NoCell;
@@ -40,28 +37,28 @@ bool inCentreBlock(int r, int c) { return (r == 2 || r == 3) && (c == 2 || c == 
 
 }  // namespace
 
-void GameLogicManager::generateRandom() {
+void GameLogicManager::generateRandom(RandomSource& random) {
     borders = filledGrid(CellCode::NoCell);
     pieces = filledGrid(CellCode::NoCell);
     // The constructor zeroes these too; resetting here keeps a second run on the same
     // board from adding to the first run's holes and stars.
     numHoles = 0;
     starWorth = 0;
-    determineBranch();
-    determineLeaf();
-    determineLeafCut();
-    determineCenterHole();
-    determinePatternNeo();
-    determineColorOrder();
-    determineBlankSpots();
+    determineBranch(random);
+    determineLeaf(random);
+    determineLeafCut(random);
+    determineCenterHole(random);
+    determinePatternNeo(random);
+    determineColorOrder(random);
+    determineBlankSpots(random);
     determineStarWorth();
-    shuffle();
+    shuffle(random);
 }
 
-void GameLogicManager::determineBranch() {
-    const int numArms = draw(3) + 2;
+void GameLogicManager::determineBranch(RandomSource& random) {
+    const int numArms = random.below(3) + 2;
     int order[4] = {1, 2, 3, 4};
-    for (int i = 0; i < 4; ++i) std::swap(order[i], order[draw(4)]);
+    for (int i = 0; i < 4; ++i) std::swap(order[i], order[random.below(4)]);
     for (int k = 0; k < numArms; ++k) {
         switch (order[k]) {
             case 1:  // up: rows 0-2, columns 2-3
@@ -93,32 +90,32 @@ void GameLogicManager::determineBranch() {
     }
 }
 
-void GameLogicManager::determineLeaf() {
+void GameLogicManager::determineLeaf(RandomSource& random) {
     // Centre cell, then the top-left corner of the 2 x 2 leaf on its side.
     static constexpr int kLeaves[4][4] = {{2, 2, 0, 0}, {2, 3, 0, 4}, {3, 2, 4, 0}, {3, 3, 4, 4}};
     for (const auto& leaf : kLeaves) {
         if (pieces[leaf[0]][leaf[1]] != kMarked) continue;
-        if (draw(3) == 0) continue;
+        if (random.below(3) == 0) continue;
         for (int r = leaf[2]; r < leaf[2] + 2; ++r)
             for (int c = leaf[3]; c < leaf[3] + 2; ++c) pieces[r][c] = kMarked;
     }
 }
 
-void GameLogicManager::cutLeaf(int row1, int col1, int row2, int col2, int row3, int col3) {
-    const int d = draw(4);
+void GameLogicManager::cutLeaf(RandomSource& random, int row1, int col1, int row2, int col2, int row3, int col3) {
+    const int d = random.below(4);
     pieces[row1][col1] = kOff;
     pieces[row2][col2] = (d == 0 || d == 2) ? kMarked : kOff;
     pieces[row3][col3] = (d == 0 || d == 1) ? kMarked : kOff;
 }
 
-void GameLogicManager::cutLeafSmall(int row1, int col1, int row2, int col2) {
-    if (draw(2) == 0) {
+void GameLogicManager::cutLeafSmall(RandomSource& random, int row1, int col1, int row2, int col2) {
+    if (random.below(2) == 0) {
         pieces[row1][col1] = kOff;
         pieces[row2][col2] = kOff;
     }
 }
 
-void GameLogicManager::determineLeafCut() {
+void GameLogicManager::determineLeafCut(RandomSource& random) {
     auto marked = [this](int r, int c) { return pieces[r][c] == kMarked; };
     auto off = [this](int r, int c) { return pieces[r][c] == kOff; };
 
@@ -143,7 +140,7 @@ void GameLogicManager::determineLeafCut() {
     for (const Corner& k : kCorners) {
         if (marked(k.edgeA[0], k.edgeA[1]) && marked(k.edgeB[0], k.edgeB[1]) &&
             marked(k.corner[0], k.corner[1])) {
-            cutLeaf(k.corner[0], k.corner[1], k.cutFirst[0], k.cutFirst[1], k.cutSecond[0],
+            cutLeaf(random, k.corner[0], k.corner[1], k.cutFirst[0], k.cutFirst[1], k.cutSecond[0],
                     k.cutSecond[1]);
         }
     }
@@ -152,14 +149,14 @@ void GameLogicManager::determineLeafCut() {
         const bool b = marked(k.edgeB[0], k.edgeB[1]);
         const bool cornerMarked = marked(k.corner[0], k.corner[1]);
         if (a && off(k.edgeB[0], k.edgeB[1]) && cornerMarked) {
-            cutLeafSmall(k.corner[0], k.corner[1], k.smallFirst[0], k.smallFirst[1]);
+            cutLeafSmall(random, k.corner[0], k.corner[1], k.smallFirst[0], k.smallFirst[1]);
         } else if (off(k.edgeA[0], k.edgeA[1]) && b && cornerMarked) {
-            cutLeafSmall(k.corner[0], k.corner[1], k.smallSecond[0], k.smallSecond[1]);
+            cutLeafSmall(random, k.corner[0], k.corner[1], k.smallSecond[0], k.smallSecond[1]);
         }
     }
 }
 
-void GameLogicManager::determineCenterHole() {
+void GameLogicManager::determineCenterHole(RandomSource& random) {
     if (getStageSize() <= 21) return;
     // Three cells that must all be marked, then the centre cell that may go.
     static constexpr int kTests[4][8] = {
@@ -173,15 +170,15 @@ void GameLogicManager::determineCenterHole() {
             pieces[t[4]][t[5]] != kMarked) {
             continue;
         }
-        if (draw(3) == 0) {
+        if (random.below(3) == 0) {
             pieces[t[6]][t[7]] = kOff;
             ++numHoles;
         }
     }
 }
 
-void GameLogicManager::determinePatternNeo() {
-    const int p = draw(8);
+void GameLogicManager::determinePatternNeo(RandomSource& random) {
+    const int p = random.below(8);
     for (int r = 0; r < kBoardSize; ++r)
         for (int c = 0; c < kBoardSize; ++c)
             if (pieces[r][c] != kOff) pieces[r][c] = kPatterns[p][r][c];
@@ -189,9 +186,9 @@ void GameLogicManager::determinePatternNeo() {
     if (p == 0 || p == 1 || p == 6) starWorth -= 1;
 }
 
-void GameLogicManager::determineColorOrder() {
+void GameLogicManager::determineColorOrder(RandomSource& random) {
     int perm[6] = {1, 2, 3, 4, 5, 6};
-    for (int i = 0; i < 6; ++i) std::swap(perm[i], perm[draw(6)]);
+    for (int i = 0; i < 6; ++i) std::swap(perm[i], perm[random.below(6)]);
     for (int r = 0; r < kBoardSize; ++r) {
         for (int c = 0; c < kBoardSize; ++c) {
             if (pieces[r][c] == kOff) continue;
@@ -203,41 +200,41 @@ void GameLogicManager::determineColorOrder() {
     }
 }
 
-void GameLogicManager::addBlankSpot() {
+void GameLogicManager::addBlankSpot(RandomSource& random) {
     bool any = false;
     for (const auto& row : pieces)
         for (int32_t code : row) any = any || (code != kOff && code != CellCode::Empty);
     if (!any) return;  // nothing left to blank: never loop for ever
     int r, c;
     do {
-        r = draw(kBoardSize);
-        c = draw(kBoardSize);
+        r = random.below(kBoardSize);
+        c = random.below(kBoardSize);
     } while (pieces[r][c] == kOff || pieces[r][c] == CellCode::Empty);
     pieces[r][c] = CellCode::Empty;
     borders[r][c] = CellCode::Empty;
 }
 
-void GameLogicManager::determineBlankSpots() {
+void GameLogicManager::determineBlankSpots(RandomSource& random) {
     bool any = false;
     for (int r = 0; r < kBoardSize; ++r)
         for (int c = 0; c < kBoardSize; ++c) any = any || (pieces[r][c] != kOff && !inCentreBlock(r, c));
     if (any) {
         int r, c;
         do {
-            r = draw(kBoardSize);
-            c = draw(kBoardSize);
+            r = random.below(kBoardSize);
+            c = random.below(kBoardSize);
         } while (pieces[r][c] == kOff || inCentreBlock(r, c));
         pieces[r][c] = CellCode::Empty;
         borders[r][c] = CellCode::Empty;
     }
 
-    const int t = draw(3);
+    const int t = random.below(3);
     const int size = getStageSize();
     if (t == 0 && size > 15) {
-        addBlankSpot();
-        if (size >= 25 && draw(4) == 0) addBlankSpot();
+        addBlankSpot(random);
+        if (size >= 25 && random.below(4) == 0) addBlankSpot(random);
     }
-    for (int i = 0; i < numHoles; ++i) addBlankSpot();
+    for (int i = 0; i < numHoles; ++i) addBlankSpot(random);
 }
 
 void GameLogicManager::determineStarWorth() {
@@ -248,7 +245,7 @@ void GameLogicManager::determineStarWorth() {
     starWorth = static_cast<int32_t>(std::lround(x));
 }
 
-void GameLogicManager::scramble(bool piecesOnly) {
+void GameLogicManager::scramble(RandomSource& random, bool piecesOnly) {
     auto takesPart = [&](int32_t code) { return piecesOnly ? code > 0 : code != kOff; };
     for (int pass = 0; pass < 3; ++pass) {
         for (int r = 0; r < kBoardSize; ++r) {
@@ -257,8 +254,8 @@ void GameLogicManager::scramble(bool piecesOnly) {
                 // The visited position itself qualifies, so the loop ends.
                 int rr, cc;
                 do {
-                    rr = draw(kBoardSize);
-                    cc = draw(kBoardSize);
+                    rr = random.below(kBoardSize);
+                    cc = random.below(kBoardSize);
                 } while (!takesPart(pieces[rr][cc]));
                 std::swap(pieces[r][c], pieces[rr][cc]);
             }
@@ -266,4 +263,4 @@ void GameLogicManager::scramble(bool piecesOnly) {
     }
 }
 
-void GameLogicManager::shuffle() { scramble(false); }
+void GameLogicManager::shuffle(RandomSource& random) { scramble(random, false); }

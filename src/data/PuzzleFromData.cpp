@@ -1,21 +1,21 @@
 // Where a new puzzle's board comes from: GameLogicManager's constructor takes the board
-// source of DataManager's mode from the game's table, and for stage files its grids. It lives with the
-// data so that the puzzle core (src/core) builds on nothing above it.
+// source of DataManager's mode from the game's table, and for stage files its grids. It
+// lives with the data so that the puzzle core (src/core) builds on nothing above it.
 #include "core/GameLogicManager.h"
-#include "core/RandomSeed.h"
 #include "data/DataManager.h"
 
-GameLogicManager::GameLogicManager() {
+GameLogicManager::GameLogicManager() : GameLogicManager(runRandom()) {}
+
+GameLogicManager::GameLogicManager(RandomSource& random) {
     numHoles = 0;
-    seedRandomGenerator();
     numMatched = 0;
     numPieces = 0;
     starWorth = 0;
     const game_tables::Mode* mode = game_tables::findMode(DataManager::getInstance()->mode);
     switch (mode ? mode->board : game_tables::BoardSource::StageFile) {
-        case game_tables::BoardSource::EndlessGenerator: generateRandom(); break;
-        case game_tables::BoardSource::BlindGenerator: generateForBlindMode(); break;
-        case game_tables::BoardSource::ReBlindGenerator: generateForReBlindMode(); break;
+        case game_tables::BoardSource::EndlessGenerator: generateRandom(random); break;
+        case game_tables::BoardSource::BlindGenerator: generateForBlindMode(random); break;
+        case game_tables::BoardSource::ReBlindGenerator: generateForReBlindMode(random); break;
         case game_tables::BoardSource::StageFile:
             loadPieces();
             loadBorders();

@@ -1,6 +1,6 @@
 // The endless and memory-mode generators. Scripted draws pin down each step's use of
-// lrand48 (which values it draws, in which order, and how many); seeded runs of the real
-// generator check the properties every board keeps.
+// its random source (which values it draws, in which order, and how many); seeded runs
+// of the real source check the properties every board keeps.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -42,16 +42,16 @@ protected:
         board_->starWorth = 0;
         board_->numHoles = 0;
     }
-    void TearDown() override { scripted::stop(); }
+    void TearDown() override { random_.stop(); }
 
     // Runs `step` on the scripted draws and checks that it used all of them and no more.
     template <typename Step>
     void runScripted(const std::vector<long>& script, Step step) {
-        scripted::play(script);
-        step(*board_);
-        EXPECT_FALSE(scripted::overrun()) << "the step drew more often than scripted";
-        EXPECT_EQ(scripted::consumed(), script.size()) << "the step drew less often than scripted";
-        scripted::stop();
+        random_.play(script);
+        step(*board_, random_);
+        EXPECT_FALSE(random_.overrun()) << "the step drew more often than scripted";
+        EXPECT_EQ(random_.consumed(), script.size()) << "the step drew less often than scripted";
+        random_.stop();
     }
 
     void mark(int r0, int r1, int c0, int c1) {
@@ -75,6 +75,7 @@ protected:
     }
 
     std::unique_ptr<GameLogicManager> board_;
+    ScriptedRandom random_;
 };
 
 TEST_F(Generator, WholeRunWithTwoOppositeArms) {
@@ -91,7 +92,7 @@ TEST_F(Generator, WholeRunWithTwoOppositeArms) {
         + draws({5, 3, 0, 0, 0, 3, 1, 2, 1, 3, 2, 2, 2, 3, 3, 2, 3, 3, 4, 2, 4, 3, 5, 2, 5, 3})
         + draws({0, 2, 0, 3, 1, 2, 1, 3, 2, 2, 2, 3, 3, 2, 3, 3, 4, 2, 4, 3, 5, 2, 5, 3})
         + draws({0, 2, 0, 3, 1, 2, 1, 3, 2, 2, 2, 3, 3, 2, 3, 3, 4, 2, 4, 3, 5, 2, 5, 3});
-    runScripted(script, [](GameLogicManager& b) { b.generateRandom(); });
+    runScripted(script, [](GameLogicManager& b, RandomSource& r) { b.generateRandom(r); });
 
     const Grid borders = gridOf({"..01..", "..22..", "..33..", "..44..", "..55..", "..66.."});
     const Grid pieces = gridOf({"..61..", "..22..", "..33..", "..44..", "..55..", "..60.."});
@@ -120,7 +121,7 @@ TEST_F(Generator, BranchFillsTheInsideCornerOfTwoArmsAtARightAngle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        runScripted(c.script, [](GameLogicManager& b) { b.determineBranch(); });
+        runScripted(c.script, [](GameLogicManager& b, RandomSource& r) { b.determineBranch(r); });
         const auto got = marked();
         board_->pieces = filledGrid(CellCode::NoCell);
         for (int arm : c.arms) markArm(arm);
@@ -135,7 +136,7 @@ TEST_F(Generator, LeavesDrawOnlyForMarkedCentreCells) {
         SCOPED_TRACE(first);
         SetUp();
         board_->pieces[2][2] = board_->pieces[3][3] = M;
-        runScripted(draws({first, 2}), [](GameLogicManager& b) { b.determineLeaf(); });
+        runScripted(draws({first, 2}), [](GameLogicManager& b, RandomSource& r) { b.determineLeaf(r); });
         EXPECT_EQ(board_->pieces[0][0] == M, first != 0);
         EXPECT_EQ(board_->pieces[1][1] == M, first != 0);
         EXPECT_EQ(board_->pieces[4][4], M);
@@ -148,7 +149,7 @@ TEST_F(Generator, LeavesDrawOnlyForMarkedCentreCells) {
 TEST_F(Generator, ThreeCellCutsOnTheFullSquare) {
     mark(0, 5, 0, 5);
     // Corners in the order top-left, bottom-right, top-right, bottom-left, with d = 0..3.
-    runScripted(draws({0, 1, 2, 3}), [](GameLogicManager& b) { b.determineLeafCut(); });
+    runScripted(draws({0, 1, 2, 3}), [](GameLogicManager& b, RandomSource& r) { b.determineLeafCut(r); });
     Grid want = filledGrid(M);
     for (auto [r, c] : std::vector<std::pair<int, int>>{
              {0, 0},                  // top-left: d 0, only the corner goes
@@ -186,7 +187,7 @@ TEST_F(Generator, TwoCellCutsOnLeavesAttachedToOneArm) {
         markArm(c.arm);
         mark(c.leafRow, c.leafRow + 1, c.leafCol, c.leafCol + 1);
         const auto before = marked();
-        runScripted(draws({c.draw}), [](GameLogicManager& b) { b.determineLeafCut(); });
+        runScripted(draws({c.draw}), [](GameLogicManager& b, RandomSource& r) { b.determineLeafCut(r); });
         auto want = before;
         for (const auto& p : c.removed) want.erase(p);
         EXPECT_EQ(marked(), want);
@@ -196,7 +197,7 @@ TEST_F(Generator, TwoCellCutsOnLeavesAttachedToOneArm) {
 TEST_F(Generator, CentreHolesOnlyOnBoardsOfMoreThan21Cells) {
     mark(0, 5, 0, 5);
     // Tests in the order (2,2), (3,2), (3,3), (2,3); a draw of 0 removes the centre cell.
-    runScripted(draws({0, 1, 0, 2}), [](GameLogicManager& b) { b.determineCenterHole(); });
+    runScripted(draws({0, 1, 0, 2}), [](GameLogicManager& b, RandomSource& r) { b.determineCenterHole(r); });
     EXPECT_EQ(board_->numHoles, 2);
     EXPECT_EQ(board_->pieces[2][2], CellCode::NoCell);
     EXPECT_EQ(board_->pieces[3][2], M);
@@ -207,7 +208,7 @@ TEST_F(Generator, CentreHolesOnlyOnBoardsOfMoreThan21Cells) {
     SetUp();
     for (int arm = 1; arm <= 4; ++arm) markArm(arm);
     board_->pieces[1][1] = M;
-    runScripted({}, [](GameLogicManager& b) { b.determineCenterHole(); });
+    runScripted({}, [](GameLogicManager& b, RandomSource& r) { b.determineCenterHole(r); });
     EXPECT_EQ(board_->numHoles, 0);
 }
 
@@ -225,7 +226,7 @@ TEST_F(Generator, PatternsAndTheirStarAdjustment) {
         SetUp();
         mark(0, 5, 0, 5);
         board_->pieces[5][5] = CellCode::NoCell;
-        runScripted(draws({c.pattern}), [](GameLogicManager& b) { b.determinePatternNeo(); });
+        runScripted(draws({c.pattern}), [](GameLogicManager& b, RandomSource& r) { b.determinePatternNeo(r); });
         EXPECT_EQ(board_->pieces[2][2], c.centre);
         EXPECT_EQ(board_->pieces[0][5], c.topRight);
         EXPECT_EQ(board_->pieces[5][5], CellCode::NoCell);
@@ -237,7 +238,7 @@ TEST_F(Generator, ColourRenamingSwapsInOrderAndFillsTheTargets) {
     board_->pieces = gridOf({"123456", "654321"});
     // perm 1 2 3 4 5 6 -> swap(0,5) 6 2 3 4 5 1 -> swap(1,1) -> swap(2,0) 3 2 6 4 5 1
     // -> swap(3,4) 3 2 6 5 4 1 -> swap(4,2) 3 2 4 5 6 1 -> swap(5,5).
-    runScripted(draws({5, 1, 0, 4, 2, 5}), [](GameLogicManager& b) { b.determineColorOrder(); });
+    runScripted(draws({5, 1, 0, 4, 2, 5}), [](GameLogicManager& b, RandomSource& r) { b.determineColorOrder(r); });
     const Grid want = gridOf({"324561", "165423"});
     EXPECT_EQ(board_->pieces, want);
     EXPECT_EQ(board_->borders, want);
@@ -270,7 +271,7 @@ TEST_F(Generator, BlankSpots) {
         // The "small board" and "second blank" cases start with a centre draw refused.
         std::vector<long> script = c.script;
         if (c.rows < 6) script = draws({2, 3}) + script;
-        runScripted(script, [](GameLogicManager& b) { b.determineBlankSpots(); });
+        runScripted(script, [](GameLogicManager& b, RandomSource& r) { b.determineBlankSpots(r); });
         std::set<std::pair<int, int>> got;
         for (int r = 0; r < kBoardSize; ++r)
             for (int col = 0; col < kBoardSize; ++col)
@@ -298,7 +299,7 @@ TEST_F(Generator, StarWorth) {
         SetUp();
         for (int i = 0; i < c.cells; ++i) board_->pieces[i / 6][i % 6] = i < c.blanks ? 0 : 1;
         board_->starWorth = c.adjust;
-        runScripted({}, [](GameLogicManager& b) { b.determineStarWorth(); });
+        runScripted({}, [](GameLogicManager& b, RandomSource&) { b.determineStarWorth(); });
         EXPECT_EQ(board_->starWorth, c.stars);
     }
 }
@@ -307,7 +308,7 @@ TEST_F(Generator, ShuffleRedrawsOffBoardPositionsAndMovesBlanksToo) {
     board_->pieces = board_->borders = gridOf({"10"});
     // Pass 1: (0,0) draws (3,3), off, then (0,1) and swaps; (0,1) draws itself.
     // Passes 2 and 3: each cell draws itself.
-    runScripted(draws({3, 3, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}), [](GameLogicManager& b) { b.shuffle(); });
+    runScripted(draws({3, 3, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}), [](GameLogicManager& b, RandomSource& r) { b.shuffle(r); });
     EXPECT_EQ(board_->pieces, gridOf({"01"}));
     EXPECT_EQ(board_->borders, gridOf({"10"}));
 }
@@ -325,7 +326,7 @@ std::vector<long> selfDraws(const Grid& shape) {
 TEST_F(Generator, MemoryModeShapesAndColourDraws) {
     struct Case {
         const char* name;
-        void (GameLogicManager::*generate)();
+        void (GameLogicManager::*generate)(RandomSource&);
         Grid shape;  // 1 where a colour is drawn
     };
     const Case cases[] = {
@@ -348,7 +349,7 @@ TEST_F(Generator, MemoryModeShapesAndColourDraws) {
                     want[r][col] = (k % 6) + 1 + ((k % 6) + 1 > 3 ? 1 : 0);
                     ++k;
                 }
-        runScripted(colours + selfDraws(c.shape), [&](GameLogicManager& b) { (b.*c.generate)(); });
+        runScripted(colours + selfDraws(c.shape), [&](GameLogicManager& b, RandomSource& r) { (b.*c.generate)(r); });
         EXPECT_EQ(board_->borders, want);
         EXPECT_EQ(board_->pieces, want);
     }
@@ -363,7 +364,7 @@ TEST_F(Generator, MemoryScrambleSkipsEmptyCells) {
     std::vector<long> scramble = selfDraws(shape);
     scramble.erase(scramble.begin(), scramble.begin() + 2);
     script = script + draws({1, 1, 0, 1}) + scramble;
-    runScripted(script, [](GameLogicManager& b) { b.generateForBlindMode(); });
+    runScripted(script, [](GameLogicManager& b, RandomSource& r) { b.generateForBlindMode(r); });
     EXPECT_EQ(board_->pieces[0][0], 1);
     EXPECT_EQ(board_->pieces[0][1], 5);
     EXPECT_EQ(board_->pieces[1][1], 0);
@@ -392,8 +393,8 @@ TEST_F(Generator, EndlessBoardsKeepTheirRules) {
     std::set<int> stars;
     int holes = 0;
     for (long seed = 1; seed <= 3000; ++seed) {
-        srand48(seed);
-        board_->generateRandom();
+        random_.reseed(seed);
+        board_->generateRandom(random_);
         const GameLogicManager& b = *board_;
         SCOPED_TRACE(seed);
         ASSERT_GE(b.starWorth, 2);
@@ -425,16 +426,16 @@ TEST_F(Generator, EndlessBoardsKeepTheirRules) {
 }
 
 TEST_F(Generator, SameSeedSameBoard) {
-    for (void (GameLogicManager::*generate)() : {&GameLogicManager::generateRandom,
-                                                 &GameLogicManager::generateForBlindMode,
-                                                 &GameLogicManager::generateForReBlindMode}) {
-        srand48(424242);
-        scripted::resetCount();
-        ((*board_).*generate)();
-        const size_t used = scripted::consumed();
+    using Generate = void (GameLogicManager::*)(RandomSource&);
+    for (Generate generate : {&GameLogicManager::generateRandom, &GameLogicManager::generateForBlindMode,
+                              &GameLogicManager::generateForReBlindMode}) {
+        random_.reseed(424242);
+        random_.resetCount();
+        ((*board_).*generate)(random_);
+        const size_t used = random_.consumed();
         const GameLogicManager first = *board_;
-        srand48(424242);
-        ((*board_).*generate)();
+        random_.reseed(424242);
+        ((*board_).*generate)(random_);
         EXPECT_EQ(board_->pieces, first.pieces);
         EXPECT_EQ(board_->borders, first.borders);
         EXPECT_EQ(board_->starWorth, first.starWorth);
@@ -446,8 +447,8 @@ TEST_F(Generator, MemoryBoardsKeepTheirRules) {
     std::set<int> colours;
     for (long seed = 1; seed <= 500; ++seed) {
         for (bool blind : {true, false}) {
-            srand48(seed);
-            blind ? board_->generateForBlindMode() : board_->generateForReBlindMode();
+            random_.reseed(seed);
+            blind ? board_->generateForBlindMode(random_) : board_->generateForReBlindMode(random_);
             const GameLogicManager& b = *board_;
             SCOPED_TRACE(testing::Message() << seed << (blind ? " blind" : " re-blind"));
             ASSERT_EQ(countCodes(b).pieces, countCodes(b).targets);
@@ -469,16 +470,31 @@ TEST_F(Generator, MemoryBoardsKeepTheirRules) {
     EXPECT_EQ(colours, (std::set<int>{1, 2, 3, 5, 6, 7}));
 }
 
-TEST_F(Generator, ConstructorSeedsFromTheClockAndResetsTheSpots) {
-    DataManager::getInstance()->mode = GameMode::Endless;
-    GameLogicManager a;
-    GameLogicManager b;
+TEST_F(Generator, ConstructorsContinueTheRunsSequenceAndResetTheSpots) {
+    // A seeded run: each new board continues the run's sequence instead of starting it
+    // again, so the second board is the second draw of the seed, not the first again.
+    for (GameMode::Value mode : {GameMode::Endless, GameMode::Blind, GameMode::ReBlind}) {
+        SCOPED_TRACE(int(mode));
+        DataManager::getInstance()->mode = mode;
+        seedRunRandom(4711);
+        GameLogicManager a;
+        GameLogicManager b;
+        seedRunRandom(4711);
+        GameLogicManager again, againSecond;
+        RandomSource expected(4711);
+        GameLogicManager first(expected), second(expected);
+        EXPECT_EQ(a.pieces, first.pieces);
+        EXPECT_EQ(a.borders, first.borders);
+        EXPECT_EQ(b.pieces, second.pieces);
+        EXPECT_EQ(b.borders, second.borders);
+        EXPECT_NE(a.pieces, b.pieces);
+        EXPECT_EQ(again.pieces, a.pieces);
+        EXPECT_EQ(againSecond.pieces, b.pieces);
+        EXPECT_EQ(runRandom().state(), expected.state());
+        EXPECT_FALSE(a.isStartSpotSet());
+        EXPECT_EQ(a.numPieces, 0);
+    }
     DataManager::getInstance()->mode = GameMode::Stage;
-    // Built within the same second (almost always): the same puzzle.
-    if (a.pieces != b.pieces) GTEST_SKIP() << "the clock ticked between the two boards";
-    EXPECT_EQ(a.borders, b.borders);
-    EXPECT_FALSE(a.isStartSpotSet());
-    EXPECT_EQ(a.numPieces, 0);
 }
 
 }  // namespace

@@ -1,16 +1,28 @@
 #pragma once
-// This test program replaces lrand48: while a script is set, each call returns the
-// script's next value; otherwise it forwards to the C library's own lrand48. Either way
-// the calls are counted.
+// A random source for the generator tests: while a script is set, each draw returns the
+// script's next value; otherwise it draws as the real source does. Either way the draws
+// are counted.
 #include <cstddef>
 #include <vector>
 
-namespace scripted {
+#include "core/RandomSource.h"
 
-void play(std::vector<long> values);  // the next calls return these, in order
-void stop();                          // back to the C library's generator
-size_t consumed();                    // calls since the last play() or resetCount()
-void resetCount();
-bool overrun();                       // a call came after the script's last value
+class ScriptedRandom : public RandomSource {
+public:
+    ScriptedRandom() : RandomSource(0) {}
 
-}  // namespace scripted
+    int32_t next() override;
+
+    void play(std::vector<long> values);  // the next draws return these, in order
+    void stop();                          // back to the real sequence
+    size_t consumed() const { return calls_; }  // draws since the last play() or resetCount()
+    void resetCount() { calls_ = 0; }
+    bool overrun() const { return overrun_; }   // a draw came after the script's last value
+
+private:
+    bool active_ = false;
+    std::vector<long> values_;
+    size_t next_ = 0;
+    size_t calls_ = 0;
+    bool overrun_ = false;
+};

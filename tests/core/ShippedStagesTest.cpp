@@ -227,7 +227,7 @@ TEST(StageSet, StageTwoIsAFewPiecesAndShort) {
 TEST(GeneratedBoards, ReportHowManyAreSolvable) {
     struct Mode {
         const char* name;
-        void (GameLogicManager::*generate)();
+        void (GameLogicManager::*generate)(RandomSource&);
         int seeds;
     };
     const Mode modes[] = {
@@ -240,8 +240,8 @@ TEST(GeneratedBoards, ReportHowManyAreSolvable) {
     for (const Mode& m : modes) {
         int solved = 0, byShape = 0, unsolvable = 0, unknown = 0, alreadySolved = 0;
         for (int seed = 1; seed <= m.seeds; ++seed) {
-            srand48(seed);
-            (board.*m.generate)();
+            RandomSource random(seed);
+            (board.*m.generate)(random);
             ASSERT_EQ(solver::validate(board.borders, board.pieces), "") << m.name << " seed " << seed;
             if (board.borders == board.pieces) {
                 ++alreadySolved;

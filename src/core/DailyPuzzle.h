@@ -1,0 +1,42 @@
+#pragma once
+// The puzzle of a calendar date: one board for everyone on that date, made from the date
+// alone (no clock, no device state), so the game on every device and the score service
+// make the same board with the same proven fewest moves.
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/Board.h"
+#include "core/CalendarDate.h"
+
+struct DailyPuzzle {
+    CalendarDate date;
+    Grid borders{};  // the target grid
+    Grid pieces{};   // the pieces at the start
+    int best = 0;    // the proven fewest moves
+    int draw = 0;    // which draw of the date's sequence it is (0 = the first)
+};
+
+// The date's puzzle. Boards are drawn one after another by the endless generator from a
+// random source seeded from the date; the first draw that is hard enough (see
+// DailyPuzzle.cpp) and whose optimum the solver proves within a fixed count of expanded
+// states is the date's puzzle. Deterministic: the same bits on every build and platform.
+DailyPuzzle dailyPuzzle(const CalendarDate& date);
+
+// What makes a draw hard enough: its proven optimum is at least this many moves. Endless
+// boards of 12 to 15 cells (the sizes the budget can prove) need 37 moves on average at
+// their best, those of 12 to 14 cells 35.5; a daily puzzle needs more than either.
+inline constexpr int kDailyMinimumBest = 38;
+
+// "daily-2026-12-31": the name of the date's board in the services kit and the service.
+std::string dailyBoardName(const CalendarDate& date);
+// The date of a board named by dailyBoardName, or none for any other name.
+std::optional<CalendarDate> dateOfDailyBoard(std::string_view board);
+
+// True while results for `date` are taken: from the date's start at UTC+14 to its end at
+// UTC-12, plus one hour (`now` is seconds since the epoch).
+bool dailyResultsOpen(const CalendarDate& date, std::time_t now);
+// The first second results for `date` are taken, and the first second they no longer are.
+std::time_t dailyResultsOpenFrom(const CalendarDate& date);
+std::time_t dailyResultsOpenUntil(const CalendarDate& date);
