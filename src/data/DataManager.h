@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Board.h"
+#include "core/CalendarDate.h"
 #include "data/GameTables.h"
 #include "data/SavedPuzzle.h"
 #include "engine/ValueTypes.h"
@@ -75,6 +76,8 @@ public:
     engine::Color3B bgColor = engine::Color3B::BLACK;
     int32_t sceneEntry = SceneEntry::Direct;
     int32_t curStage = -1;
+    // The date whose puzzle the daily mode plays.
+    CalendarDate dailyDate;
     Grid borders{};
     Grid pieces{};
     int32_t coins = 0;

@@ -20,6 +20,7 @@ bool validNumber(const Mode& mode, int number) {
     switch (mode.numbering) {
         case Numbering::Stage: return number >= 1 && number <= kStageCount;
         case Numbering::Difficulty: return timeAttackBoard(number) != nullptr;
+        case Numbering::Day: return number >= 0 && number <= kLastDayNumber;
         case Numbering::None: return true;
     }
     return false;

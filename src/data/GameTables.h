@@ -15,6 +15,7 @@ enum Value : int32_t {
     TimeAttack = 2,
     Blind = 3,
     ReBlind = 4,
+    Daily = 5,
 };
 }
 
@@ -28,12 +29,14 @@ enum class BoardSource {
     EndlessGenerator,  // generated: the endless generator
     BlindGenerator,    // generated: the blind-mode generator
     ReBlindGenerator,  // generated: the re-blind generator
+    DailyPuzzle,       // the puzzle of DataManager::dailyDate
 };
 
 // What DataManager::curStage holds in a mode.
 enum class Numbering {
     Stage,       // the stage, 1 to kStageCount
     Difficulty,  // the time-attack difficulty, 0 to kTimeAttackBoards.size() - 1
+    Day,         // the day number of DataManager::dailyDate (days since 1970-01-01)
     None,        // -1
 };
 
@@ -48,13 +51,16 @@ struct Mode {
 };
 
 inline constexpr int kStageCount = 80;
+// The day number of 9999-12-31, the last date a daily puzzle can have.
+inline constexpr int kLastDayNumber = 2932896;
 
-inline constexpr std::array<Mode, 5> kModes{{
+inline constexpr std::array<Mode, 6> kModes{{
     {GameMode::Stage, "stage", BoardSource::StageFile, Numbering::Stage, "s", false, false},
     {GameMode::Endless, "endless", BoardSource::EndlessGenerator, Numbering::None, "", false, true},
     {GameMode::TimeAttack, "timeattack", BoardSource::StageFile, Numbering::Difficulty, "ta", true, false},
     {GameMode::Blind, "blind", BoardSource::BlindGenerator, Numbering::None, "", false, false},
     {GameMode::ReBlind, "reblind", BoardSource::ReBlindGenerator, Numbering::None, "", false, false},
+    {GameMode::Daily, "daily", BoardSource::DailyPuzzle, Numbering::Day, "", true, false},
 }};
 
 // The row of a GameMode, or null.

@@ -1,7 +1,9 @@
 // Where a new puzzle's board comes from: GameLogicManager's constructor takes the board
-// source of DataManager's mode from the game's table, and for stage files its grids. It
-// lives with the data so that the puzzle core (src/core) builds on nothing above it.
+// source of DataManager's mode from the game's table: its stage grids, a generator, or
+// the puzzle of its daily date. It lives with the data so that the puzzle core (src/core)
+// builds on nothing above it.
 #include "core/GameLogicManager.h"
+#include "data/DailyBoard.h"
 #include "data/DataManager.h"
 
 GameLogicManager::GameLogicManager() : GameLogicManager(runRandom()) {}
@@ -16,6 +18,15 @@ GameLogicManager::GameLogicManager(RandomSource& random) {
         case game_tables::BoardSource::EndlessGenerator: generateRandom(random); break;
         case game_tables::BoardSource::BlindGenerator: generateForBlindMode(random); break;
         case game_tables::BoardSource::ReBlindGenerator: generateForReBlindMode(random); break;
+        case game_tables::BoardSource::DailyPuzzle: {
+            const DailyPuzzle& daily = dailyBoard(DataManager::getInstance()->dailyDate);
+            borders = daily.borders;
+            pieces = daily.pieces;
+            for (const auto& row : pieces) {
+                for (int32_t code : row) numPieces += code > 0;
+            }
+            break;
+        }
         case game_tables::BoardSource::StageFile:
             loadPieces();
             loadBorders();

@@ -30,6 +30,7 @@ constexpr Row kTable[] = {
     {"HARD", "高难", "難しい"},
     {"V.HARD", "超难", "超難しい"},
     {"Best", "佳绩", "Best"},
+    {"Fewest", "最少", "最短"},
     {"Try again to beat your best score", "请再接再厉！", "もう一度試してみましょう！"},
     {"Congratulations!\nNew Minimum Move!", "恭喜创新佳绩！", "おめでとう！新最良の結果！"},
     {"Can you solve this ?", "您解得开此关吗？", "あなたはこのパズルを\n解くことができますか？"},

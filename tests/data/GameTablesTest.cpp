@@ -18,7 +18,8 @@ TEST(GameTables, ModesAreFoundByNumberAndByName) {
     };
     for (Case c : {Case{GameMode::Stage, "stage"}, Case{GameMode::Endless, "endless"},
                    Case{GameMode::TimeAttack, "timeattack"}, Case{GameMode::Blind, "blind"},
-                   Case{GameMode::ReBlind, "reblind"}, Case{-1, nullptr}, Case{99, nullptr}}) {
+                   Case{GameMode::ReBlind, "reblind"}, Case{GameMode::Daily, "daily"}, Case{-1, nullptr},
+                   Case{99, nullptr}}) {
         const Mode* row = findMode(c.mode);
         if (!c.name) {
             EXPECT_EQ(row, nullptr) << c.mode;
@@ -41,7 +42,9 @@ TEST(GameTables, ANumberIsValidOnlyForTheModesNumbering) {
                    Case{GameMode::Stage, 81, false}, Case{GameMode::TimeAttack, -1, false},
                    Case{GameMode::TimeAttack, 0, true}, Case{GameMode::TimeAttack, 3, true},
                    Case{GameMode::TimeAttack, 4, false}, Case{GameMode::Endless, -1, true},
-                   Case{GameMode::Blind, -1, true}}) {
+                   Case{GameMode::Blind, -1, true}, Case{GameMode::Daily, -1, false},
+                   Case{GameMode::Daily, 0, true}, Case{GameMode::Daily, 2932896, true},
+                   Case{GameMode::Daily, 2932897, false}}) {
         EXPECT_EQ(validNumber(*findMode(c.mode), c.number), c.valid) << c.mode << " " << c.number;
     }
 }

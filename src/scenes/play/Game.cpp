@@ -69,6 +69,7 @@ bool Game::init() {
         gameLogic->starWorth = saved->starWorth;
         moveRecord_ = saved->moveRecord;
         restored_ = true;
+        rules_->takeUp(*saved);
     } else {
         gameLogic = rules_->newBoard();
     }

@@ -131,6 +131,11 @@ public:
     // new list): what a new best is submitted with, so that the service can replay it.
     const std::vector<move_record::Move>& moveRecord() const { return moveRecord_; }
 
+    // --- the daily puzzle
+    // The fireworks, the solve recorded and sent, and the result card; closing the card
+    // leads to the daily select screen.
+    void promptDailyEnd();
+
     // --- memory modes
     void checkBlindState();
     void promptBlindEnd();

@@ -223,7 +223,7 @@ std::optional<SavedPuzzle> Game::puzzleInProgress() const {
     const DataManager* data = DataManager::getInstance();
     SavedPuzzle puzzle;
     puzzle.mode = data->mode;
-    puzzle.stage = data->curStage;
+    puzzle.stage = rules_->savedNumber();
     puzzle.borders = gameLogic->borders;
     puzzle.pieces = gameLogic->pieces;
     puzzle.moves = rules_->countsMoves() ? static_cast<int32_t>(moves) : 0;

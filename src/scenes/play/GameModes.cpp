@@ -1,17 +1,25 @@
 // What the modes show on the board (the rules of each are in modes/): the move count and
 // the end of a time-attack puzzle, the memory modes' hidden colours, endless mode's stars.
+#include <cstdio>
 #include <string>
 
 #include "audio/SoundManager.h"
 #include "core/GameLogicManager.h"
+#include "core/CalendarDate.h"
+#include "data/DailyBoard.h"
 #include "data/DataManager.h"
 #include "locale/LocalString.h"
 #include "scenes/play/BoardSymbols.h"
 #include "scenes/play/Game.h"
 #include "scenes/play/GameActions.h"
 #include "scenes/play/StarBar.h"
+#include "scenes/play/modes/DailyRules.h"
 #include "scenes/play/modes/ModeRules.h"
 #include "ui/GenericMessageBoxSmall.h"
+#if __has_include("scenes/daily/DailyResultCard.h")
+#include "scenes/daily/DailyResultCard.h"
+#define CORVANTA_DAILY_RESULT_CARD 1
+#endif
 
 using namespace engine;
 
@@ -51,6 +59,33 @@ void Game::promptTimeAttackEnd() {
         busy = false;
         goStageSelect();
     });
+}
+
+void Game::promptDailyEnd() {
+    busy = true;
+    animateFireworks();
+    const play::DailyRules::Recorded recorded = play::DailyRules::record(*this);
+    const CalendarDate date = DataManager::getInstance()->dailyDate;
+    const int moves = static_cast<int>(this->moves);
+    auto onClose = [this] {
+        busy = false;
+        goStageSelect();
+    };
+#ifdef CORVANTA_DAILY_RESULT_CARD
+    const DailySolveSummary summary{date, moves, dailyBoard(date).best, recorded.countedForStreak};
+    if (auto* card = DailyResultCard::create(summary, onClose)) {
+        addChild(card, 99999);
+        return;
+    }
+    log("Game: the daily result card could not be shown\n");
+    onClose();
+#else
+    // Until the result card is in the build: the moves against the fewest, as a notice.
+    (void)recorded;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s\n%d / %d", formatCalendarDate(date).c_str(), moves, dailyBoard(date).best);
+    showNotice(this, text, onClose);
+#endif
 }
 
 void Game::checkBlindState() {

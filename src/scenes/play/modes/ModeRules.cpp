@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "locale/LocalString.h"
 #include "scenes/SceneRoutes.h"
+#include "scenes/play/modes/DailyRules.h"
 #include "scenes/play/modes/GeneratedRules.h"
 #include "scenes/play/modes/StageRules.h"
 #include "scenes/play/modes/TimeAttackRules.h"
@@ -29,6 +30,8 @@ std::string ModeRules::movesText(int moves) const {
 
 ModeRules::SceneMaker ModeRules::nextAfterSolve() const { return &SceneRoutes::playScene; }
 
+int32_t ModeRules::savedNumber() const { return DataManager::getInstance()->curStage; }
+
 std::string bestAndNowText(int best, int moves) {
     char bestPart[32];
     char nowPart[32];
@@ -44,9 +47,10 @@ const EndlessRules kEndless;
 const TimeAttackRules kTimeAttack;
 const BlindRules kBlind;
 const ReBlindRules kReBlind;
+const DailyRules kDaily;
 
 // Every mode, in GameMode order.
-constexpr std::array<const ModeRules*, 5> kAll{&kStage, &kEndless, &kTimeAttack, &kBlind, &kReBlind};
+constexpr std::array<const ModeRules*, 6> kAll{&kStage, &kEndless, &kTimeAttack, &kBlind, &kReBlind, &kDaily};
 
 }  // namespace
 

@@ -14,6 +14,7 @@ class Scene;
 class DataManager;
 class Game;
 class GameLogicManager;
+struct SavedPuzzle;
 
 namespace play {
 
@@ -73,6 +74,12 @@ public:
     virtual SceneMaker backScene() const = 0;
     // After a solved board has left the screen.
     virtual SceneMaker nextAfterSolve() const;
+
+    // --- a puzzle kept for a later run
+    // The number a saved puzzle keeps beside its mode (curStage by default).
+    virtual int32_t savedNumber() const;
+    // Takes up what a saved puzzle keeps beyond its mode and number (nothing by default).
+    virtual void takeUp(const SavedPuzzle& /*saved*/) const {}
 };
 
 // The moves label of a best and a count: "Best: 12\t\t\t\tNow: 03".

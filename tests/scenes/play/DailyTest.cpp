@@ -1,0 +1,116 @@
+// The daily puzzle in the play scene: the date's board, the heads-up display, a solve
+// recorded and sent once, Back, and a daily puzzle kept for the next run.
+#include <optional>
+
+#include "PlayTestSupport.h"
+#include "core/CalendarDate.h"
+#include "core/DailyPuzzle.h"
+#include "core/MoveRecord.h"
+#include "data/DailyBoard.h"
+#include "data/SavedPuzzle.h"
+#include "scenes/SceneRoutes.h"
+
+namespace playtest {
+namespace {
+
+constexpr CalendarDate kDate{2026, 12, 31};
+
+class Daily : public PlayTest {
+protected:
+    Game* startDaily(const CalendarDate& date = kDate) {
+        data()->mode = GameMode::Daily;
+        data()->curStage = -1;
+        data()->dailyDate = date;
+        data()->sceneEntry = SceneEntry::TimeAttackSelectToPlay;
+        return start();
+    }
+    // The label as the scene shows it for a count.
+    static std::string label(const CalendarDate& date, int moves) {
+        return formatCalendarDate(date) + "\t\tFewest: " + std::to_string(dailyBoard(date).best) + "\t\tNow: " +
+               format("%02d", moves);
+    }
+};
+
+TEST_F(Daily, PlaysTheDatesPuzzleWithTheDateAndTheFewestMovesShown) {
+    Game* game = startDaily();
+    const DailyPuzzle& puzzle = dailyBoard(kDate);
+    EXPECT_EQ(game->gameLogic->borders, puzzle.borders);
+    EXPECT_EQ(game->gameLogic->pieces, puzzle.pieces);
+    EXPECT_TRUE(game->lblMoves->isVisible());
+    EXPECT_FALSE(game->starBar->isVisible());
+    EXPECT_EQ(game->lblMoves->getString(), label(kDate, 0));
+    // Another date, another board.
+    Game* other = startDaily(CalendarDate{2027, 1, 1});
+    EXPECT_NE(other->gameLogic->borders, puzzle.borders);
+}
+
+// The solve is sent once, with the moves that made it, to the date's board; the result
+// leads to the daily screens (or the title while they are not in the build).
+TEST_F(Daily, ASolveIsSentOnceWithItsMovesAndTheResultFollows) {
+    Game* game = startDaily();
+    const OneMove last = arrangeOneMoveFromSolved(game);
+    swipe(game, last.row, last.col, last.dir);
+    env.step(0.3f);
+    EXPECT_EQ(game->lblMoves->getString(), label(kDate, 1));
+    ASSERT_EQ(env.kit.scores.size(), 1u);
+    EXPECT_EQ(env.kit.scores[0], std::make_pair(std::string("daily-2026-12-31"), 1));
+    ASSERT_EQ(env.kit.records.size(), 1u);
+    EXPECT_EQ(env.kit.records[0], move_record::encode(game->moveRecord()));
+    EXPECT_EQ(game->moveRecord().size(), 1u);
+    EXPECT_GT(largeParticles(game), 0);
+    EXPECT_TRUE(game->busy);
+    env.step(3.0f);
+    EXPECT_EQ(env.kit.scores.size(), 1u);  // nothing more while the result shows
+}
+
+// Back pressed while the solving piece travels: the scene is leaving when it lands, and
+// the solve is still sent, once, without a result over the leaving board.
+TEST_F(Daily, ASolveLandingWhileTheSceneLeavesIsStillSentOnce) {
+    Game* game = startDaily();
+    const OneMove last = arrangeOneMoveFromSolved(game);
+    swipe(game, last.row, last.col, last.dir);
+    tapNode(game->btnBack);
+    ASSERT_TRUE(game->busy);
+    env.step(0.3f);
+    EXPECT_EQ(openBox(game), nullptr);
+    EXPECT_EQ(env.kit.scores, (std::vector<std::pair<std::string, int>>{{"daily-2026-12-31", 1}}));
+    env.step(1.0f);
+    EXPECT_NE(current(), game);
+    EXPECT_EQ(env.kit.scores.size(), 1u);
+}
+
+TEST_F(Daily, RetryPlaysTheSameBoardFromNoMoves) {
+    Game* game = startDaily();
+    arrangeOneMoveFromSolved(game);  // the board played on
+    tapNode(game->btnRetry);
+    env.step(1.5f);
+    Game* again = current();
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again, game);
+    EXPECT_EQ(again->gameLogic->pieces, dailyBoard(kDate).pieces);
+    EXPECT_EQ(again->moves, 0);
+    EXPECT_TRUE(again->moveRecord().empty());
+    EXPECT_TRUE(env.kit.scores.empty());
+}
+
+// A daily puzzle left in progress keeps its date: the next run plays that date again.
+TEST_F(Daily, APuzzleInProgressKeepsItsDate) {
+    Game* game = startDaily();
+    const std::optional<SavedPuzzle> puzzle = game->puzzleInProgress();
+    ASSERT_TRUE(puzzle);
+    EXPECT_EQ(puzzle->mode, GameMode::Daily);
+    EXPECT_EQ(puzzle->stage, dayNumber(kDate));
+    saved_puzzle::save(*puzzle);
+    const std::optional<SavedPuzzle> loaded = saved_puzzle::load();
+    ASSERT_TRUE(loaded);
+    data()->dailyDate = CalendarDate{2027, 1, 1};
+    env.runScene(SceneRoutes::restoredPuzzleScene(*loaded));
+    env.step(kEntrance);
+    Game* restored = current();
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(data()->dailyDate, kDate);
+    EXPECT_EQ(restored->lblMoves->getString(), label(kDate, 0));
+}
+
+}  // namespace
+}  // namespace playtest
