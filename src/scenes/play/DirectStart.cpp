@@ -5,6 +5,7 @@
 #include "data/DataManager.h"
 #include "engine/Engine.h"
 #include "scenes/play/Game.h"
+#include "scenes/play/modes/DailyRules.h"
 #include "scenes/play/modes/ModeRules.h"
 
 namespace play {
@@ -14,9 +15,21 @@ std::optional<int32_t> gameModeFromName(const std::string& name) {
     return std::nullopt;
 }
 
-engine::Scene* createDirectStartScene(int32_t mode, int number) {
+std::optional<CalendarDate> dailyDateSetting(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    std::optional<CalendarDate> date = parseCalendarDate(text);
+    if (!date) {
+        engine::log("direct start: daily=%s is not a date (YYYY-MM-DD, a real day of the years 1970 to 9999): "
+                    "playing today's puzzle\n",
+                    text.c_str());
+    }
+    return date;
+}
+
+engine::Scene* createDirectStartScene(int32_t mode, int number, std::optional<CalendarDate> date) {
     DataManager* data = DataManager::getInstance();
     data->loadData();
+    data->dailyDate = date.value_or(DailyRules::today());
 
     const ModeRules* rules = findModeRules(mode);
     if (!rules) {

@@ -8,7 +8,9 @@
 #include "core/MoveRecord.h"
 #include "data/DailyBoard.h"
 #include "data/SavedPuzzle.h"
+#include "scenes/GameApp.h"
 #include "scenes/SceneRoutes.h"
+#include "scenes/play/DirectStart.h"
 
 namespace playtest {
 namespace {
@@ -110,6 +112,33 @@ TEST_F(Daily, APuzzleInProgressKeepsItsDate) {
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(data()->dailyDate, kDate);
     EXPECT_EQ(restored->lblMoves->getString(), label(kDate, 0));
+}
+
+TEST_F(Daily, StartsStraightIntoADateOrToday) {
+    env.runScene(play::createDirectStartScene(GameMode::Daily, 0, kDate));
+    EXPECT_EQ(data()->mode, GameMode::Daily);
+    EXPECT_EQ(data()->dailyDate, kDate);
+    ASSERT_NE(current(), nullptr);
+    EXPECT_EQ(current()->gameLogic->borders, dailyBoard(kDate).borders);
+    env.runScene(play::createDirectStartScene(GameMode::Daily, 0));
+    EXPECT_EQ(data()->dailyDate, localCalendarDate(std::time(nullptr)));
+}
+
+// The page's ?daily= setting: a date, today's (empty), and what is no date (today's, logged).
+TEST_F(Daily, TheDateSettingTakesOnlyRealDates) {
+    struct Case {
+        const char* text;
+        std::optional<CalendarDate> date;
+        bool logged;
+    };
+    for (const Case& c : {Case{"2026-12-31", kDate, false}, Case{"2028-02-29", CalendarDate{2028, 2, 29}, false},
+                          Case{"", std::nullopt, false}, Case{"2026-02-30", std::nullopt, true},
+                          Case{"31.12.2026", std::nullopt, true}, Case{"1969-12-31", std::nullopt, true},
+                          Case{"2026-12-31x", std::nullopt, true}}) {
+        const size_t logs = env.app.logs.size();
+        EXPECT_EQ(play::dailyDateSetting(c.text), c.date) << c.text;
+        EXPECT_EQ(env.app.logs.size() > logs, c.logged) << c.text;
+    }
 }
 
 }  // namespace
