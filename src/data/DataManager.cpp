@@ -44,6 +44,9 @@ DataManager::DataManager() {
     cleared.fill(0);
     achievementFlags.fill(0);
     taBest.fill(progress::kUnloadedTaBest);
+    daily = {};
+    dailyDay.fill(progress::kDefaultDailyDay);
+    dailyMoves.fill(progress::kDefaultDailyMoves);
     // The listener has no state: one object serves the whole run (and any store a test
     // builds), so it is neither leaked nor freed while the kit may still call it.
     static SDKBoxMyPlayListener listener;

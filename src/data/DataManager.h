@@ -12,7 +12,9 @@
 
 #include "core/Board.h"
 #include "core/CalendarDate.h"
+#include "data/DailyProgress.h"
 #include "data/GameTables.h"
+#include "data/ProgressKeys.h"
 #include "data/SavedPuzzle.h"
 #include "engine/ValueTypes.h"
 
@@ -65,6 +67,19 @@ public:
     int getTotalClearedCount() const;
     int getEarliestUnclearedStage() const;
 
+    // --- the daily puzzle ---
+    // The best moves of `date`'s puzzle, progress::kDefaultTaBest when it has not been
+    // solved (or lies outside the last kDailyDays dates kept).
+    int dailyBest(const CalendarDate& date) const;
+    bool dailySolved(const CalendarDate& date) const;
+    // A solve of the puzzle of `played` in `moves` on local date `today`: the streak as
+    // afterSolve says, and the date's best when it is one of the last kDailyDays dates;
+    // both saved at once. True when it was a new best for that date (its first solve, or
+    // fewer moves than before).
+    bool recordDailySolve(const CalendarDate& played, const CalendarDate& today, int moves);
+    // Stores the daily values (the record and the kept dates) and flushes.
+    void saveDaily();
+
     // --- palette and labels ---
     static engine::Color3B getPieceColor(int code);
     static engine::Color3B getBGColor(int index);
@@ -90,6 +105,15 @@ public:
     std::array<int32_t, kNumTimeAttack> taBestCheck{};
     int32_t unlockedGroups = 1;
     int32_t unlockedGroupsCheck = 0;
+    // The daily streak, and the last dates' best moves: slot dayNumber % kDailyDays holds
+    // one date (its day number, -1 for none) and its best.
+    static constexpr int kDailyDays = progress::kDailyDays;
+    DailyRecord daily;
+    std::array<int32_t, 3> dailyRecordCheck{};  // streak, best streak, last counted day
+    std::array<int32_t, kDailyDays> dailyDay{};
+    std::array<int32_t, kDailyDays> dailyDayCheck{};
+    std::array<int32_t, kDailyDays> dailyMoves{};
+    std::array<int32_t, kDailyDays> dailyMovesCheck{};
     int32_t soundOn = 1;
     int32_t musicOn = 1;
     // Every piece and target carries its colour's symbol (1) or only its colour (0).
@@ -105,4 +129,6 @@ private:
     void storeCoin();
     void storeField(int value, int* check, const std::string& valueKey, const std::string& checkKey,
                     int salt);
+    bool loadDaily();
+    void storeDaily();
 };

@@ -105,6 +105,7 @@ void DataManager::loadData() {
         allValid &= loadField(&taBest[k], &taBestCheck[k], indexedKey(kKeyTaBestFormat, k),
                               indexedKey(kKeyTaBestCheckFormat, k), taBestSalt(k), kDefaultTaBest);
     }
+    allValid &= loadDaily();
     // Every value is read by now: rewrite the store once so that each holds a valid check.
     if (!allValid) saveData();
 }
@@ -130,6 +131,7 @@ void DataManager::saveData() {
         storeField(taBest[k], &taBestCheck[k], indexedKey(kKeyTaBestFormat, k),
                    indexedKey(kKeyTaBestCheckFormat, k), taBestSalt(k));
     }
+    storeDaily();
     engine::Platform::store().flush();
 }
 

@@ -22,6 +22,18 @@ inline constexpr int32_t clearedSalt(int index) { return kSaltClearedBase + 2 * 
 inline constexpr int32_t achievementSalt(int index) { return kSaltAchievementBase + 2 * index; }
 inline constexpr int32_t taBestSalt(int index) { return kSaltTaBestBase + 2 * index; }
 
+// The daily puzzle: the streak, the best streak, the last date counted for the streak,
+// and for each of the last kDailyDays dates (today and the days before it) its date and
+// best moves, in a ring of slots chosen by the date's day number.
+inline constexpr int kDailyDays = 8;
+inline constexpr int32_t kSaltDailyStreak = 7927;
+inline constexpr int32_t kSaltDailyBestStreak = 7933;
+inline constexpr int32_t kSaltDailyLastDay = 7937;
+inline constexpr int32_t kSaltDailyDayBase = 3141593;
+inline constexpr int32_t kSaltDailyMovesBase = 2718283;
+inline constexpr int32_t dailyDaySalt(int slot) { return kSaltDailyDayBase + 2 * slot; }
+inline constexpr int32_t dailyMovesSalt(int slot) { return kSaltDailyMovesBase + 2 * slot; }
+
 inline constexpr const char* kKeyMusic = "music.dat";
 inline constexpr const char* kKeySound = "sound.dat";
 // The colour symbols switch: kept like the sound switches, without a check.
@@ -37,6 +49,17 @@ inline constexpr const char* kKeyAchievementFormat = "data60%d";
 inline constexpr const char* kKeyAchievementCheckFormat = "date60%d";
 inline constexpr const char* kKeyTaBestFormat = "data70%d";
 inline constexpr const char* kKeyTaBestCheckFormat = "date70%d";
+inline constexpr const char* kKeyDailyStreak = "dat2010";
+inline constexpr const char* kKeyDailyStreakCheck = "dat2011";
+inline constexpr const char* kKeyDailyBestStreak = "dat2012";
+inline constexpr const char* kKeyDailyBestStreakCheck = "dat2013";
+inline constexpr const char* kKeyDailyLastDay = "dat2014";
+inline constexpr const char* kKeyDailyLastDayCheck = "dat2015";
+// Completed with the slot 0 to kDailyDays - 1.
+inline constexpr const char* kKeyDailyDayFormat = "data80%d";
+inline constexpr const char* kKeyDailyDayCheckFormat = "date80%d";
+inline constexpr const char* kKeyDailyMovesFormat = "data81%d";
+inline constexpr const char* kKeyDailyMovesCheckFormat = "date81%d";
 
 // Defaults of values that are absent or fail their check.
 inline constexpr int32_t kDefaultMusicOn = 1;
@@ -47,6 +70,11 @@ inline constexpr int32_t kDefaultUnlockedGroups = 1;
 inline constexpr int32_t kDefaultCleared = 0;
 inline constexpr int32_t kDefaultAchievement = 0;
 inline constexpr int32_t kDefaultTaBest = 999;
+inline constexpr int32_t kDefaultDailyStreak = 0;
+inline constexpr int32_t kDefaultDailyBestStreak = 0;
+inline constexpr int32_t kDefaultDailyLastDay = -1;  // no date counted yet
+inline constexpr int32_t kDefaultDailyDay = -1;      // an empty slot
+inline constexpr int32_t kDefaultDailyMoves = kDefaultTaBest;  // as a time-attack record: none yet
 // Time-attack records before the first load.
 inline constexpr int32_t kUnloadedTaBest = 99999;
 

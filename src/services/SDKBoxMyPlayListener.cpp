@@ -2,6 +2,7 @@
 #include "services/SDKBoxMyPlayListener.h"
 
 #include "engine/platform/Platform.h"
+#include "services/DailyRanks.h"
 
 void SDKBoxMyPlayListener::onConnectionStatusChanged(int status) {
     engine::log("SDKBoxMyPlayListener::onConnectionStatusChanged: status: %d\n", status);
@@ -18,4 +19,10 @@ void SDKBoxMyPlayListener::onIncrementalAchievementStep(const std::string& /*nam
 
 void SDKBoxMyPlayListener::onAchievementUnlocked(const std::string& name, bool newlyUnlocked) {
     engine::log("SDKBoxMyPlayListener::onAchievementUnlocked: %s, %d", name.c_str(), newlyUnlocked ? 1 : 0);
+}
+
+void SDKBoxMyPlayListener::onBoardRank(const std::string& board, int rank, int players, int tied, int bestPossible) {
+    engine::log("SDKBoxMyPlayListener::onBoardRank: %s: %d of %d (%d tied), best possible %d\n", board.c_str(), rank,
+                players, tied, bestPossible);
+    DailyRanks::record(board, BoardRank{rank, players, tied, bestPossible});
 }

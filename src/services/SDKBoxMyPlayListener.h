@@ -1,6 +1,7 @@
 #pragma once
-// Receives the services kit's play-service events and only logs them: the game never
-// waits for an answer from the kit and never acts on one.
+// Receives the services kit's play-service events and logs them; the game never waits for
+// an answer from the kit. A result's rank on its board is kept in DailyRanks for the
+// screens that show it.
 #include <string>
 
 #include "engine/platform/ServicesKit.h"
@@ -13,4 +14,5 @@ public:
     void onIncrementalAchievementUnlocked(const std::string& name) override;
     void onIncrementalAchievementStep(const std::string& name, int step) override;
     void onAchievementUnlocked(const std::string& name, bool newlyUnlocked) override;
+    void onBoardRank(const std::string& board, int rank, int players, int tied, int bestPossible) override;
 };

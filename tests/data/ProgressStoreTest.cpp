@@ -36,6 +36,16 @@ std::vector<std::string> allKeys() {
         keys.push_back(key(kKeyTaBestFormat, k));
         keys.push_back(key(kKeyTaBestCheckFormat, k));
     }
+    for (const char* k : {kKeyDailyStreak, kKeyDailyStreakCheck, kKeyDailyBestStreak, kKeyDailyBestStreakCheck,
+                          kKeyDailyLastDay, kKeyDailyLastDayCheck}) {
+        keys.push_back(k);
+    }
+    for (int slot = 0; slot < DataManager::kDailyDays; ++slot) {
+        for (const char* format : {kKeyDailyDayFormat, kKeyDailyDayCheckFormat, kKeyDailyMovesFormat,
+                                   kKeyDailyMovesCheckFormat}) {
+            keys.push_back(key(format, slot));
+        }
+    }
     return keys;
 }
 
@@ -233,7 +243,12 @@ TEST(CheckValue, EveryKeyPairHasItsOwnOddSalt) {
     for (int i = 0; i < DataManager::kNumStages; ++i) salts.insert(progress::clearedSalt(i));
     for (int j = 0; j < DataManager::kNumAchievements; ++j) salts.insert(progress::achievementSalt(j));
     for (int k = 0; k < DataManager::kNumTimeAttack; ++k) salts.insert(progress::taBestSalt(k));
-    EXPECT_EQ(salts.size(), 2u + 80 + 5 + 4);
+    salts.insert({progress::kSaltDailyStreak, progress::kSaltDailyBestStreak, progress::kSaltDailyLastDay});
+    for (int slot = 0; slot < DataManager::kDailyDays; ++slot) {
+        salts.insert(progress::dailyDaySalt(slot));
+        salts.insert(progress::dailyMovesSalt(slot));
+    }
+    EXPECT_EQ(salts.size(), 2u + 80 + 5 + 4 + 3 + 2 * 8);
     for (int s : salts) {
         EXPECT_GT(s, 0);
         EXPECT_EQ(s % 2, 1);

@@ -85,4 +85,32 @@ inline const std::vector<ProgressField>& progressFields() {
     return fields;
 }
 
+// The daily puzzle's protected values (the streak record, then each slot's date and
+// moves), as key pairs with their salt and default; DataManager keeps them in fields of
+// their own (DailyRecord and the slot arrays), so they are not ProgressFields.
+struct DailyPair {
+    std::string valueKey, checkKey;
+    int32_t salt;
+    int32_t defaultValue;
+};
+
+inline const std::vector<DailyPair>& dailyPairs() {
+    static const std::vector<DailyPair> pairs = [] {
+        using namespace progress;
+        std::vector<DailyPair> p = {
+            {kKeyDailyStreak, kKeyDailyStreakCheck, kSaltDailyStreak, kDefaultDailyStreak},
+            {kKeyDailyBestStreak, kKeyDailyBestStreakCheck, kSaltDailyBestStreak, kDefaultDailyBestStreak},
+            {kKeyDailyLastDay, kKeyDailyLastDayCheck, kSaltDailyLastDay, kDefaultDailyLastDay},
+        };
+        for (int slot = 0; slot < kDailyDays; ++slot) {
+            p.push_back({indexedKey(kKeyDailyDayFormat, slot), indexedKey(kKeyDailyDayCheckFormat, slot),
+                         dailyDaySalt(slot), kDefaultDailyDay});
+            p.push_back({indexedKey(kKeyDailyMovesFormat, slot), indexedKey(kKeyDailyMovesCheckFormat, slot),
+                         dailyMovesSalt(slot), kDefaultDailyMoves});
+        }
+        return p;
+    }();
+    return pairs;
+}
+
 }  // namespace fuzzsupport

@@ -85,6 +85,8 @@ bool isOwnKey(const std::string& key) {
     if (key == "music.dat" || key == "sound.dat") return true;
     for (const auto& f : progressFields())
         if (key == f.valueKey || key == f.checkKey) return true;
+    for (const auto& d : fuzzsupport::dailyPairs())
+        if (key == d.valueKey || key == d.checkKey) return true;
     return false;
 }
 

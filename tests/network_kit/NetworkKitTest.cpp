@@ -764,4 +764,136 @@ TEST(OutboxText, KeysAre128BitsInHex) {
     EXPECT_EQ(Outbox::makeKey([&] { return words[i++]; }), "0123abcdffffffff0000000080000001");
 }
 
+// ---------------------------------------------------------------------------------------
+// Daily boards and the ranks of results
+
+// Every onBoardRank the kit delivers.
+struct RankListener : engine::PlayServicesListener {
+    struct Rank {
+        std::string board;
+        int rank, players, tied, bestPossible;
+        bool operator==(const Rank&) const = default;
+    };
+    void onBoardRank(const std::string& board, int rank, int players, int tied, int bestPossible) override {
+        ranks.push_back({board, rank, players, tied, bestPossible});
+    }
+    std::vector<Rank> ranks;
+};
+
+TEST(DailyProtocol, ADailyBoardGoesToItsDatesPathsAndEveryOtherToItsBoards) {
+    namespace protocol = corvanta::network_kit::protocol;
+    struct Case {
+        const char* board;
+        const char* results;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"daily-2027-03-01", "/v1/daily/2027-03-01/results", "/v1/daily/2027-03-01/board?top=10"},
+        {"taeasy", "/v1/boards/taeasy/results", "/v1/boards/taeasy?top=10"},
+        // Not a daily board's name: left to the service's boards (which refuse it).
+        {"daily-2027-3-01", "/v1/boards/daily-2027-3-01/results", "/v1/boards/daily-2027-3-01?top=10"},
+        {"daily-2027-03-01/x", "/v1/boards/daily-2027-03-01/x/results", "/v1/boards/daily-2027-03-01/x?top=10"},
+        {"daily-", "/v1/boards/daily-/results", "/v1/boards/daily-?top=10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.board);
+        const auto submit = protocol::submitResult(c.board, "113", "k", "t");
+        EXPECT_EQ(submit.method, "POST");
+        EXPECT_EQ(submit.path, c.results);
+        EXPECT_EQ(nlohmann::json::parse(submit.body), (nlohmann::json{{"moves", "113"}, {"key", "k"}}));
+        EXPECT_EQ(protocol::readBoard(c.board, 10, "t").path, c.read);
+    }
+}
+
+TEST(DailyProtocol, AResultsAnswerIsReadWithWhatItHas) {
+    namespace protocol = corvanta::network_kit::protocol;
+    using protocol::ResultAnswer;
+    struct Case {
+        const char* name;
+        HttpResponse response;
+        std::optional<ResultAnswer> expected;
+    };
+    const Case cases[] = {
+        {"a daily answer",
+         {201,
+          R"({"board":"daily-2027-03-01","score":21,"best":19,"rank":3,"players":120,"tied":4,"bestPossible":17,"duplicate":false})",
+          -1, ""},
+         ResultAnswer{"daily-2027-03-01", 21, 19, 3, 120, 4, 17, false}},
+        {"a time-attack answer without ties or best possible",
+         {200, R"({"board":"taeasy","score":9,"best":8,"rank":1,"players":5,"duplicate":true})", -1, ""},
+         ResultAnswer{"taeasy", 9, 8, 1, 5, 0, 0, true}},
+        {"fields of the wrong kind read as unknown",
+         {201, R"({"rank":"3","players":-2,"tied":1.5,"bestPossible":null,"duplicate":"no"})", -1, ""},
+         ResultAnswer{}},
+        {"an answer of an older service", {201, R"({"duplicate":false})", -1, ""}, ResultAnswer{}},
+        {"not an object", {201, "[1,2]", -1, ""}, std::nullopt},
+        {"not JSON", {201, "<html>", -1, ""}, std::nullopt},
+        {"an error", {422, R"({"error":"date_closed","rank":1})", -1, ""}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(protocol::readResult(c.response), c.expected);
+    }
+}
+
+// A daily result solved offline waits in the outbox across a restart, goes once the
+// service answers (to the date's path), and its answer's rank reaches the listener.
+TEST_F(NetworkKitTest, ADailyResultQueuedOfflineGoesOnceAndItsRankReachesTheListener) {
+    RankListener listener;
+    service.down = true;
+    {
+        auto kit = makeKit();
+        kit->setListener(&listener);
+        kit->signIn();
+        kit->submitScoreWithRecord("daily-2027-03-01", 21, "113012021");
+        run(30, 60);
+        EXPECT_EQ(kit->outbox().items().size(), 1u);
+        EXPECT_EQ(kit->local().scoreCount("daily-2027-03-01"), 1);
+        EXPECT_TRUE(listener.ranks.empty()) << "no rank while nothing has answered, not even the device's";
+    }
+    service.down = false;
+    service.resultAnswer = {{"board", "daily-2027-03-01"}, {"score", 21}, {"best", 21}, {"rank", 3},
+                            {"players", 120}, {"tied", 4}, {"bestPossible", 17}};
+    auto kit = makeKit();
+    kit->setListener(&listener);
+    kit->signIn();
+    run();
+    ASSERT_EQ(service.recorded.size(), 1u);
+    EXPECT_EQ(service.recorded[0].detail, "daily-2027-03-01:113012021");
+    EXPECT_EQ(service.countOf("/v1/daily/2027-03-01/results"), 1u);
+    EXPECT_TRUE(kit->outbox().empty());
+    EXPECT_EQ(listener.ranks, (std::vector<RankListener::Rank>{{"daily-2027-03-01", 3, 120, 4, 17}}));
+    run(30, 600);
+    EXPECT_EQ(service.recorded.size(), 1u);
+    EXPECT_EQ(listener.ranks.size(), 1u);
+}
+
+// A time-attack answer is reported too; where the service does not say the best possible
+// count, the one the game knows is given. A refused result reports nothing; one taken
+// with an answer that cannot be read, an unknown rank.
+TEST_F(NetworkKitTest, ResultAnswersReportTheirRankWithTheBestPossibleTheGameKnows) {
+    RankListener listener;
+    auto local = std::make_unique<LocalServicesKit>(device.open(), texts());
+    LocalKitTexts t = texts();
+    t.bestMoves = {{"taeasy", 8}};
+    t.bestMovesOf = [](const std::string& board) { return board == "daily-2027-03-02" ? 23 : 0; };
+    NetworkServicesKit kit(std::move(local), std::make_unique<ScriptedTransport>(service), t, [this] { return now; },
+                           [this] { return 0x80000000u | ++draws; });
+    kit.setListener(&listener);
+    kit.signIn();
+    service.resultAnswer = {{"rank", 2}, {"players", 9}, {"tied", 1}};
+    kit.submitScoreWithRecord("taeasy", 9, "113");
+    kit.submitScoreWithRecord("daily-2027-03-02", 30, "113");
+    run(8);
+    service.scripted = {HttpResponse{422, R"({"error":"date_closed","message":"closed"})", -1, ""},
+                        HttpResponse{201, "not json", -1, ""}};
+    kit.submitScoreWithRecord("daily-2027-02-01", 30, "113");
+    // Taken, with an answer that cannot be read: in, rank unknown.
+    kit.submitScoreWithRecord("daily-2027-03-02", 28, "113");
+    run(8);
+    EXPECT_TRUE(kit.outbox().empty());
+    EXPECT_EQ(listener.ranks, (std::vector<RankListener::Rank>{{"taeasy", 2, 9, 1, 8},
+                                                               {"daily-2027-03-02", 2, 9, 1, 23},
+                                                               {"daily-2027-03-02", 0, 0, 0, 23}}));
+}
 }  // namespace

@@ -45,6 +45,8 @@ public:
     int loseAnswers = 0;           // this many requests are recorded but answered status 0
     // The board's answer for GET /v1/boards/..., as the service would send it.
     std::string boardAnswer = R"({"board":"taeasy","players":0,"top":[],"me":null})";
+    // Fields added to the answer of each result recorded (its rank on the board, say).
+    nlohmann::json resultAnswer = nlohmann::json::object();
 
     // Sees every request as it arrives.
     std::function<void(const HttpRequest&)> onRequest;
@@ -95,11 +97,16 @@ private:
                         const nlohmann::json& body) {
         if (!body.contains("key") || !body["key"].is_string()) return error(400, "bad_key");
         const std::string key = body["key"];
+        nlohmann::json answer = kind == "result" ? resultAnswer : nlohmann::json::object();
         for (const Recorded& r : recorded) {
-            if (r.player == player && r.key == key) return {200, R"({"duplicate":true})", -1, ""};
+            if (r.player == player && r.key == key) {
+                answer["duplicate"] = true;
+                return {200, answer.dump(), -1, ""};
+            }
         }
         recorded.push_back({player, kind, detail, key});
-        return {201, R"({"duplicate":false})", -1, ""};
+        answer["duplicate"] = false;
+        return {201, answer.dump(), -1, ""};
     }
     HttpResponse answer(const HttpRequest& request) {
         if (request.method == "POST" && request.path == "/v1/players") {
@@ -108,12 +115,17 @@ private:
             return {201, nlohmann::json{{"player", playerJson(id)}, {"token", players[id]}}.dump(), -1, ""};
         }
         if (request.method == "GET" && request.path.rfind("/v1/boards/", 0) == 0) return {200, boardAnswer, -1, ""};
+        if (request.method == "GET" && request.path.rfind("/v1/daily/", 0) == 0) return {200, boardAnswer, -1, ""};
         const std::optional<long long> player = playerOf(request);
         if (!player) return error(401, "unauthorized");
         if (request.method == "GET" && request.path == "/v1/players/me") return {200, playerJson(*player).dump(), -1, ""};
         const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
         if (!body.is_object()) return error(400, "bad_request");
-        const std::string boards = "/v1/boards/", achievements = "/v1/players/me/achievements/";
+        const std::string boards = "/v1/boards/", achievements = "/v1/players/me/achievements/", daily = "/v1/daily/";
+        if (request.method == "POST" && request.path.rfind(daily, 0) == 0) {
+            const std::string date = request.path.substr(daily.size(), request.path.find("/results") - daily.size());
+            return record(*player, "result", "daily-" + date + ":" + body.value("moves", ""), body);
+        }
         if (request.path.rfind(boards, 0) == 0) {
             const std::string board = request.path.substr(boards.size(), request.path.find("/results") - boards.size());
             return record(*player, "result", board + ":" + body.value("moves", ""), body);

@@ -188,6 +188,12 @@ public:
     void vibrate(int milliseconds) override { vibrations.push_back(milliseconds); }
     void setBarColour(const engine::Color3B& colour) override { barColours.push_back(colour); }
     double launchScreenSeconds() override { return launchScreen; }
+    // Keeps the text and answers `shareResult` at once.
+    void shareText(const std::string& text, engine::ShareDone done = {}) override {
+        shared.push_back(text);
+        if (done) done(shareResult);
+    }
+    std::string gameAddress() override { return address; }
     // True when some log line contains `text`.
     bool logged(const std::string& text) const;
     size_t countLogged(const std::string& text) const;
@@ -200,6 +206,9 @@ public:
     std::vector<std::string> urls;
     std::vector<int> vibrations;  // every haptic pulse asked for, in milliseconds
     std::vector<engine::Color3B> barColours;
+    std::vector<std::string> shared;  // every text handed to shareText
+    engine::ShareResult shareResult = engine::ShareResult::Copied;
+    std::string address;              // what gameAddress answers
 };
 
 }  // namespace enginetest

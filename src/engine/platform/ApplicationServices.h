@@ -1,10 +1,21 @@
 #pragma once
-// Application services of the platform: device language, web pages, the log, haptics.
+// Application services of the platform: device language, web pages, the log, haptics,
+// sharing a text.
+#include <functional>
 #include <string>
 
 #include "engine/ValueTypes.h"
 
 namespace engine {
+
+// What became of a text handed to shareText.
+enum class ShareResult {
+    Shared,       // the system's share sheet took it (a phone's browser)
+    Copied,       // on the clipboard, for the player to paste
+    Cancelled,    // the player closed the share sheet, or the browser refused it: not an error
+    Unavailable,  // neither sharing nor the clipboard works here
+};
+using ShareDone = std::function<void(ShareResult)>;
 
 class ApplicationServices {
 public:
@@ -26,6 +37,15 @@ public:
     // is still coming), so that the game's first screen goes on from there; 0 where the
     // game draws from the start.
     virtual double launchScreenSeconds() { return 0; }
+    // Offers a short text to other apps: the system's share sheet where the platform has one
+    // (a touch device's browser), else the clipboard. `done`, when given, is called once
+    // with what became of it: at once on the desktop, later in a browser (never inside
+    // the call there).
+    virtual void shareText(const std::string& /*text*/, ShareDone done = {}) {
+        if (done) done(ShareResult::Unavailable);
+    }
+    // The address where the game is played (the browser's page), "" where there is none.
+    virtual std::string gameAddress() { return ""; }
 };
 
 }  // namespace engine

@@ -14,6 +14,11 @@ public:
     virtual void onIncrementalAchievementUnlocked(const std::string& /*name*/) {}
     virtual void onIncrementalAchievementStep(const std::string& /*name*/, int /*step*/) {}
     virtual void onAchievementUnlocked(const std::string& /*name*/, bool /*newlyUnlocked*/) {}
+    // Where a submitted result stands on its board, once the kit knows: the rank (1 the
+    // best; equal scores share one; 0 unknown), the players on the board, how many others
+    // share the rank, and the fewest moves the board's puzzle can be solved in (0 unknown).
+    virtual void onBoardRank(const std::string& /*board*/, int /*rank*/, int /*players*/, int /*tied*/,
+                             int /*bestPossible*/) {}
     // Events the game does not handle keep these empty defaults.
     virtual void onMyScore(const std::string& /*board*/, int /*time*/, int /*collection*/, long /*score*/) {}
     virtual void onMyScoreError(const std::string& /*board*/, int /*time*/, int /*collection*/,

@@ -158,6 +158,18 @@ void LocalServicesKit::submitScore(const std::string& board, int score) {
     post([board, score, allTime, week, today](engine::PlayServicesListener& l) {
         l.onScoreSubmitted(board, score, allTime, week, today);
     });
+    if (!ranksOnDevice_) return;
+    // Ranked as the board's screen lists it: one row per score, equal scores sharing a rank.
+    int better = 0, same = 0;
+    for (const ScoreEntry& e : entries) {
+        better += e.score < score;
+        same += e.score == score;
+    }
+    const int rank = better + 1, players = static_cast<int>(entries.size()), tied = same - 1;
+    const int best = bestPossible(board);
+    post([board, rank, players, tied, best](engine::PlayServicesListener& l) {
+        l.onBoardRank(board, rank, players, tied, best);
+    });
 }
 
 void LocalServicesKit::unlockAchievement(const std::string& name) {
@@ -231,8 +243,13 @@ std::string LocalServicesKit::leaderboardTitle(const std::string& board) const {
 }
 
 std::string LocalServicesKit::leaderboardSubtitle(const std::string& board) const {
-    const auto it = texts_.bestMoves.find(board);
-    return it == texts_.bestMoves.end() ? "" : formatCounts(texts_.bestPossible, it->second);
+    const int best = bestPossible(board);
+    return best > 0 ? formatCounts(texts_.bestPossible, best) : "";
+}
+
+int LocalServicesKit::bestPossible(const std::string& board) const {
+    if (const auto it = texts_.bestMoves.find(board); it != texts_.bestMoves.end()) return it->second;
+    return texts_.bestMovesOf ? std::max(texts_.bestMovesOf(board), 0) : 0;
 }
 
 std::vector<OverlayRow> LocalServicesKit::achievementRows() const {

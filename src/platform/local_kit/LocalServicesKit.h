@@ -85,6 +85,9 @@ struct LocalKitTexts {
     // Under a board's title: the fewest moves its puzzle can be solved in (from bestMoves).
     std::string bestPossible = "Best possible: %d moves";
     std::map<std::string, int> bestMoves;
+    // The fewest moves of a board that bestMoves does not list (a daily board, whose puzzle
+    // depends on its date); 0 or empty when not known.
+    std::function<int(const std::string& board)> bestMovesOf;
     // The achievements' images and goals, and how far the player is now (empty: no progress shown).
     std::map<std::string, AchievementGoal> goals;
     std::function<int(const std::string& achievement)> progress;
@@ -124,6 +127,8 @@ public:
     void initRatingPrompt() override;
     void setListener(engine::PlayServicesListener* listener) override;
     void signIn() override;
+    // Kept on the device; then onBoardRank tells where the score stands among the board's
+    // scores on this device (each a row of its leaderboard, as the screen shows them).
     void submitScore(const std::string& board, int score) override;
     void unlockAchievement(const std::string& name) override;
     void showLeaderboard(const std::string& board) override;
@@ -145,6 +150,13 @@ public:
     // A board's title on its leaderboard screen, and the line under it (its best possible count).
     std::string leaderboardTitle(const std::string& board) const;
     std::string leaderboardSubtitle(const std::string& board) const;
+    // The fewest moves a board's puzzle can be solved in, from the texts; 0 when not known.
+    int bestPossible(const std::string& board) const;
+    // Whether submitScore reports the device's rank (on by default). A kit that has the
+    // world's ranks to tell turns it off.
+    void setRanksOnDevice(bool on) { ranksOnDevice_ = on; }
+    // Delivers a listener event on the next frame, as the kit's own are (for kits built on this one).
+    void postEvent(std::function<void(engine::PlayServicesListener&)> event) { post(std::move(event)); }
     // The achievements screen's rows: the unlocked with their dates, then the locked with
     // how far the player is.
     std::vector<OverlayRow> achievementRows() const;
@@ -173,6 +185,7 @@ private:
     engine::PlayServicesListener* listener_ = nullptr;
     bool signedIn_ = false;
     bool ratingReady_ = false;
+    bool ranksOnDevice_ = true;
 };
 
 // The factory the desktop program uses (see the example above).

@@ -48,6 +48,8 @@ NetworkServicesKit::NetworkServicesKit(std::unique_ptr<local_kit::LocalServicesK
                    [this] { redrawLeaderboard(); }}),
       transport_(std::move(transport)) {
     local_->setTexts(std::move(texts));
+    // The ranks it reports are the world's, from the service's answers.
+    local_->setRanksOnDevice(false);
     token_ = local_->storage().loadText(kTokenKey).value_or("");
     if (!token_.empty()) player_ = protocol::readPlayerText(local_->storage().loadText(kPlayerKey).value_or(""));
     engine::Director::getInstance()->getScheduler()->schedule([this](float) { update(); }, this, 0,
@@ -344,9 +346,11 @@ void NetworkServicesKit::onItemAnswer(const HttpResponse& response) {
     const int status = response.status;
     if (protocol::isSuccess(status)) {
         // A result for the board on the screen changes its ranks: ask again.
-        const bool onScreen = outbox_.front().kind == OutboxItem::Kind::Result &&
-                              outbox_.front().board == screenBoard_ && local_->openOverlay();
+        const bool result = outbox_.front().kind == OutboxItem::Kind::Result;
+        const std::string board = outbox_.front().board;
+        const bool onScreen = result && board == screenBoard_ && local_->openOverlay();
         outbox_.removeFront();
+        if (result) reportRank(board, response);
         if (onScreen) askWorld();
         failures_ = 0;
         unauthorized_ = 0;
@@ -368,6 +372,17 @@ void NetworkServicesKit::onItemAnswer(const HttpResponse& response) {
     outbox_.removeFront();
     failures_ = 0;
     retryAt_ = 0;
+}
+
+void NetworkServicesKit::reportRank(const std::string& board, const HttpResponse& response) {
+    // Taken even when its body cannot be read: the result is in, its rank unknown (0).
+    const protocol::ResultAnswer answer = protocol::readResult(response).value_or(protocol::ResultAnswer{});
+    // A service that does not send the board's best possible count: the one the game knows.
+    const int bestPossible = answer.bestPossible > 0 ? answer.bestPossible : local_->bestPossible(board);
+    const int rank = answer.rank, players = answer.players, tied = answer.tied;
+    local_->postEvent([board, rank, players, tied, bestPossible](engine::PlayServicesListener& l) {
+        l.onBoardRank(board, rank, players, tied, bestPossible);
+    });
 }
 
 void NetworkServicesKit::retryLater(const HttpResponse& response) {

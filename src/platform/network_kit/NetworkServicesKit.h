@@ -11,7 +11,10 @@
 //   404 that is not the service's own), one log line says so and nothing more is sent in
 //   that run; the boards stay the device's.
 // - submitScoreWithRecord: kept on the device, and the result (board and moves) queued in
-//   the outbox; submitScore without a record is kept on the device only.
+//   the outbox; submitScore without a record is kept on the device only. A daily board
+//   ("daily-2027-03-01") goes to that date's results, every other to its board's. The
+//   service's answer to a result reaches the listener as onBoardRank (the world's rank;
+//   the device's own ranks are not reported).
 // - incrementEvent("endlessstars", n): a star grant queued in the outbox.
 // - unlockAchievement: kept on the device and queued.
 // - showLeaderboard: the device's list at once, then the world's ranks when the service
@@ -106,6 +109,8 @@ private:
     void onSignUp(const HttpResponse& response);
     void onItemAnswer(const HttpResponse& response);
     void retryLater(const HttpResponse& response);
+    // Tells the listener where a result stands, from the service's answer to it.
+    void reportRank(const std::string& board, const HttpResponse& response);
     // A 404 from a plain web server rather than the service: there is no service there.
     static bool noServiceAt(const HttpResponse& response);
     void serviceIsMissing();  // says so once; nothing more is sent in this run

@@ -1,5 +1,6 @@
 #include "platform/network_kit/ServiceProtocol.h"
 
+#include <algorithm>
 #include <climits>
 #include <nlohmann/json.hpp>
 
@@ -105,9 +106,24 @@ bool isRetryable(int status) { return status == 0 || status == 429 || (status >=
 
 HttpRequest signUp() { return post("/v1/players", json::object(), ""); }
 
+std::string dailyDateOf(const std::string& board) {
+    static constexpr const char* kPrefix = "daily-";
+    static constexpr size_t kPrefixLength = 6;
+    if (board.size() != kPrefixLength + 10 || board.compare(0, kPrefixLength, kPrefix) != 0) return "";
+    const std::string date = board.substr(kPrefixLength);
+    // YYYY-MM-DD in digits; whether it is a real date is the service's to say.
+    for (size_t i = 0; i < date.size(); ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? date[i] != '-' : (date[i] < '0' || date[i] > '9')) return "";
+    }
+    return date;
+}
+
 HttpRequest submitResult(const std::string& board, const std::string& moves, const std::string& key,
                          const std::string& token) {
-    return post("/v1/boards/" + board + "/results", {{"moves", moves}, {"key", key}}, token);
+    const std::string date = dailyDateOf(board);
+    const std::string path = date.empty() ? "/v1/boards/" + board + "/results" : "/v1/daily/" + date + "/results";
+    return post(path, {{"moves", moves}, {"key", key}}, token);
 }
 
 HttpRequest grantStars(int stars, const std::string& key, const std::string& token) {
@@ -119,7 +135,9 @@ HttpRequest unlockAchievement(const std::string& name, const std::string& key, c
 }
 
 HttpRequest readBoard(const std::string& board, int top, const std::string& token) {
-    return get("/v1/boards/" + board + "?top=" + std::to_string(top), token);
+    const std::string date = dailyDateOf(board);
+    const std::string path = date.empty() ? "/v1/boards/" + board : "/v1/daily/" + date + "/board";
+    return get(path + "?top=" + std::to_string(top), token);
 }
 
 HttpRequest readPlayer(const std::string& token) { return get("/v1/players/me", token); }
@@ -176,6 +194,25 @@ std::optional<BoardAnswer> readBoard(const HttpResponse& response) {
         answer.me = entryOf(*me);
         if (!answer.me) return std::nullopt;
     }
+    return answer;
+}
+
+std::optional<ResultAnswer> readResult(const HttpResponse& response) {
+    const json doc = objectOf(response);
+    if (doc.is_discarded()) return std::nullopt;
+    ResultAnswer answer;
+    auto board = doc.find("board");
+    if (board != doc.end() && board->is_string()) answer.board = board->get<std::string>();
+    // Counts that cannot be true (negative) read as unknown.
+    const auto count = [&doc](const char* name) { return std::max(intField(doc, name).value_or(0), 0); };
+    answer.score = count("score");
+    answer.best = count("best");
+    answer.rank = count("rank");
+    answer.players = count("players");
+    answer.tied = count("tied");
+    answer.bestPossible = count("bestPossible");
+    auto duplicate = doc.find("duplicate");
+    answer.duplicate = duplicate != doc.end() && duplicate->is_boolean() && duplicate->get<bool>();
     return answer;
 }
 

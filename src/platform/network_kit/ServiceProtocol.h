@@ -14,6 +14,8 @@ namespace corvanta::network_kit::protocol {
 inline constexpr int kTopEntries = 10;
 
 HttpRequest signUp();
+// A result goes to its board's path: a daily board ("daily-2027-03-01") to that date's
+// /v1/daily/{date}/results, every other board to /v1/boards/{board}/results.
 HttpRequest submitResult(const std::string& board, const std::string& moves, const std::string& key,
                          const std::string& token);
 HttpRequest grantStars(int stars, const std::string& key, const std::string& token);
@@ -58,6 +60,25 @@ struct BoardAnswer {
     std::optional<BoardEntry> me;
 };
 std::optional<BoardAnswer> readBoard(const HttpResponse& response);
+
+// The date of a daily board's name ("daily-2027-03-01" -> "2027-03-01"), or "" for any
+// other board.
+std::string dailyDateOf(const std::string& board);
+
+// The answer to a result: where the player now stands on the board. Fields the service
+// did not send read as 0 (rank and bestPossible 0: unknown).
+struct ResultAnswer {
+    std::string board;
+    int score = 0;
+    int best = 0;          // the player's best on the board
+    int rank = 0;          // of that best; equal scores share a rank
+    int players = 0;
+    int tied = 0;          // other players with the same best
+    int bestPossible = 0;  // the fewest moves the board's puzzle can be solved in
+    bool duplicate = false;
+    bool operator==(const ResultAnswer&) const = default;
+};
+std::optional<ResultAnswer> readResult(const HttpResponse& response);
 
 // The `error` code of an error answer, or "" when it has none.
 std::string errorCode(const HttpResponse& response);

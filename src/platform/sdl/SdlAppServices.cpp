@@ -99,6 +99,15 @@ bool SdlAppServices::openURL(const std::string& url) {
     return true;
 }
 
+void SdlAppServices::shareText(const std::string& text, engine::ShareDone done) {
+    engine::ShareResult result = engine::ShareResult::Copied;
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        engine::log("app: could not copy the text: %s", SDL_GetError());
+        result = engine::ShareResult::Unavailable;
+    }
+    if (done) done(result);
+}
+
 void SdlAppServices::writeLog(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     if (line.empty() || line.back() != '\n') std::fputc('\n', stdout);

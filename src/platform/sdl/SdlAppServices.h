@@ -21,6 +21,8 @@ public:
     // Whether a file:// address names an ".html" file inside the allowed directory.
     bool isAllowedLocalPage(const std::string& url) const;
     void writeLog(const std::string& line) override;
+    // The desktop has no share sheet: the text goes on the clipboard (SDL's).
+    void shareText(const std::string& text, engine::ShareDone done = {}) override;
 
     // The two-letter language of the environment: the first of LANGUAGE, LC_ALL,
     // LC_MESSAGES, LANG that names one ("zh_CN.UTF-8" -> "zh"); "en" when none does.

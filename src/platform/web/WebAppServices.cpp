@@ -1,7 +1,10 @@
 #include "platform/web/WebAppServices.h"
 
+#include <emscripten.h>
+
 #include <cctype>
 #include <cstdlib>
+#include <map>
 
 #include "platform/web/WebBindings.h"
 
@@ -76,4 +79,41 @@ void WebAppServices::writeLog(const std::string& line) {
 
 double WebAppServices::launchScreenSeconds() { return cvw_splash_seconds(); }
 
+namespace {
+
+// The shares the page has not answered yet, by number.
+std::map<int, engine::ShareDone>& waitingShares() {
+    static std::map<int, engine::ShareDone> shares;
+    return shares;
+}
+int gNextShare = 1;
+
+}  // namespace
+
+void WebAppServices::shareText(const std::string& text, engine::ShareDone done) {
+    const int id = gNextShare++;
+    waitingShares()[id] = std::move(done);
+    cvw_share(id, text.c_str());
+}
+
+std::string WebAppServices::gameAddress() {
+    char* address = cvw_page_address();
+    if (!address) return "";
+    std::string out(address);
+    std::free(address);
+    return out;
+}
+
 }  // namespace corvanta::web
+
+// The page's answer to cvw_share: 0 shared, 1 copied, 2 cancelled, 3 unavailable.
+extern "C" EMSCRIPTEN_KEEPALIVE void corvanta_web_share_done(int id, int result) {
+    auto& waiting = corvanta::web::waitingShares();
+    const auto it = waiting.find(id);
+    if (it == waiting.end()) return;
+    engine::ShareDone done = std::move(it->second);
+    waiting.erase(it);
+    static constexpr engine::ShareResult kResults[] = {engine::ShareResult::Shared, engine::ShareResult::Copied,
+                                                       engine::ShareResult::Cancelled, engine::ShareResult::Unavailable};
+    if (done) done(result >= 0 && result < 4 ? kResults[result] : engine::ShareResult::Unavailable);
+}

@@ -24,6 +24,12 @@ public:
     void setBarColour(const engine::Color3B& colour) override;
     // Since the page painted its own splash (the logo fading in) before the game's code came.
     double launchScreenSeconds() override;
+    // On a touch device with the Web Share API, its share sheet; else the clipboard. A
+    // share the player cancels (or the browser refuses) is Cancelled, not a failure.
+    // `done` comes later, from the page.
+    void shareText(const std::string& text, engine::ShareDone done = {}) override;
+    // The page's own address (its origin and path, without the query): where the game is.
+    std::string gameAddress() override;
 
     // Whether openURL takes the address.
     static bool isOpenable(const std::string& url);

@@ -9,6 +9,10 @@ void cvw_vibrate(int milliseconds);
 void cvw_theme_colour(int r, int g, int b);
 char* cvw_language();
 int cvw_open_url(const char* url);
+// Shares or copies a text; the page answers corvanta_web_share_done(id, result) later.
+void cvw_share(int id, const char* text);
+// The page's address (origin and path) for http and https pages, else "".
+char* cvw_page_address();
 double cvw_now_seconds();
 
 // 1 found (a malloc'd copy of its UTF-8 bytes and their count, NUL characters included),

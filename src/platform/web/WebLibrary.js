@@ -284,6 +284,82 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // The share sheet on a touch device that has one, else the clipboard; the answer goes to
+  // Module._corvanta_web_share_done(id, result): 0 shared, 1 copied, 2 cancelled (the
+  // player closed the sheet, or the browser refused it), 3 neither works here. Every text
+  // and answer is kept for tests on window.corvanta.shares.
+  cvw_share__deps: ['$CV'],
+  cvw_share: function (id, textPtr) {
+    var text = UTF8ToString(textPtr);
+    var page = CV.page().page;
+    page.shares = page.shares || [];
+    var entry = {text: text, result: null};
+    page.shares.push(entry);
+    if (page.shares.length > 20) page.shares.shift();
+    var answered = false;
+    var done = function (result) {
+      if (answered) return;
+      answered = true;
+      entry.result = ['shared', 'copied', 'cancelled', 'unavailable'][result];
+      Module._corvanta_web_share_done(id, result);
+    };
+    // Without the asynchronous clipboard (a page that is not HTTPS or localhost): a
+    // selected text area and the copy command.
+    var copyByCommand = function () {
+      try {
+        var area = document.createElement('textarea');
+        area.value = text;
+        area.setAttribute('readonly', '');
+        area.style.position = 'fixed';
+        area.style.opacity = '0';
+        area.style.left = '-9999px';
+        document.body.appendChild(area);
+        area.select();
+        var copied = document.execCommand && document.execCommand('copy');
+        document.body.removeChild(area);
+        return !!copied;
+      } catch (e) {
+        return false;
+      }
+    };
+    var copy = function () {
+      var fallback = function () { done(copyByCommand() ? 1 : 3); };
+      try {
+        if (navigator.clipboard && navigator.clipboard.writeText) {
+          navigator.clipboard.writeText(text).then(function () { done(1); }, fallback);
+          return;
+        }
+      } catch (e) { /* fall back below */ }
+      Promise.resolve().then(fallback);
+    };
+    var touch = (navigator.maxTouchPoints || 0) > 0 ||
+                (!!window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+    var data = {text: text};
+    var canShare = typeof navigator.share === 'function' &&
+                   (typeof navigator.canShare !== 'function' || navigator.canShare(data));
+    if (!touch || !canShare) {
+      copy();
+      return;
+    }
+    try {
+      navigator.share(data).then(function () { done(0); }, function (e) {
+        var name = e && e.name;
+        // Closed by the player, or not allowed now: nothing went wrong, nothing to copy.
+        if (name === 'AbortError' || name === 'NotAllowedError') done(2);
+        else copy();
+      });
+    } catch (e) {
+      copy();
+    }
+  },
+
+  cvw_page_address__deps: ['$CV'],
+  cvw_page_address: function () {
+    var l = window.location;
+    var ok = l && (l.protocol === 'https:' || l.protocol === 'http:');
+    return CV.newString(ok ? l.origin + l.pathname : '');
+  },
+
   cvw_now_seconds: function () {
     return Date.now() / 1000;
   },

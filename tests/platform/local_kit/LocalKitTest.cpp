@@ -163,6 +163,54 @@ TEST_F(LocalKitTest, ScoresAreBestWhenNothingSmallerCameInTheirPeriod) {
     }
 }
 
+// Each result is ranked as the board's screen lists the device's scores: one row each,
+// equal scores sharing a rank; the best possible count comes from the texts (a daily
+// board's from the game's function), and kits that know the world's ranks turn it off.
+TEST_F(LocalKitTest, AResultIsRankedAmongTheDevicesScoresOfItsBoard) {
+    struct RankListener : engine::PlayServicesListener {
+        void onBoardRank(const std::string& board, int rank, int players, int tied, int best) override {
+            ranks.push_back(board + " " + std::to_string(rank) + "/" + std::to_string(players) + " tied " +
+                            std::to_string(tied) + " best " + std::to_string(best));
+        }
+        std::vector<std::string> ranks;
+    } ranks;
+    LocalKitTexts t = texts();
+    t.bestMoves = {{"taeasy", 8}};
+    int asked = 0;
+    t.bestMovesOf = [&asked](const std::string& board) {
+        ++asked;
+        return board == "daily-2027-03-01" ? 17 : -4;
+    };
+    LocalServicesKit kit(dir.file("kit.sqlite"), t);
+    kit.setListener(&ranks);
+    const struct {
+        const char* board;
+        int score;
+    } results[] = {{"daily-2027-03-01", 20}, {"daily-2027-03-01", 18}, {"daily-2027-03-01", 20},
+                   {"daily-2027-03-01", 25}, {"daily-2027-03-02", 30}, {"taeasy", 9}};
+    for (const auto& r : results) kit.submitScore(r.board, r.score);
+    EXPECT_TRUE(ranks.ranks.empty());  // on the next frame, as every event
+    env.frame();
+    EXPECT_EQ(ranks.ranks, (std::vector<std::string>{
+                               "daily-2027-03-01 1/1 tied 0 best 17",
+                               "daily-2027-03-01 1/2 tied 0 best 17",
+                               "daily-2027-03-01 2/3 tied 1 best 17",
+                               "daily-2027-03-01 4/4 tied 0 best 17",
+                               "daily-2027-03-02 1/1 tied 0 best 0",  // not known: 0, never negative
+                               "taeasy 1/1 tied 0 best 8",
+                           }));
+    EXPECT_EQ(kit.leaderboardSubtitle("daily-2027-03-01"), "Best possible: 17 moves");
+    EXPECT_EQ(kit.leaderboardSubtitle("daily-2027-03-02"), "");
+    EXPECT_GT(asked, 0);
+
+    ranks.ranks.clear();
+    kit.setRanksOnDevice(false);
+    kit.submitScore("daily-2027-03-01", 10);
+    env.frame();
+    EXPECT_TRUE(ranks.ranks.empty());
+    EXPECT_EQ(kit.scoreCount("daily-2027-03-01"), 5);
+}
+
 TEST_F(LocalKitTest, NamelessRecordsAreRefusedWithALogLine) {
     auto kit = makeKit(dir.file("kit.sqlite"));
     kit->submitScore("", 5);

@@ -11,6 +11,8 @@
 #include "platform/sdl/ResourceFiles.h"
 #include "platform/sdl/SdlAppServices.h"
 
+#include <SDL.h>
+
 using corvanta::sdl::SdlAppServices;
 
 namespace {
@@ -106,4 +108,27 @@ TEST(AppServices, LocalPagesOnlyFromThePackage) {
     EXPECT_EQ(files.absolutePath("notes.txt"), res + "/notes.txt");
     EXPECT_EQ(files.absolutePath("missing.html"), "");
     EXPECT_EQ(files.absolutePath("../outside.html"), "");
+}
+
+// The desktop shares by copying: the text is on the clipboard, whole (lines and non-Latin
+// script kept), and the answer says so at once; without a video system to hold a
+// clipboard it says the text could not go anywhere, with a log line, and nothing breaks.
+TEST(AppServicesShare, ATextGoesOnTheClipboardAndTheAnswerSaysCopied) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SdlAppServices app;
+    const std::string text = "Corvanta 每日谜题 2027-03-01\n21 moves\nhttps://example.org/corvanta/";
+    std::vector<engine::ShareResult> results;
+    app.shareText(text, [&](engine::ShareResult r) { results.push_back(r); });
+    EXPECT_EQ(results, std::vector<engine::ShareResult>{engine::ShareResult::Copied});
+    char* copied = SDL_GetClipboardText();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(std::string(copied), text);
+    SDL_free(copied);
+    app.shareText("without anyone asking");  // no answer wanted: fine too
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+
+    app.shareText(text, [&](engine::ShareResult r) { results.push_back(r); });
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1], engine::ShareResult::Unavailable);
 }
