@@ -65,6 +65,31 @@ TEST_F(Daily, ASolveIsSentOnceWithItsMovesAndTheResultFollows) {
     EXPECT_EQ(env.kit.scores.size(), 1u);  // nothing more while the result shows
 }
 
+// Today's puzzle solved counts for the streak and keeps its best; yesterday's keeps its
+// best and leaves the streak alone; a slower solve of today's again is sent but keeps the best.
+TEST_F(Daily, ASolveKeepsTheBestAndOnlyTodaysFirstCountsForTheStreak) {
+    const CalendarDate today = localCalendarDate(std::time(nullptr));
+    const CalendarDate yesterday = dateOfDayNumber(dayNumber(today) - 1);
+    struct Case {
+        CalendarDate date;
+        int extraMoves;  // moves before the solving one
+        int best, streak;
+    };
+    for (const Case& c : {Case{yesterday, 0, 1, 0}, Case{today, 0, 1, 1}, Case{today, 2, 1, 1}}) {
+        Game* game = startDaily(c.date);
+        const OneMove last = arrangeOneMoveFromSolved(game);
+        for (int i = 0; i < c.extraMoves; ++i) game->updateMoves();  // counted moves on the way
+        swipe(game, last.row, last.col, last.dir);
+        env.step(0.5f);
+        const std::string board = "daily-" + formatCalendarDate(c.date);
+        ASSERT_FALSE(env.kit.scores.empty());
+        EXPECT_EQ(env.kit.scores.back(), std::make_pair(board, 1 + c.extraMoves));
+        EXPECT_EQ(data()->dailyBest(c.date), c.best) << board;
+        EXPECT_EQ(data()->daily.streak, c.streak) << board;
+    }
+    EXPECT_EQ(env.kit.scores.size(), 3u);
+}
+
 // Back pressed while the solving piece travels: the scene is leaving when it lands, and
 // the solve is still sent, once, without a result over the leaving board.
 TEST_F(Daily, ASolveLandingWhileTheSceneLeavesIsStillSentOnce) {

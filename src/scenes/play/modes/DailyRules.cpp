@@ -40,14 +40,9 @@ DailyRules::Recorded DailyRules::record(Game& game) {
     const CalendarDate date = data->dailyDate;
     const int moves = static_cast<int>(game.moves);
     Recorded recorded;
-#if __has_include("data/DailyProgress.h")
     const int64_t countedBefore = data->daily.lastSolvedDay;
     recorded.newBest = data->recordDailySolve(date, today(), moves);
     recorded.countedForStreak = data->daily.lastSolvedDay != countedBefore;
-#else
-    // Until the progress store keeps daily results: the solve is only sent.
-    engine::log("daily: no progress store for daily results yet\n");
-#endif
     SDKBoxBridge::submitScore(moves, dailyBoardName(date), move_record::encode(game.moveRecord()));
     return recorded;
 }
