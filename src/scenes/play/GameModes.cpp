@@ -1,6 +1,5 @@
 // What the modes show on the board (the rules of each are in modes/): the move count and
 // the end of a time-attack puzzle, the memory modes' hidden colours, endless mode's stars.
-#include <cstdio>
 #include <string>
 
 #include "audio/SoundManager.h"
@@ -9,6 +8,7 @@
 #include "data/DailyBoard.h"
 #include "data/DataManager.h"
 #include "locale/LocalString.h"
+#include "scenes/daily/DailyResultCard.h"
 #include "scenes/play/BoardSymbols.h"
 #include "scenes/play/Game.h"
 #include "scenes/play/GameActions.h"
@@ -16,10 +16,6 @@
 #include "scenes/play/modes/DailyRules.h"
 #include "scenes/play/modes/ModeRules.h"
 #include "ui/GenericMessageBoxSmall.h"
-#if __has_include("scenes/daily/DailyResultCard.h")
-#include "scenes/daily/DailyResultCard.h"
-#define CORVANTA_DAILY_RESULT_CARD 1
-#endif
 
 using namespace engine;
 
@@ -71,7 +67,6 @@ void Game::promptDailyEnd() {
         busy = false;
         goStageSelect();
     };
-#ifdef CORVANTA_DAILY_RESULT_CARD
     const DailySolveSummary summary{date, moves, dailyBoard(date).best, recorded.countedForStreak};
     if (auto* card = DailyResultCard::create(summary, onClose)) {
         addChild(card, 99999);
@@ -79,13 +74,6 @@ void Game::promptDailyEnd() {
     }
     log("Game: the daily result card could not be shown\n");
     onClose();
-#else
-    // Until the result card is in the build: the moves against the fewest, as a notice.
-    (void)recorded;
-    char text[96];
-    std::snprintf(text, sizeof text, "%s\n%d / %d", formatCalendarDate(date).c_str(), moves, dailyBoard(date).best);
-    showNotice(this, text, onClose);
-#endif
 }
 
 void Game::checkBlindState() {

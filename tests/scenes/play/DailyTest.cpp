@@ -10,6 +10,9 @@
 #include "data/SavedPuzzle.h"
 #include "scenes/GameApp.h"
 #include "scenes/SceneRoutes.h"
+#include "scenes/daily/DailyLinks.h"
+#include "scenes/daily/DailyResultCard.h"
+#include "scenes/daily/DailySelect.h"
 #include "scenes/play/DirectStart.h"
 
 namespace playtest {
@@ -19,12 +22,26 @@ constexpr CalendarDate kDate{2026, 12, 31};
 
 class Daily : public PlayTest {
 protected:
+    Daily() { daily::setTodayForTesting(kDate); }
+    ~Daily() override { daily::resetForTesting(); }
+
     Game* startDaily(const CalendarDate& date = kDate) {
         data()->mode = GameMode::Daily;
         data()->curStage = -1;
         data()->dailyDate = date;
         data()->sceneEntry = SceneEntry::TimeAttackSelectToPlay;
         return start();
+    }
+    // The result card over the scene, if one is open.
+    static DailyResultCard* card(Game* game) {
+        for (engine::Node* child : game->getChildren()) {
+            if (auto* c = dynamic_cast<DailyResultCard*>(child)) return c;
+        }
+        return nullptr;
+    }
+    bool onDailySelect() const {
+        engine::Scene* scene = currentScene();
+        return scene && dynamic_cast<DailySelect*>(scene->getChildByName("sceneLayer"));
     }
     // The label as the scene shows it for a count.
     static std::string label(const CalendarDate& date, int moves) {
@@ -46,8 +63,8 @@ TEST_F(Daily, PlaysTheDatesPuzzleWithTheDateAndTheFewestMovesShown) {
     EXPECT_NE(other->gameLogic->borders, puzzle.borders);
 }
 
-// The solve is sent once, with the moves that made it, to the date's board; the result
-// leads to the daily screens (or the title while they are not in the build).
+// The solve is sent once, with the moves that made it, to the date's board; its result
+// card follows, and closing it leads to the daily select screen.
 TEST_F(Daily, ASolveIsSentOnceWithItsMovesAndTheResultFollows) {
     Game* game = startDaily();
     const OneMove last = arrangeOneMoveFromSolved(game);
@@ -63,13 +80,23 @@ TEST_F(Daily, ASolveIsSentOnceWithItsMovesAndTheResultFollows) {
     EXPECT_TRUE(game->busy);
     env.step(3.0f);
     EXPECT_EQ(env.kit.scores.size(), 1u);  // nothing more while the result shows
+    DailyResultCard* shown = card(game);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->summary().date, kDate);
+    EXPECT_EQ(shown->summary().moves, 1);
+    EXPECT_EQ(shown->summary().best, dailyBoard(kDate).best);
+    EXPECT_TRUE(shown->summary().countedForStreak);  // today's puzzle, first solve
+    shown->close();
+    env.step(1.5f);
+    EXPECT_TRUE(onDailySelect());
+    EXPECT_EQ(env.kit.scores.size(), 1u);
 }
 
 // Today's puzzle solved counts for the streak and keeps its best; yesterday's keeps its
 // best and leaves the streak alone; a slower solve of today's again is sent but keeps the best.
 TEST_F(Daily, ASolveKeepsTheBestAndOnlyTodaysFirstCountsForTheStreak) {
-    const CalendarDate today = localCalendarDate(std::time(nullptr));
-    const CalendarDate yesterday = dateOfDayNumber(dayNumber(today) - 1);
+    const CalendarDate today = kDate;
+    const CalendarDate yesterday{2026, 12, 30};
     struct Case {
         CalendarDate date;
         int extraMoves;  // moves before the solving one
@@ -99,10 +126,11 @@ TEST_F(Daily, ASolveLandingWhileTheSceneLeavesIsStillSentOnce) {
     tapNode(game->btnBack);
     ASSERT_TRUE(game->busy);
     env.step(0.3f);
-    EXPECT_EQ(openBox(game), nullptr);
+    EXPECT_EQ(card(game), nullptr);
     EXPECT_EQ(env.kit.scores, (std::vector<std::pair<std::string, int>>{{"daily-2026-12-31", 1}}));
+    EXPECT_EQ(data()->dailyBest(kDate), 1);
     env.step(1.0f);
-    EXPECT_NE(current(), game);
+    EXPECT_TRUE(onDailySelect());
     EXPECT_EQ(env.kit.scores.size(), 1u);
 }
 
@@ -145,8 +173,9 @@ TEST_F(Daily, StartsStraightIntoADateOrToday) {
     EXPECT_EQ(data()->dailyDate, kDate);
     ASSERT_NE(current(), nullptr);
     EXPECT_EQ(current()->gameLogic->borders, dailyBoard(kDate).borders);
+    daily::setTodayForTesting(CalendarDate{2027, 3, 4});
     env.runScene(play::createDirectStartScene(GameMode::Daily, 0));
-    EXPECT_EQ(data()->dailyDate, localCalendarDate(std::time(nullptr)));
+    EXPECT_EQ(data()->dailyDate, (CalendarDate{2027, 3, 4}));
 }
 
 // The page's ?daily= setting: a date, today's (empty), and what is no date (today's, logged).

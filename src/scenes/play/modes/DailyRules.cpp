@@ -1,7 +1,6 @@
 #include "scenes/play/modes/DailyRules.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "core/CalendarDate.h"
 #include "core/DailyPuzzle.h"
@@ -12,6 +11,7 @@
 #include "engine/Engine.h"
 #include "locale/LocalString.h"
 #include "scenes/SceneRoutes.h"
+#include "scenes/daily/DailyLinks.h"
 #include "scenes/play/Game.h"
 #include "services/SDKBoxBridge.h"
 
@@ -19,7 +19,7 @@ namespace play {
 
 int32_t DailyRules::mode() const { return GameMode::Daily; }
 
-CalendarDate DailyRules::today() { return localCalendarDate(std::time(nullptr)); }
+CalendarDate DailyRules::today() { return daily::today(); }
 
 void DailyRules::prepareDirectStart(DataManager& data, int /*number*/) const {
     data.mode = mode();
@@ -51,14 +51,7 @@ bool DailyRules::recordSolve(Game& game) const { return record(game).newBest; }
 
 void DailyRules::finishSolve(Game& game) const { game.promptDailyEnd(); }
 
-ModeRules::SceneMaker DailyRules::backScene() const {
-#if __has_include("scenes/daily/DailySelect.h")
-    return &SceneRoutes::dailySelectScene;
-#else
-    // Until the daily select screen is in the build: the title.
-    return &SceneRoutes::titleScene;
-#endif
-}
+ModeRules::SceneMaker DailyRules::backScene() const { return &SceneRoutes::dailySelectScene; }
 
 int32_t DailyRules::savedNumber() const {
     return static_cast<int32_t>(dayNumber(DataManager::getInstance()->dailyDate));

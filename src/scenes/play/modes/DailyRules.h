@@ -32,7 +32,8 @@ public:
     int32_t savedNumber() const override;
     void takeUp(const SavedPuzzle& saved) const override;
 
-    // The player's calendar date now.
+    // The player's calendar date now (the daily screens' today: the device's local date,
+    // or the one a test sets).
     static CalendarDate today();
 };
 
