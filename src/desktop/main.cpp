@@ -12,6 +12,7 @@
 #include "platform/sdl/SdlAppServices.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "platform/sdl/SqliteKeyValueStore.h"
+#include "core/CalendarDate.h"
 #include "scenes/GameApp.h"
 #include "scenes/play/DirectStart.h"
 
@@ -25,6 +26,7 @@ GameApp::StartPoint startPoint(const corvanta::desktop::StartOptions& start) {
         point.mode = play::gameModeFromName(start.mode).value_or(0);
         if (start.mode == "stage") point.number = start.stage > 0 ? start.stage : 1;
         if (start.mode == "timeattack") point.number = start.difficulty >= 0 ? start.difficulty : 0;
+        if (start.mode == "daily") point.date = parseCalendarDate(start.date);  // none: today's
     } else if (start.scene == "title") {
         point.scene = GameApp::Start::Title;
     } else if (start.scene == "stageselect") {

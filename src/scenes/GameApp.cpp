@@ -89,7 +89,7 @@ bool GameApp::applicationDidFinishLaunching() {
 
 Scene* GameApp::firstScene(const StartPoint& start) {
     if (start.scene == Start::Splash) return Splash::createScene();
-    if (start.scene == Start::Play) return play::createDirectStartScene(start.mode, start.number);
+    if (start.scene == Start::Play) return play::createDirectStartScene(start.mode, start.number, start.date);
     // These screens normally come after the splash: do its part (the title loads the
     // progress and starts the music itself).
     SDKBoxBridge::signIn();

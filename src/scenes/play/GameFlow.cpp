@@ -14,6 +14,7 @@
 #include "scenes/play/Game.h"
 #include "scenes/play/GameActions.h"
 #include "scenes/play/StarBar.h"
+#include "scenes/play/modes/ModeRules.h"
 #include "ui/GenericMessageBoxSmall.h"
 
 using namespace engine;
@@ -62,15 +63,7 @@ void Game::onEnterTransitionDidFinish() {
 
     log("currently playing stage %d\n", data->curStage);
 
-    if (data->mode == GameMode::Stage && data->curStage == 1) {
-        animateTutorial11();
-    } else if (data->mode == GameMode::Stage && data->curStage == 2) {
-        animateTutorial2();
-    } else if (data->mode == GameMode::Blind) {
-        animateTutorialBlind();
-    } else if (data->mode == GameMode::ReBlind) {
-        animateTutorialReBlind();
-    }
+    rules_->startHints(*this);
 }
 
 void Game::onBoardSolved(int row, int col) {
@@ -80,25 +73,7 @@ void Game::onBoardSolved(int row, int col) {
     if (tutorialStep > 0) animateTutorialClear();
     busy = true;
     animateRightSpotBurst(row, col);
-
-    DataManager* data = DataManager::getInstance();
-    switch (data->mode) {
-        case GameMode::Stage:
-            // Saved before the celebration: leaving now keeps the stage cleared.
-            data->clearStage(data->curStage - 1);
-            data->loadNextStageDataFromFile();
-            data->saveData();
-            animateStageClear();
-            break;
-        case GameMode::Endless: updateStarBar(); break;
-        case GameMode::TimeAttack: promptTimeAttackEnd(); break;
-        case GameMode::Blind:
-        case GameMode::ReBlind: promptBlindEnd(); break;
-        default:
-            log("Game: solved a board in unknown mode %d\n", data->mode);
-            animateStageClear();
-            break;
-    }
+    rules_->finishSolve(*this);
 }
 
 void Game::animateStageClear() {
@@ -171,11 +146,7 @@ void Game::goNextStage() {
     DataManager* data = DataManager::getInstance();
     data->bgColor = DataManager::getBGColor(runRandom().below(4));
     data->sceneEntry = SceneEntry::Direct;
-    // In stage mode curStage already names the next stage: after every tenth stage (and
-    // after the last one, when it is back at 1) the player returns to stage select.
-    Scene* next = (data->curStage % 10 == 1 && data->mode != GameMode::Endless) ? SceneRoutes::stageSelectScene()
-                                                                                : SceneRoutes::playScene();
-    SceneRoutes::crossFadeTo(next, 0.15f);
+    SceneRoutes::crossFadeTo(rules_->nextAfterSolve()(), 0.15f);
 }
 
 void Game::shrinkStars() {
@@ -196,16 +167,7 @@ void Game::leaveBoard(std::function<Scene*()> next) {
                                            })));
 }
 
-void Game::goStageSelect() {
-    const int mode = DataManager::getInstance()->mode;
-    if (mode == GameMode::Endless || mode == GameMode::Blind || mode == GameMode::ReBlind) {
-        leaveByBack(&SceneRoutes::titleScene);
-    } else if (mode == GameMode::TimeAttack) {
-        leaveByBack(&SceneRoutes::timeAttackSelectScene);
-    } else {
-        leaveByBack(&SceneRoutes::stageSelectScene);
-    }
-}
+void Game::goStageSelect() { leaveByBack(rules_->backScene()); }
 
 void Game::goTitle() { leaveByBack(&SceneRoutes::titleScene); }
 
@@ -220,11 +182,11 @@ void Game::leaveByBack(Scene* (*next)()) {
     const Vec2 up(0, kParkedRise);
     btnRetry->runAction(EaseBackIn::create(MoveBy::create(0.65f, up)));
     lblStage->runAction(EaseBackOut::create(MoveBy::create(0.65f, up)));
-    if (data->mode == GameMode::TimeAttack) lblMoves->runAction(EaseBackIn::create(MoveBy::create(0.65f, up)));
+    if (rules_->countsMoves()) lblMoves->runAction(EaseBackIn::create(MoveBy::create(0.65f, up)));
     if (toTitle) {
         btnBack->runAction(EaseBackIn::create(MoveBy::create(0.65f, up)));
         starBar->runAction(EaseBackIn::create(MoveBy::create(0.65f, up)));
-        if (data->mode == GameMode::Endless) shrinkStars();
+        shrinkStars();
     }
     leaveBoard(next);
 }
@@ -234,16 +196,15 @@ void Game::retry() {
     busy = true;
     SoundManager::getInstance()->playSFXFor(SFX::Button, 0);
 
-    DataManager* data = DataManager::getInstance();
-    if (data->mode == GameMode::Stage || data->mode == GameMode::TimeAttack) {
-        data->sceneEntry = SceneEntry::Direct;
+    if (rules_->retriesSamePuzzle()) {
+        DataManager::getInstance()->sceneEntry = SceneEntry::Direct;
         leaveBoard(&Game::createScene);
         return;
     }
 
     auto skip = [this] {
         DataManager::getInstance()->sceneEntry = SceneEntry::Direct;
-        if (DataManager::getInstance()->mode == GameMode::Endless) shrinkStars();
+        shrinkStars();
         leaveBoard(&Game::createScene);
     };
     auto* box = GenericMessageBoxSmall::create();
@@ -263,12 +224,12 @@ std::optional<SavedPuzzle> Game::puzzleInProgress() const {
     const DataManager* data = DataManager::getInstance();
     SavedPuzzle puzzle;
     puzzle.mode = data->mode;
-    puzzle.stage = data->curStage;
+    puzzle.stage = rules_->savedNumber();
     puzzle.borders = gameLogic->borders;
     puzzle.pieces = gameLogic->pieces;
-    puzzle.moves = data->mode == GameMode::TimeAttack ? static_cast<int32_t>(moves) : 0;
+    puzzle.moves = rules_->countsMoves() ? static_cast<int32_t>(moves) : 0;
     puzzle.moveRecord = moveRecord_;
-    puzzle.starWorth = data->mode == GameMode::Endless ? gameLogic->starWorth : 0;
+    puzzle.starWorth = rules_->earnsStars() ? gameLogic->starWorth : 0;
     // A board solved by the last move, whose landing has not been seen yet, is over too.
     if (GameLogicManager(puzzle.borders, puzzle.pieces).isStageCleared()) return std::nullopt;
     return puzzle;
