@@ -19,6 +19,16 @@ void Metrics::countResult(const char* outcome) {
     ++results_[outcome];
 }
 
+void Metrics::countDailyResult(const char* outcome) {
+    std::lock_guard lock(mutex_);
+    ++dailyResults_[outcome];
+}
+
+void Metrics::countDailyPuzzleMade() {
+    std::lock_guard lock(mutex_);
+    ++dailyPuzzlesMade_;
+}
+
 namespace {
 
 std::string number(double v) {
@@ -63,6 +73,16 @@ std::string Metrics::render(const PoolUse& workers, long long connections, const
         out += std::string("corvanta_results_total{outcome=\"") + outcome + "\"} " +
                std::to_string(it == results_.end() ? 0 : it->second) + "\n";
     }
+    family(out, "corvanta_daily_results_total", "counter",
+           "Results for a date's board: verified, refused (replayed, not a solve) or closed (outside its window).");
+    for (const char* outcome : {"verified", "refused", "closed"}) {
+        const auto it = dailyResults_.find(outcome);
+        out += std::string("corvanta_daily_results_total{outcome=\"") + outcome + "\"} " +
+               std::to_string(it == dailyResults_.end() ? 0 : it->second) + "\n";
+    }
+    family(out, "corvanta_daily_puzzles_made_total", "counter",
+           "Dates' puzzles made by the generator and solver (the puzzle cache's misses).");
+    out += "corvanta_daily_puzzles_made_total " + std::to_string(dailyPuzzlesMade_) + "\n";
     family(out, "corvanta_http_connections", "gauge", "Client connections open now.");
     out += "corvanta_http_connections " + std::to_string(connections) + "\n";
     poolLines(out, "corvanta_workers", "The worker threads that run the requests' store calls.", workers);

@@ -1,7 +1,7 @@
 #pragma once
 // The service's counters for /metrics, in the Prometheus text format: requests by route
 // (the endpoint table's pattern, never the raw path) and status, a latency histogram,
-// results by outcome, and the use of the worker pool and the database's connections.
+// results by outcome (time attack, and dates' boards), the dates' puzzles made, and the use of the worker pool and the database's connections.
 // Every call may come from any thread.
 #include <array>
 #include <atomic>
@@ -23,6 +23,11 @@ public:
     // A submitted result that was replayed: "verified" (it solves the puzzle; recorded, or
     // a retry of one recorded) or "refused".
     void countResult(const char* outcome);
+    // A result for a date's board: "verified", "refused" (replayed, not a solve) or
+    // "closed" (the date takes no results now: nothing was replayed).
+    void countDailyResult(const char* outcome);
+    // A date's puzzle made (the solver ran): the cache's misses.
+    void countDailyPuzzleMade();
 
     std::string render(const PoolUse& workers, long long connections, const std::optional<PoolUse>& database) const;
 
@@ -34,6 +39,8 @@ private:
     mutable std::mutex mutex_;
     std::map<std::pair<std::string, int>, long long> requests_;
     std::map<std::string, long long> results_;
+    std::map<std::string, long long> dailyResults_;
+    long long dailyPuzzlesMade_ = 0;
     std::array<long long, kBuckets.size() + 1> buckets_{};  // the last is +Inf
     double latencySum_ = 0;
     long long latencyCount_ = 0;

@@ -12,6 +12,9 @@
 #include "RateLimits.h"
 #include "Tokens.h"
 #include "Verification.h"
+#include "core/CalendarDate.h"
+#include "core/DailyPuzzle.h"
+#include "data/StageText.h"
 
 namespace corvanta::scores {
 namespace {
@@ -105,6 +108,13 @@ void requireBoard(const std::string& board) {
     if (!findPuzzle(board)) fail(404, "not_found", "no such board");
 }
 
+// The date a path segment names, or a 404 (anything but a real date written YYYY-MM-DD).
+CalendarDate requireDate(const std::string& segment) {
+    const std::optional<CalendarDate> date = parseCalendarDate(segment);
+    if (!date) fail(404, "not_found", "no such date: a date is written YYYY-MM-DD and is a day of the calendar");
+    return *date;
+}
+
 }  // namespace
 
 struct ScoreService::Context {
@@ -125,8 +135,27 @@ struct ScoreService::Context {
     }
 };
 
+namespace {
+
+// The maker of dates' puzzles, counted in the metrics when there are any.
+DailyPuzzles::Maker countedMaker(DailyPuzzles::Maker maker, Metrics* metrics) {
+    if (!maker) maker = [](const CalendarDate& date) { return dailyPuzzle(date); };
+    if (!metrics) return maker;
+    return [maker = std::move(maker), metrics](const CalendarDate& date) {
+        DailyPuzzle made = maker(date);
+        metrics->countDailyPuzzleMade();
+        return made;
+    };
+}
+
+}  // namespace
+
 ScoreService::ScoreService(ScoreStore& store, ServiceConfig config)
-    : store_(store), config_(std::move(config)), cors_(config_.origins), proxies_(usableProxies(config_.trustedProxies)) {
+    : store_(store),
+      config_(std::move(config)),
+      daily_(countedMaker(config_.dailyPuzzles, config_.metrics), config_.dailyCache),
+      cors_(config_.origins),
+      proxies_(usableProxies(config_.trustedProxies)) {
     try {
         schema_ = store_.schemaVersion();
     } catch (const std::exception&) {
@@ -206,12 +235,19 @@ const std::vector<ScoreService::Route>& ScoreService::routes() {
          [](ScoreService& s, Context& c, const W& w) { return s.unlock(c, w[0]); }},
         {"GET", {"v1", "boards", "*"}, true, [](ScoreService& s, Context& c, const W& w) {
              requireBoard(w[0]);
-             return s.readBoard(c, w[0]);
+             return s.readBoard(c, w[0], findPuzzle(w[0])->optimum, json::object());
          }},
         {"POST", {"v1", "boards", "*", "results"}, true, [](ScoreService& s, Context& c, const W& w) {
              requireBoard(w[0]);
-             return s.submitResult(c, w[0]);
+             const Puzzle& p = *findPuzzle(w[0]);
+             return s.submitResult(c, w[0], p.borders, p.pieces, p.optimum, json::object());
          }},
+        {"GET", {"v1", "daily", "*"}, true,
+         [](ScoreService& s, Context& c, const W& w) { return s.dailyPuzzleAnswer(c, requireDate(w[0])); }},
+        {"POST", {"v1", "daily", "*", "results"}, true,
+         [](ScoreService& s, Context& c, const W& w) { return s.submitDailyResult(c, requireDate(w[0])); }},
+        {"GET", {"v1", "daily", "*", "board"}, true,
+         [](ScoreService& s, Context& c, const W& w) { return s.readDailyBoard(c, requireDate(w[0])); }},
     };
     return table;
 }
@@ -331,14 +367,19 @@ ApiResponse ScoreService::setName(Context& ctx) {
     return jsonResponse(200, json{{"id", ctx.player->id}, {"name", nameJson(name)}});
 }
 
-ApiResponse ScoreService::submitResult(Context& ctx, const std::string& board) {
-    requirePlayer(ctx);
+ApiResponse ScoreService::submitResult(Context& ctx, const std::string& board, const Grid& borders,
+                                       const Grid& pieces, int optimum, const json& extra) {
+    if (!ctx.player) requirePlayer(ctx);
     const json& body = ctx.object();
     const auto moves = body.find("moves");
     if (moves == body.end() || !moves->is_string()) fail(400, "bad_request", "the field \"moves\" is missing or not a string");
     const std::string key = requireKey(body);
-    const Verdict verdict = verifySolve(*findPuzzle(board), moves->get<std::string>());
-    if (config_.metrics) config_.metrics->countResult(verdict.kind == Verdict::Solved ? "verified" : "refused");
+    const Verdict verdict = verifySolve(borders, pieces, optimum, moves->get<std::string>());
+    if (config_.metrics) {
+        const char* outcome = verdict.kind == Verdict::Solved ? "verified" : "refused";
+        if (dateOfDailyBoard(board)) config_.metrics->countDailyResult(outcome);
+        else config_.metrics->countResult(outcome);
+    }
     switch (verdict.kind) {
     case Verdict::Solved: break;
     case Verdict::Malformed:
@@ -356,15 +397,19 @@ ApiResponse ScoreService::submitResult(Context& ctx, const std::string& board) {
     record.keep = config_.limits.keepResults;
     const ResultOutcome out = store_.recordResult(record);
     if (out.keyReused) keyReused();
-    return jsonResponse(out.duplicate ? 200 : 201, json{{"board", board},
-                                                        {"score", out.score},
-                                                        {"best", out.best.score},
-                                                        {"rank", out.best.rank},
-                                                        {"players", out.players},
-                                                        {"duplicate", out.duplicate}});
+    json answer{{"board", board},
+                {"score", out.score},
+                {"best", out.best.score},
+                {"rank", out.best.rank},
+                {"tied", out.best.tied},
+                {"players", out.players},
+                {"bestPossible", optimum},
+                {"duplicate", out.duplicate}};
+    answer.update(extra);
+    return jsonResponse(out.duplicate ? 200 : 201, answer);
 }
 
-ApiResponse ScoreService::readBoard(Context& ctx, const std::string& board) {
+ApiResponse ScoreService::readBoard(Context& ctx, const std::string& board, int bestPossible, const json& extra) {
     int top = 10;
     if (const auto it = ctx.request.query.find("top"); it != ctx.request.query.end()) {
         const std::string& v = it->second;
@@ -376,10 +421,72 @@ ApiResponse ScoreService::readBoard(Context& ctx, const std::string& board) {
     const BoardView view = store_.board(board, top, ctx.player ? std::optional<long long>(ctx.player->id) : std::nullopt);
     json list = json::array();
     for (const BoardEntry& e : view.top) list.push_back(entryJson(e));
-    return jsonResponse(200, json{{"board", board},
-                                  {"players", view.players},
-                                  {"top", list},
-                                  {"me", view.mine ? entryJson(*view.mine) : json(nullptr)}});
+    json answer{{"board", board},
+                {"players", view.players},
+                {"top", list},
+                {"me", view.mine ? entryJson(*view.mine) : json(nullptr)},
+                {"bestPossible", bestPossible}};
+    answer.update(extra);
+    return jsonResponse(200, answer);
+}
+
+// A date's puzzle is out once the date has begun somewhere on Earth (UTC+14), and stays
+// out; it never makes a puzzle.
+void ScoreService::requireReleased(const CalendarDate& date) {
+    if (date < kFirstDailyDate) fail(404, "not_found", "there is no daily puzzle before " + formatCalendarDate(kFirstDailyDate));
+    const long long t = now();
+    if (dayNumber(date) > dayNumber(utcCalendarDate(static_cast<std::time_t>(t))) &&
+        !dailyResultsOpen(date, static_cast<std::time_t>(t)))
+        fail(404, "not_found", "this date's puzzle is not out yet: it comes when the date begins somewhere on Earth");
+}
+
+namespace {
+
+// Dates that take results are made whenever asked; older ones one at a time, the others
+// asked meanwhile answered 503 (a client retries it).
+DailyPuzzles::Urgency urgencyOf(const CalendarDate& date, long long now) {
+    return dailyResultsOpen(date, static_cast<std::time_t>(now)) ? DailyPuzzles::Urgency::Open
+                                                                 : DailyPuzzles::Urgency::Archive;
+}
+
+[[noreturn]] void busyMaking() {
+    ApiError e = unavailable("another date's puzzle is being made; try again in a moment",
+                             "the service is busy making a puzzle");
+    e.retryAfter = 1;
+    throw e;
+}
+
+}  // namespace
+
+ApiResponse ScoreService::dailyPuzzleAnswer(Context&, const CalendarDate& date) {
+    requireReleased(date);
+    const std::shared_ptr<const DailyPuzzle> p = daily_.puzzle(date, urgencyOf(date, now()));
+    if (!p) busyMaking();
+    return jsonResponse(200, json{{"date", formatCalendarDate(date)},
+                                  {"board", stage_text::format(p->borders, p->pieces)},
+                                  {"best", p->best}});
+}
+
+// Results are taken while the date is a date somewhere on Earth, plus an hour; a date
+// outside that is refused before its puzzle is made, so that far dates cost nothing.
+ApiResponse ScoreService::submitDailyResult(Context& ctx, const CalendarDate& date) {
+    requirePlayer(ctx);
+    if (date < kFirstDailyDate || !dailyResultsOpen(date, static_cast<std::time_t>(now()))) {
+        if (config_.metrics) config_.metrics->countDailyResult("closed");
+        fail(422, "date_closed",
+             "results for " + formatCalendarDate(date) +
+                 " are taken only while it is that date somewhere on Earth (UTC-12 to UTC+14), plus an hour");
+    }
+    const std::shared_ptr<const DailyPuzzle> p = daily_.puzzle(date);
+    return submitResult(ctx, dailyBoardName(date), p->borders, p->pieces, p->best,
+                        json{{"date", formatCalendarDate(date)}});
+}
+
+ApiResponse ScoreService::readDailyBoard(Context& ctx, const CalendarDate& date) {
+    requireReleased(date);
+    const std::optional<int> best = daily_.best(date, urgencyOf(date, now()));
+    if (!best) busyMaking();
+    return readBoard(ctx, dailyBoardName(date), *best, json{{"date", formatCalendarDate(date)}});
 }
 
 ApiResponse ScoreService::addStars(Context& ctx) {

@@ -1,14 +1,18 @@
 #pragma once
 // The API's request handlers: one call from a request to its answer. Holds no state of its
-// own beside the store, so that several instances can share one database.
+// own beside the store and a cache of dates' puzzles (which every instance makes alike), so
+// that several instances can share one database.
 #include <atomic>
 #include <functional>
+
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "ApiRequest.h"
 #include "ClientAddress.h"
 #include "Cors.h"
+#include "DailyPuzzles.h"
 #include "Metrics.h"
 #include "store/ScoreStore.h"
 
@@ -30,7 +34,12 @@ struct ServiceConfig {
     std::function<long long()> clock;         // seconds since the epoch; the system clock when empty
     std::function<void(const std::string&)> log;  // event lines (never a token); none when empty
     Metrics* metrics = nullptr;                   // results by outcome; none when null
+    DailyPuzzles::Maker dailyPuzzles;             // a date's puzzle; the game's own when empty
+    size_t dailyCache = DailyPuzzles::kDefaultCapacity;  // dates' puzzles kept made
 };
+
+// The first date with a daily puzzle; earlier dates have none.
+inline constexpr CalendarDate kFirstDailyDate{2026, 1, 1};
 
 class ScoreService {
 public:
@@ -57,8 +66,16 @@ private:
     ApiResponse me(Context& ctx);
     ApiResponse setName(Context& ctx);
     ApiResponse rotateToken(Context& ctx);
-    ApiResponse submitResult(Context& ctx, const std::string& board);
-    ApiResponse readBoard(Context& ctx, const std::string& board);
+    // A solve replayed on a puzzle and recorded on `board`; `extra` joins the answer.
+    ApiResponse submitResult(Context& ctx, const std::string& board, const Grid& borders, const Grid& pieces,
+                             int optimum, const nlohmann::json& extra);
+    ApiResponse readBoard(Context& ctx, const std::string& board, int bestPossible, const nlohmann::json& extra);
+    ApiResponse dailyPuzzleAnswer(Context& ctx, const CalendarDate& date);
+    ApiResponse submitDailyResult(Context& ctx, const CalendarDate& date);
+    ApiResponse readDailyBoard(Context& ctx, const CalendarDate& date);
+    // A date whose puzzle is out (from kFirstDailyDate to the newest date begun anywhere),
+    // or a 404 that says why not.
+    void requireReleased(const CalendarDate& date);
     ApiResponse addStars(Context& ctx);
     ApiResponse unlock(Context& ctx, const std::string& name);
     ApiResponse listAchievements(Context& ctx);
@@ -69,6 +86,7 @@ private:
 
     ScoreStore& store_;
     ServiceConfig config_;
+    DailyPuzzles daily_;
     CorsPolicy cors_;
     int schema_ = 0;  // read once: the process's liveness answer does not ask the store
     std::atomic<bool> draining_{false};

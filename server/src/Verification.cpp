@@ -7,7 +7,7 @@
 
 namespace corvanta::scores {
 
-Verdict verifySolve(const Puzzle& puzzle, const std::string& text) {
+Verdict verifySolve(const Grid& borders, const Grid& pieces, int optimum, const std::string& text) {
     Verdict v;
     std::vector<move_record::Move> moves;
     std::string error;
@@ -16,12 +16,12 @@ Verdict verifySolve(const Puzzle& puzzle, const std::string& text) {
         v.message = "the move list is not well formed: " + error;
         return v;
     }
-    if (static_cast<int>(moves.size()) < puzzle.optimum) {
+    if (static_cast<int>(moves.size()) < optimum) {
         v.kind = Verdict::TooShort;
         v.message = "the puzzle cannot be solved in " + std::to_string(moves.size()) + " moves";
         return v;
     }
-    const move_record::ReplayResult r = move_record::replay(puzzle.borders, puzzle.pieces, moves);
+    const move_record::ReplayResult r = move_record::replay(borders, pieces, moves);
     if (!r.legal) {
         v.kind = Verdict::Refused;
         v.refusedAt = r.refusedAt;

@@ -1,5 +1,5 @@
 #pragma once
-// Whether a submitted move list is a real solve of a time-attack puzzle.
+// Whether a submitted move list is a real solve of a puzzle (time attack or a date's).
 #include <string>
 
 #include "Puzzles.h"
@@ -20,6 +20,10 @@ struct Verdict {
     std::string message;  // for people, when not Solved
 };
 
-Verdict verifySolve(const Puzzle& puzzle, const std::string& moves);
+// `optimum`: the proven fewest moves, so that a shorter list is refused without a replay.
+Verdict verifySolve(const Grid& borders, const Grid& pieces, int optimum, const std::string& moves);
+inline Verdict verifySolve(const Puzzle& puzzle, const std::string& moves) {
+    return verifySolve(puzzle.borders, puzzle.pieces, puzzle.optimum, moves);
+}
 
 }  // namespace corvanta::scores

@@ -7,6 +7,7 @@
 #include "scenes/StageSelect.h"
 #include "scenes/TimeAttackSelect.h"
 #include "scenes/Title.h"
+#include "scenes/daily/DailySelect.h"
 #include "scenes/play/Game.h"
 
 using namespace engine;
@@ -14,6 +15,7 @@ using namespace engine;
 Scene* SceneRoutes::titleScene() { return Title::createScene(); }
 Scene* SceneRoutes::stageSelectScene() { return StageSelect::createScene(); }
 Scene* SceneRoutes::timeAttackSelectScene() { return TimeAttackSelect::createScene(); }
+Scene* SceneRoutes::dailySelectScene() { return DailySelect::createScene(); }
 Scene* SceneRoutes::playScene() { return Game::createScene(); }
 
 void SceneRoutes::show(Scene* next) { Director::getInstance()->replaceScene(next); }

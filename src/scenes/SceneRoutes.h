@@ -12,6 +12,7 @@ public:
     static engine::Scene* titleScene();
     static engine::Scene* stageSelectScene();
     static engine::Scene* timeAttackSelectScene();
+    static engine::Scene* dailySelectScene();
     static engine::Scene* playScene();
     // The play scene taking up a puzzle saved by an earlier run, over the title.
     static engine::Scene* restoredPuzzleScene(const SavedPuzzle& puzzle);
@@ -23,6 +24,7 @@ public:
     static void showTitle() { show(titleScene()); }
     static void showStageSelect() { show(stageSelectScene()); }
     static void showTimeAttackSelect() { show(timeAttackSelectScene()); }
+    static void showDailySelect() { show(dailySelectScene()); }
     static void showPlay() { show(playScene()); }
     // After the splash: the puzzle in progress when the last run ended, else the title.
     static void showAfterSplash();

@@ -2,6 +2,7 @@
 // out, the modes fan and the launch of each mode.
 #include "scenes/Title.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "audio/SoundManager.h"
@@ -13,6 +14,8 @@
 #include "scenes/StageSelect.h"
 #include "scenes/TimeAttackSelect.h"
 #include "scenes/TitleButtons.h"
+#include "scenes/daily/DailyLinks.h"
+#include "scenes/daily/DailyTexts.h"
 #include "scenes/play/Game.h"
 
 using namespace engine;
@@ -28,6 +31,8 @@ constexpr float kBobHeight = 25;
 constexpr float kBobTime = 2.15f;
 constexpr float kCardSlideTime = 0.65f;
 constexpr float kButtonSlideTime = 0.55f;
+constexpr Color4B kDailyText{60, 28, 0, 255};  // dark on the daily button's orange
+constexpr float kDailyTextLeft = 134;           // right of the calendar on the daily button
 
 FiniteTimeAction* slide(float delay, float dx, FiniteTimeAction* then = nullptr) {
     auto* move = EaseBackOut::create(MoveBy::create(kButtonSlideTime, Vec2(dx, 0)));
@@ -100,6 +105,7 @@ bool Title::init() {
     mainMenu->addChild(btnPlay);
     mainMenu->addChild(btnExtraModes);
     mainMenu->addChild(btnSettings);
+    initDailyEntry(rowY + kSecondRowDrop);
 
     initSettingsLayer();
     initModesLayer();
@@ -130,6 +136,7 @@ void Title::animateIn() {
     btnPlay->runAction(slide(0.15f, -W_));
     btnExtraModes->runAction(slide(0.3f, -W_));
     btnSettings->runAction(slide(0.45f, -W_));
+    btnDaily->runAction(slide(0.6f, -W_));
 
     runAction(Sequence::create(DelayTime::create(kIntroTime), CallFunc::create([this] { busy = false; })));
 }
@@ -143,6 +150,7 @@ void Title::animateOut(std::function<void()> callback) {
     const float W = layout::visibleSize().width;
     const float H = layout::visibleSize().height;
     titleCard->runAction(EaseBackIn::create(MoveBy::create(kCardSlideTime, Vec2(0, H))));
+    btnDaily->runAction(slide(0.0f, -W));
     btnPlay->runAction(slide(0.1f, -W));
     btnExtraModes->runAction(slide(0.2f, -W, CallFunc::create([callback] {
         if (callback) callback();
@@ -154,6 +162,7 @@ void Title::animateOut(std::function<void()> callback) {
 // The two fans
 
 void Title::openFan(const FanItem* items, int count) {
+    showDailyEntry(false);
     for (int i = 0; i < count; ++i) {
         const FanItem& f = items[i];
         f.item->setEnabled(true);
@@ -166,6 +175,7 @@ void Title::openFan(const FanItem* items, int count) {
 }
 
 void Title::closeFan(const FanItem* items, int count, MenuItemImage* owner, bool Title::*panelOpen) {
+    showDailyEntry(true);
     const Size ownerSize = owner->getContentSize();
     const Vec2 centre(ownerSize.width / 2, ownerSize.height / 2);
     for (int i = 0; i < count; ++i) {
@@ -275,9 +285,59 @@ std::function<void()> generatedMode(int32_t mode) {
 
 }  // namespace
 
+void Title::goDailyMode() {
+    launch([] { daily::play(daily::today(), SceneEntry::TitleToPlay); });
+}
+
 void Title::goRandomMode() { launch(generatedMode(GameMode::Endless)); }
 void Title::goBlindMode() { launch(generatedMode(GameMode::Blind)); }
 void Title::goReBlindMode() { launch(generatedMode(GameMode::ReBlind)); }
+
+// ---------------------------------------------------------------------------------------
+// The daily puzzle's button: a row above Play, as wide as Play, with the calendar at its
+// left and the words and today's date on the rest; a tick on its corner once today is
+// solved.
+
+void Title::initDailyEntry(float rowY) {
+    const CalendarDate today = daily::today();
+    const bool done = daily::solved(today);
+    btnDaily = imageButton("btn-daily.png", [this] { goDailyMode(); });
+    btnDaily->setAnchorPoint(Vec2(0, 0.5f));
+    btnDaily->setPosition(W_ - kButtonsX, rowY);
+    btnDaily->setCascadeOpacityEnabled(true);  // its words fade with it
+    mainMenu->addChild(btnDaily);
+
+    const Size size = btnDaily->getContentSize();
+    // The words stand in the middle of the part right of the calendar, drawn smaller (down
+    // to the smallest text size) where a language's words are wider than that part.
+    const float textX = (kDailyTextLeft + size.width) / 2;
+    const float textWidth = size.width - kDailyTextLeft - 16;
+    lblDailyTitle = Label::createWithSystemFont(LocalString::fromEn("Daily puzzle"), "Arial", 48);
+    lblDailyTitle->setTextColor(kDailyText);
+    lblDailyTitle->setPosition(textX, 0.66f * size.height);
+    const float wide = lblDailyTitle->getContentSize().width;
+    if (wide > textWidth) lblDailyTitle->setScale(std::max(textWidth / wide, layout::kSmallTextSize / 48));
+    btnDaily->addChild(lblDailyTitle);
+    const std::string date = daily_texts::dateText(today);
+    lblDailyDate = Label::createWithSystemFont(
+        done ? daily_texts::fill("{date} · Done", {{"date", date}}) : date, "Arial", layout::kSmallTextSize);
+    lblDailyDate->setTextColor(kDailyText);
+    lblDailyDate->setPosition(textX, 0.3f * size.height);
+    btnDaily->addChild(lblDailyDate);
+    dailyTick = Sprite::create("daily-tick.png");
+    dailyTick->setPosition(size.width - 14, size.height - 10);
+    dailyTick->setVisible(done);
+    btnDaily->addChild(dailyTick, 2);
+}
+
+void Title::showDailyEntry(bool shown) {
+    if (!btnDaily) return;
+    btnDaily->setEnabled(shown);
+    btnDaily->stopActionByTag(0xda1);
+    Action* fade = FadeTo::create(kOpenTime, shown ? 255 : 0);
+    fade->setTag(0xda1);
+    btnDaily->runAction(fade);
+}
 
 // ---------------------------------------------------------------------------------------
 // Orientation
@@ -290,7 +350,7 @@ void Title::onScreenRotate(int, int) {
     const float H = layout::visibleSize().height;
     const float taller = H - layoutH_;
     titleCard->setPositionY(titleCard->getPositionY() + kCardY * taller);
-    for (MenuItemImage* button : {btnPlay, btnExtraModes, btnSettings}) {
+    for (MenuItemImage* button : {btnDaily, btnPlay, btnExtraModes, btnSettings}) {
         button->setPositionY(button->getPositionY() + kButtonsY * taller);
     }
     layoutH_ = H;

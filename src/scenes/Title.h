@@ -1,6 +1,7 @@
 #pragma once
-// The title: the localised title card over Play, Extra Modes (a fan of four mode buttons)
-// and Settings (a fan of eight settings buttons). Picking a mode writes the mode and the
+// The title: the localised title card over the daily puzzle's button (today's date, and
+// a tick once today is solved), Play, Extra Modes (a fan of four mode buttons) and
+// Settings (a fan of eight settings buttons). Picking a mode writes the mode and the
 // scene-entry code into DataManager and replaces the title with the stage select, the
 // time-attack select or the play scene. The settings panel is in TitleSettings.cpp.
 #include <functional>
@@ -35,6 +36,8 @@ public:
     void goRandomMode();
     void goBlindMode();
     void goReBlindMode();
+    // Today's daily puzzle, in one tap.
+    void goDailyMode();
 
     // --- settings panel
     void initSettingsLayer();
@@ -61,6 +64,10 @@ public:
     engine::MenuItemImage* btnPlay = nullptr;
     engine::MenuItemImage* btnExtraModes = nullptr;
     engine::MenuItemImage* btnSettings = nullptr;
+    engine::MenuItemImage* btnDaily = nullptr;
+    engine::Label* lblDailyTitle = nullptr;  // "Daily puzzle"
+    engine::Label* lblDailyDate = nullptr;   // "Dec 31", "Dec 31 · Done"
+    engine::Sprite* dailyTick = nullptr;     // shown once today is solved
     engine::Menu* settingsMenu = nullptr;
     engine::MenuItemImage* btnSound = nullptr;
     engine::MenuItemImage* btnMusic = nullptr;
@@ -91,6 +98,9 @@ private:
         float closeDelay;
     };
     void openFan(const FanItem* items, int count);
+    // The daily button steps out of the way of an open fan (whose items open over it).
+    void showDailyEntry(bool shown);
+    void initDailyEntry(float rowY);
     // The items shrink into the centre of `owner`'s image; each is hidden at the end unless
     // its panel was opened again meanwhile.
     void closeFan(const FanItem* items, int count, engine::MenuItemImage* owner, bool Title::*panelOpen);

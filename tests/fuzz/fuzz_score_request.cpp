@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Puzzles.h"
 #include "ScoreService.h"
 #include "Tokens.h"
 #include "store/SqliteStore.h"
@@ -35,7 +36,7 @@ struct World {
     std::unique_ptr<ScoreStore> store;
     std::unique_ptr<ScoreService> service;
     std::string token;
-    long long now = 1'766'500'000;
+    long long now = 1'798'718'400;  // 2026-12-31 12:00 UTC: three dates take results
 
     World() {
         std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-score-request-XXXXXX").string();
@@ -48,6 +49,12 @@ struct World {
         // Each input is a minute later: the rate limits start afresh, as they would for a
         // slow client, so that inputs reach the endpoints.
         config.clock = [this] { return now; };
+        // Every date's puzzle is the easy time-attack board: the requests are under test
+        // here, not the generator, and a made puzzle costs no solver run.
+        config.dailyPuzzles = [](const CalendarDate& date) {
+            const Puzzle& p = puzzle(0);
+            return DailyPuzzle{date, p.borders, p.pieces, p.optimum, 0};
+        };
         service = std::make_unique<ScoreService>(*store, config);
         token = newToken();
         store->createPlayer(sha256Hex(token), std::string("Fuzz"), now);

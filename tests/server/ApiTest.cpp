@@ -88,19 +88,21 @@ TEST_P(Api, BoardRanksTiesInTheOrderReached) {
     const TestPlayer ann = signIn("Ann"), bob = signIn("Bob"), cid = signIn(), dee = signIn("Dee");
     ApiResponse r = submit(ann, "taeasy", solveIn(10));
     ASSERT_EQ(r.status, 201) << r.body;
-    EXPECT_EQ(parse(r), (json{{"board", "taeasy"}, {"score", 10}, {"best", 10}, {"rank", 1}, {"players", 1},
-                              {"duplicate", false}}));
+    EXPECT_EQ(parse(r), (json{{"board", "taeasy"}, {"score", 10}, {"best", 10}, {"rank", 1}, {"tied", 0},
+                              {"players", 1}, {"bestPossible", 8}, {"duplicate", false}}));
     ++now_;
     ASSERT_EQ(submit(bob, "taeasy", solveIn(8)).status, 201);
     ++now_;
     r = submit(cid, "taeasy", solveIn(10));
     EXPECT_EQ(parse(r)["rank"], 2);
+    EXPECT_EQ(parse(r)["tied"], 1) << "Ann holds 10 too";
     EXPECT_EQ(parse(r)["players"], 3);
     ++now_;
     ASSERT_EQ(submit(dee, "taeasy", solveIn(12)).status, 201);
 
     json board = parse(call("GET", "/v1/boards/taeasy", "", cid.token));
     EXPECT_EQ(board["players"], 4);
+    EXPECT_EQ(board["bestPossible"], 8);
     // `tied`: how many other players hold the same best.
     const auto entry = [](long long rank, const TestPlayer& p, json name, int score, int tied) {
         return json{{"rank", rank}, {"id", p.id}, {"name", std::move(name)}, {"score", score}, {"tied", tied}};
@@ -111,7 +113,10 @@ TEST_P(Api, BoardRanksTiesInTheOrderReached) {
 
     // Ann reaches 8 after Bob did: they share rank 1, Bob listed first.
     ++now_;
-    ASSERT_EQ(submit(ann, "taeasy", solveIn(8)).status, 201);
+    r = submit(ann, "taeasy", solveIn(8));
+    ASSERT_EQ(r.status, 201);
+    EXPECT_EQ(parse(r)["rank"], 1);
+    EXPECT_EQ(parse(r)["tied"], 1) << "a new best counts the others already there";
     board = parse(call("GET", "/v1/boards/taeasy?top=2"));
     EXPECT_EQ(board["top"], (json{entry(1, bob, "Bob", 8, 1), entry(1, ann, "Ann", 8, 1)}));
     EXPECT_TRUE(board["me"].is_null()) << "no token, no own entry";
@@ -120,8 +125,10 @@ TEST_P(Api, BoardRanksTiesInTheOrderReached) {
     EXPECT_EQ(board["top"], (json{entry(1, bob, "Bob", 8, 1)}));
     EXPECT_EQ(board["me"], entry(3, cid, nullptr, 10, 0));
 
-    // Another board is apart.
+    // Another board is apart, with its own best possible count.
     EXPECT_EQ(parse(call("GET", "/v1/boards/tamedium"))["players"], 0);
+    for (const auto& [name, optimum] : {std::pair{"tamedium", 16}, {"tahard", 28}, {"tavhard", 44}})
+        EXPECT_EQ(parse(call("GET", std::string("/v1/boards/") + name))["bestPossible"], optimum) << name;
 }
 
 TEST_P(Api, OwnRankOutsideTheTop) {

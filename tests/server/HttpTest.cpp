@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -20,6 +21,7 @@
 #include "RequestLog.h"
 #include "ScoreService.h"
 #include "Solutions.h"
+#include "core/CalendarDate.h"
 #include "StoreKinds.h"
 #include "store/SqliteStore.h"
 
@@ -329,6 +331,63 @@ TEST_F(Http, MetricsCountRoutesStatusesLatencyAndResults) {
     settled("corvanta_http_requests_total{route=\"GET /metrics\",status=\"404\"}", 1);
     EXPECT_EQ(m["corvanta_http_requests_total{route=\"GET /metrics\",status=\"404\"}"], 1);
     EXPECT_GE(m["corvanta_http_requests_total{route=\"GET /metrics\",status=\"200\"}"], 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A date's routes through the HTTP layer: odd paths as an attacker sends them, and the
+// metrics that name the routes, never the dates.
+TEST_F(Http, DailyRoutesAnswerOddPathsAndCountUnderTheirPatterns) {
+    auto c = client();
+    const auto [token, id] = signIn(c);
+    const std::string today = formatCalendarDate(utcCalendarDate(std::time(nullptr)));
+    auto r = c.Get("/v1/daily/" + today);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200) << r->body;
+    EXPECT_EQ(json::parse(r->body)["date"], today);
+    const std::vector<std::string> unknown = {"/v1/daily/2026-12-31%00", "/v1/daily/%32026-12-31",
+                                              "/v1/daily/2026-02-30/board", "/v1/daily/" + std::string(4000, '9')};
+    for (const std::string& path : unknown) {
+        r = c.Get(path);
+        ASSERT_TRUE(r) << path;
+        EXPECT_EQ(r->status, 404) << path.substr(0, 40);
+        EXPECT_EQ(json::parse(r->body, nullptr, false).value("error", ""), "not_found");
+    }
+    r = c.Get("/v1/daily/" + std::string(5000, '9'));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 414);
+    auto after = client();
+    r = after.Post("/v1/daily/9999-12-31/results", bearer(token), json{{"moves", "000"}, {"key", "far-date-key"}}.dump(),
+                   "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 422);
+    EXPECT_EQ(json::parse(r->body)["error"], "date_closed");
+
+    std::map<std::string, double> m;
+    for (int i = 0; i < 100; ++i) {
+        r = after.Get("/metrics");
+        ASSERT_TRUE(r);
+        m = parseMetrics(r->body);
+        if (m["corvanta_daily_results_total{outcome=\"closed\"}"] >= 1 &&
+            m["corvanta_http_requests_total{route=\"POST /v1/daily/*/results\",status=\"422\"}"] >= 1)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const auto requests = [&](const std::string& route, int status) {
+        return m["corvanta_http_requests_total{route=\"" + route + "\",status=\"" + std::to_string(status) + "\"}"];
+    };
+    EXPECT_EQ(requests("GET /v1/daily/*", 200), 1);
+    EXPECT_EQ(requests("GET /v1/daily/*", 404), 3);
+    EXPECT_EQ(requests("GET /v1/daily/*/board", 404), 1);
+    EXPECT_EQ(requests("POST /v1/daily/*/results", 422), 1);
+    EXPECT_EQ(m["corvanta_daily_results_total{outcome=\"closed\"}"], 1);
+    EXPECT_EQ(m["corvanta_daily_puzzles_made_total"], 1) << "only today's puzzle was made";
+    for (const auto& [name, value] : m) {
+        EXPECT_EQ(name.find("9999"), std::string::npos) << name;
+        EXPECT_EQ(name.find("2026"), std::string::npos) << name;
+    }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ docs=$root/docs
 keys=$root/src/data/ProgressKeys.h
 
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target corvanta >/dev/null
+cmake --build "$build" --target corvanta corvanta-daily-shots >/dev/null
 game=$build/corvanta
 mkdir -p "$docs"
 work=$(mktemp -d)
@@ -74,3 +74,7 @@ shot stage-landscape "${landscape[@]}" --lang en --mode stage --stage 14 --frame
 shot stage60-symbols "${portrait[@]}" --lang en --mode stage --stage 60 --symbols --frames 120
 "$root/tools/screenshots/protanope.sh" "$docs/stage60-symbols.png" "$docs/stage60-symbols-protanope.png"
 echo "docs/stage60-symbols-protanope.png"
+# The daily puzzle's title button, its select and its result card on a 360 x 640 phone.
+SDL_AUDIODRIVER=dummy "$build/tools/screenshots/corvanta-daily-shots" "$build/resources" "$docs" >"$work/daily.log" 2>&1 \
+    || { cat "$work/daily.log"; exit 1; }
+grep '^/' "$work/daily.log" | sed "s|^$root/||"

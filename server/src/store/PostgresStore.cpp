@@ -77,13 +77,17 @@ const Statement kStatements[] = {
      "  1 + (SELECT COALESCE(sum(players), 0) FROM score_counts s WHERE s.board = $2::text AND s.score < best.score)::bigint,"
      "  (SELECT COALESCE(sum(players), 0) FROM score_counts c WHERE c.board = $2::text)::bigint"
      "   + (SELECT count(*) FROM lowered WHERE first),"
-     "  (SELECT name FROM players WHERE id = $1::bigint)"
+     "  (SELECT name FROM players WHERE id = $1::bigint),"
+     // The others at the best: the snapshot counts the player there unless it is new.
+     "  (SELECT COALESCE(sum(players), 0) FROM score_counts t WHERE t.board = $2::text AND t.score = best.score)::bigint"
+     "   - CASE WHEN EXISTS (SELECT 1 FROM lowered) THEN 0 ELSE 1 END"
      " FROM best"},
     {"result_by_key", "SELECT board, score FROM results WHERE player_id = $1 AND idem_key = $2"},
     {"best_of",
      "SELECT b.score, p.name,"
      " 1 + (SELECT COALESCE(sum(players), 0) FROM score_counts s WHERE s.board = b.board AND s.score < b.score)::bigint,"
-     " (SELECT COALESCE(sum(players), 0) FROM score_counts c WHERE c.board = b.board)::bigint"
+     " (SELECT COALESCE(sum(players), 0) FROM score_counts c WHERE c.board = b.board)::bigint,"
+     " (SELECT COALESCE(sum(players), 0) FROM score_counts t WHERE t.board = b.board AND t.score = b.score)::bigint - 1"
      " FROM bests b JOIN players p ON p.id = b.player_id WHERE b.board = $1 AND b.player_id = $2"},
     // A board in one statement: part 0 the top rows in order, part 1 the asking player's
     // entry (none when $3 is null or has no best here), part 2 the player count. Ranks, ties
@@ -357,7 +361,8 @@ public:
             if (!inserted || r[1].is_null()) return std::nullopt;
             ResultOutcome out;
             out.score = result.score;
-            out.best = BoardEntry{r[2].as<long long>(), result.playerId, optionalText(r[4]), r[1].as<int>()};
+            out.best = BoardEntry{r[2].as<long long>(), result.playerId, optionalText(r[4]), r[1].as<int>(),
+                                  std::max(0LL, r[5].as<long long>())};
             out.players = r[3].as<long long>();
             return out;
         });
@@ -379,7 +384,8 @@ public:
                 out.score = first[0][1].as<int>();
             }
             const pqxx::row best = t.exec_prepared1("best_of", text(result.board), result.playerId);
-            out.best = BoardEntry{best[2].as<long long>(), result.playerId, optionalText(best[1]), best[0].as<int>()};
+            out.best = BoardEntry{best[2].as<long long>(), result.playerId, optionalText(best[1]), best[0].as<int>(),
+                                  std::max(0LL, best[4].as<long long>())};
             out.players = best[3].as<long long>();
             t.commit();
             return out;

@@ -37,7 +37,7 @@ struct PlayerRecord {
 // A result that the replay has verified.
 struct ResultRecord {
     long long playerId = 0;
-    std::string board;   // "taeasy", "tamedium", "tahard", "tavhard"
+    std::string board;   // "taeasy", "tamedium", "tahard", "tavhard", or a date's "daily-2026-12-31"
     int score = 0;       // the number of moves
     std::string moves;   // the move list as submitted
     std::string key;     // the idempotency key, unique per player
@@ -53,7 +53,7 @@ struct BoardEntry {
     long long playerId = 0;
     std::optional<std::string> name;
     int score = 0;
-    long long tied = 0;  // other players whose best is the same score (board reads only)
+    long long tied = 0;  // other players whose best is the same score
 };
 
 // A key names one write of its player: a result on one board, one star grant or one

@@ -177,6 +177,9 @@ BoardEntry bestOf(Connection& db, const std::string& board, long long playerId) 
     r.bind(1, board).bind(2, e.score);
     r.step();
     e.rank = r.integer(0) + 1;
+    auto same = db.query("SELECT players FROM score_counts WHERE board = ? AND score = ?");
+    same.bind(1, board).bind(2, e.score);
+    e.tied = same.step() ? std::max(0LL, same.integer(0) - 1) : 0;
     return e;
 }
 
@@ -388,7 +391,6 @@ public:
                 e.tied = same.step() ? std::max(0LL, same.integer(0) - 1) : 0;
             };
             for (BoardEntry& e : view.top) tiedWith(e);
-            if (view.mine) tiedWith(*view.mine);
             return view;
         });
     }

@@ -35,6 +35,9 @@
 #include "scenes/StageSelect.h"
 #include "scenes/TimeAttackSelect.h"
 #include "scenes/Title.h"
+#include "scenes/daily/DailyLinks.h"
+#include "scenes/daily/DailyResultCard.h"
+#include "scenes/daily/DailySelect.h"
 #include "scenes/play/DirectStart.h"
 #include "scenes/play/Game.h"
 #include "support/ScreenBox.h"
@@ -256,6 +259,10 @@ protected:
             {"symbols", t->btnSymbols}, {"credits", t->btnCredit}, {"music", t->btnMusic},
             {"more games", t->btnMore}, {"sound", t->btnSound},
             {"social", t->btnFB},      {"trophy", t->btnTrophy}, {"privacy", t->btnPrivacy}};
+        // The daily button steps aside (fades out) while a fan is open.
+        const bool fanOpen = t->modesOpen || t->settingsOpen;
+        out.push_back(fanOpen ? mayShow("daily", t->btnDaily) : shown("daily", t->btnDaily));
+        if (t->dailyTick->isVisible()) out.push_back(fanOpen ? mayShow("daily tick", t->dailyTick) : shown("daily tick", t->dailyTick));
         if (t->modesOpen) {
             for (const auto& [name, item] : modes) out.push_back(shown(name, item));
         }
@@ -391,6 +398,39 @@ TEST_P(ScreenShapes, EveryScreenStandsInsideTheFrameAndShowsNothingStray) {
         } else {
             check("time-attack select", {t->background}, elements);
         }
+    }
+
+    // The daily select, and the result card over it (as over the play scene).
+    for (bool card : {false, true}) {
+        data->sceneEntry = SceneEntry::TitleToSelect;
+        enter(DailySelect::createScene);
+        wait(1.5f);
+        auto* d = current<DailySelect>();
+        ASSERT_NE(d, nullptr);
+        DailyResultCard* shownCard = nullptr;
+        if (card) {
+            shownCard = DailyResultCard::create({d->days[0], 9, 8, true}, nullptr);
+            ASSERT_NE(shownCard, nullptr);
+            d->addChild(shownCard, 99999);
+            wait(0.6f);
+        }
+        arrive();
+        std::vector<Element> elements = {shown("back", d->btnBack), shown("title", d->lblTitle),
+                                         shown("streak", d->lblStreak), shown("explanation", d->lblInfo)};
+        for (int i = 0; i < DailySelect::kDays; ++i) elements.push_back(shown("day " + std::to_string(i), d->btnDay[i]));
+        if (!card) {
+            check("daily select", {d->background}, elements);
+            continue;
+        }
+        underneath(elements);
+        elements.push_back(shown("card panel", shownCard->panel));
+        for (Node* label : std::vector<Node*>{shownCard->lblTitle, shownCard->lblMoves, shownCard->lblBest,
+                                              shownCard->lblRank, shownCard->lblStreak, shownCard->lblNote}) {
+            elements.push_back(onTop("card text", label));
+        }
+        elements.push_back(onTop("share", shownCard->btnShare));
+        elements.push_back(onTop("continue", shownCard->btnContinue));
+        check("daily result card", {d->background, shownCard->shade}, elements);
     }
 
     // The very hard time-attack puzzle: a board six columns wide.

@@ -31,6 +31,12 @@ struct Bests {
         for (const auto& [player, best] : byBoard.at(board)) below += best < score;
         return below + 1;
     }
+    // The other players whose best is `score`.
+    long long tied(const std::string& board, int score) const {
+        long long same = 0;
+        for (const auto& [player, best] : byBoard.at(board)) same += best == score;
+        return same - 1;
+    }
     long long players(const std::string& board) const {
         const auto it = byBoard.find(board);
         return it == byBoard.end() ? 0 : static_cast<long long>(it->second.size());
@@ -127,7 +133,7 @@ TEST_P(RankCounts, EveryAnswerFollowsTheBestsThroughAnySequenceOfResults) {
     open();
     std::vector<long long> ids;
     for (int i = 0; i < 12; ++i) ids.push_back(store->createPlayer("p" + std::to_string(i), std::nullopt, 1));
-    const std::vector<std::string> boards = {"taeasy", "tavhard"};
+    const std::vector<std::string> boards = {"taeasy", "tavhard", "daily-2026-12-31"};
 
     // A fixed sequence: scores in a narrow range, so that ties, better, worse and equal
     // results all come often; now and then a request is sent again with its key.
@@ -141,6 +147,7 @@ TEST_P(RankCounts, EveryAnswerFollowsTheBestsThroughAnySequenceOfResults) {
             const ResultOutcome out = store->recordResult(again);
             EXPECT_TRUE(out.duplicate);
             EXPECT_EQ(out.best.rank, expected.rank(again.board, expected.byBoard[again.board][again.playerId]));
+            EXPECT_EQ(out.best.tied, expected.tied(again.board, expected.byBoard[again.board][again.playerId]));
             EXPECT_EQ(out.players, expected.players(again.board));
             continue;
         }
@@ -154,6 +161,7 @@ TEST_P(RankCounts, EveryAnswerFollowsTheBestsThroughAnySequenceOfResults) {
         EXPECT_FALSE(out.duplicate);
         EXPECT_EQ(out.best.score, best);
         EXPECT_EQ(out.best.rank, expected.rank(board, best));
+        EXPECT_EQ(out.best.tied, expected.tied(board, best)) << "a new result's answer counts the others at its best";
         EXPECT_EQ(out.players, expected.players(board));
     }
     expectMatches(expected);
