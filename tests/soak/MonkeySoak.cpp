@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,7 @@
 #include "scenes/Splash.h"
 #include "scenes/StageSelect.h"
 #include "scenes/TimeAttackSelect.h"
+#include "scenes/daily/DailySelect.h"
 #include "scenes/Title.h"
 #include "scenes/play/Game.h"
 
@@ -114,8 +116,8 @@ std::vector<Protected> protectedKeys() {
 }
 
 const char* modeName(int mode) {
-    static const char* names[] = {"stage", "endless", "time attack", "blind", "re-blind"};
-    return mode >= 0 && mode < 5 ? names[mode] : "?";
+    static const char* names[] = {"stage", "endless", "time attack", "blind", "re-blind", "daily"};
+    return mode >= 0 && mode < 6 ? names[mode] : "?";
 }
 
 std::string sceneName(Layer* l) {
@@ -124,6 +126,7 @@ std::string sceneName(Layer* l) {
     if (dynamic_cast<Title*>(l)) return "title";
     if (dynamic_cast<StageSelect*>(l)) return "stage select";
     if (dynamic_cast<TimeAttackSelect*>(l)) return "time-attack select";
+    if (dynamic_cast<DailySelect*>(l)) return "daily select";
     if (dynamic_cast<Game*>(l)) return "play";
     return "other";
 }
@@ -173,8 +176,15 @@ public:
             if (MenuItem* back = backButton()) d_.tap(d_.centreOf(back), uniform(1, 3));
         } else if (r < 0.55) {
             std::vector<MenuItem*> buttons = d_.pressableButtons();
+            auto* title = d_.layer<Title>();
+            // The title has more ways in than the modes fan (Play, the daily puzzle): a
+            // player there often opens the fan, so that every mode keeps its share of the run.
+            if (title && !title->modesOpen && !title->settingsOpen && chance(0.3) &&
+                std::find(buttons.begin(), buttons.end(), title->btnExtraModes) != buttons.end()) {
+                buttons = {title->btnExtraModes};
+            }
             // A player who opened the modes fan mostly picks one of its modes.
-            if (auto* title = d_.layer<Title>(); title && title->modesOpen && chance(0.6)) {
+            if (title && title->modesOpen && chance(0.6)) {
                 std::vector<MenuItem*> modes;
                 for (MenuItem* item : buttons)
                     if (item->getParent() == title->modesMenu) modes.push_back(item);
