@@ -4,16 +4,16 @@
 
 #include "StageCheck.h"
 #include "core/Solver.h"
-#include "services/ServiceIds.h"
+#include "data/GameTables.h"
 
 namespace loadrun {
 
 std::vector<Puzzle> loadPuzzles(const std::string& stagesDir) {
     std::vector<Puzzle> puzzles;
-    for (int i = 0; i < 4; ++i) {
+    for (const game_tables::TimeAttackBoard& board : game_tables::kTimeAttackBoards) {
         Puzzle p;
-        p.board = service_ids::kTimeAttackBoards[i];
-        const std::string path = stagesDir + "/ta" + std::to_string(i) + ".dat";
+        p.board = board.board;
+        const std::string path = stagesDir + "/ta" + std::to_string(board.difficulty) + ".dat";
         const auto text = stagecheck::readText(path);
         if (!text) throw std::runtime_error("cannot read " + path);
         const std::string fault = stagecheck::parseStrict(*text, p.borders, p.pieces);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "data/GameTables.h"
 #include "store/OpenStore.h"
 
 int main(int argc, char** argv) {
@@ -53,7 +54,6 @@ int main(int argc, char** argv) {
             pool.emplace_back([&, i] {
                 const std::string hash = "store-load-" + std::to_string(runId) + "-" + std::to_string(i);
                 const long long id = store->createPlayer(hash, std::nullopt, 1);
-                static const char* const boards[] = {"taeasy", "tamedium", "tahard", "tavhard"};
                 for (long long n = 0; Clock::now() < end; ++n) {
                     const auto started = Clock::now();
                     try {
@@ -61,7 +61,9 @@ int main(int argc, char** argv) {
                         store->countRequest("a:127.0.0.1", 60, 60);
                         store->countRequest("t:" + std::to_string(id), 60, 60);
                         const int score = 8 + static_cast<int>(n % 40);
-                        store->recordResult({id, boards[n % 4], score, std::string(3 * score, '0'),
+                        const auto& boards = game_tables::kTimeAttackBoards;
+                        const char* board = boards[static_cast<size_t>(n) % boards.size()].board;
+                        store->recordResult({id, board, score, std::string(3 * score, '0'),
                                              "k" + std::to_string(n), 1000 + n});
                         ms[i].push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
                     } catch (const corvanta::scores::StoreError&) {

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "data/GameTables.h"
 #include "data/StageText.h"
 
 namespace corvanta::scores {
@@ -12,18 +13,18 @@ constexpr const char* kStageTexts[kPuzzleCount] = {
 #include "TimeAttackTexts.inc"
 };
 
-constexpr const char* kBoardNames[kPuzzleCount] = {"taeasy", "tamedium", "tahard", "tavhard"};
-
-// The shortest solves, proven by the solver (the puzzle tests check this table).
-constexpr int kOptimum[kPuzzleCount] = {8, 16, 28, 44};
+// The board names and the shortest solves come from the game's table (the puzzle tests
+// check the shortest solves with the solver).
+static_assert(game_tables::kTimeAttackBoards.size() == kPuzzleCount);
 
 const std::array<Puzzle, kPuzzleCount>& puzzles() {
     static const std::array<Puzzle, kPuzzleCount> all = [] {
         std::array<Puzzle, kPuzzleCount> out{};
         for (int i = 0; i < kPuzzleCount; ++i) {
-            out[i].board = kBoardNames[i];
-            out[i].difficulty = i;
-            out[i].optimum = kOptimum[i];
+            const game_tables::TimeAttackBoard& row = game_tables::kTimeAttackBoards[static_cast<size_t>(i)];
+            out[i].board = row.board;
+            out[i].difficulty = row.difficulty;
+            out[i].optimum = row.fewestMoves;
             stage_text::parse(kStageTexts[i], out[i].borders, out[i].pieces);
         }
         return out;

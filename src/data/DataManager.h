@@ -13,22 +13,14 @@
 #include "core/Board.h"
 #include "core/CalendarDate.h"
 #include "data/DailyProgress.h"
+#include "data/GameTables.h"
 #include "data/ProgressKeys.h"
 #include "data/SavedPuzzle.h"
 #include "engine/ValueTypes.h"
 
 class SDKBoxMyPlayListener;
 
-// The value of DataManager::mode.
-namespace GameMode {
-enum Value : int32_t {
-    Stage = 0,
-    Endless = 1,
-    TimeAttack = 2,
-    Blind = 3,
-    ReBlind = 4,
-};
-}
+// GameMode, the value of DataManager::mode, is in data/GameTables.h with the modes' table.
 
 // The value of DataManager::sceneEntry: how the scene being built was entered.
 namespace SceneEntry {
@@ -45,9 +37,9 @@ enum Value : int32_t {
 
 class DataManager {
 public:
-    static constexpr int kNumStages = 80;  // progress records; stage n is index n - 1
-    static constexpr int kNumAchievements = 5;
-    static constexpr int kNumTimeAttack = 4;
+    static constexpr int kNumStages = game_tables::kStageCount;  // progress records; stage n is index n - 1
+    static constexpr int kNumAchievements = static_cast<int>(game_tables::kAchievements.size());
+    static constexpr int kNumTimeAttack = static_cast<int>(game_tables::kTimeAttackBoards.size());
 
     static DataManager* getInstance();
     DataManager();
@@ -99,6 +91,8 @@ public:
     engine::Color3B bgColor = engine::Color3B::BLACK;
     int32_t sceneEntry = SceneEntry::Direct;
     int32_t curStage = -1;
+    // The date whose puzzle the daily mode plays.
+    CalendarDate dailyDate;
     Grid borders{};
     Grid pieces{};
     int32_t coins = 0;

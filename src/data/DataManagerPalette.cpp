@@ -36,11 +36,6 @@ engine::Color3B DataManager::getBaseColor(int /*layer*/, int shade) {
 }
 
 std::string DataManager::getTALabel(int difficulty) {
-    switch (difficulty) {
-        case 0: return "EASY";
-        case 1: return "MEDIUM";
-        case 2: return "HARD";
-        case 3: return "V.HARD";
-        default: return "ERROR";
-    }
+    const game_tables::TimeAttackBoard* board = game_tables::timeAttackBoard(difficulty);
+    return board ? board->label : "ERROR";
 }

@@ -60,13 +60,13 @@ bool validCode(int32_t code) { return code >= CellCode::NoCell && code <= CellCo
 
 // Why the puzzle cannot be played, or null when it can.
 const char* problemWith(const SavedPuzzle& p) {
-    if (p.mode < GameMode::Stage || p.mode > GameMode::ReBlind) return "an unknown mode";
-    if (p.mode == GameMode::Stage && (p.stage < 1 || p.stage > DataManager::kNumStages)) return "no such stage";
-    if (p.mode == GameMode::TimeAttack && (p.stage < 0 || p.stage >= DataManager::kNumTimeAttack)) {
-        return "no such difficulty";
+    const game_tables::Mode* mode = game_tables::findMode(p.mode);
+    if (!mode) return "an unknown mode";
+    if (!game_tables::validNumber(*mode, p.stage)) {
+        return mode->numbering == game_tables::Numbering::Stage ? "no such stage" : "no such difficulty";
     }
     if (p.moves < 0 || p.moves > move_record::kMaxMoves) return "a move count out of range";
-    if (p.mode == GameMode::TimeAttack && static_cast<size_t>(p.moves) != p.moveRecord.size()) {
+    if (mode->countsMoves && static_cast<size_t>(p.moves) != p.moveRecord.size()) {
         return "a move count that is not its record's";
     }
     if (p.starWorth < 0 || p.starWorth > 9) return "a star worth out of range";

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <ostream>
 #include <sstream>
+#include <vector>
 
+#include "core/CalendarDate.h"
+#include "data/GameTables.h"
 #include "platform/curl/ServiceUrl.h"
 
 namespace corvanta::desktop {
@@ -20,6 +23,13 @@ bool parseWindowSize(const std::string& text, int& width, int& height) {
     width = w;
     height = h;
     return true;
+}
+
+// The names --mode takes: every mode of the game's table.
+std::vector<std::string> modeNames() {
+    std::vector<std::string> names;
+    for (const game_tables::Mode& mode : game_tables::kModes) names.emplace_back(mode.name);
+    return names;
 }
 
 }  // namespace
@@ -62,17 +72,20 @@ void registerOptions(CLI::App& cli, Options& options) {
 
     StartOptions& st = options.start;
     auto* mode = cli.add_option("--mode", st.mode, "Start straight in a puzzle of this mode")
-                     ->check(CLI::IsMember({"stage", "endless", "timeattack", "blind", "reblind"}));
+                     ->check(CLI::IsMember(modeNames()));
     auto* stage = cli.add_option("--stage", st.stage, "With --mode stage: the stage to play (default 1)")
                       ->check(CLI::Range(1, kLastStage));
     auto* difficulty =
         cli.add_option("--difficulty", st.difficulty, "With --mode timeattack: 0 easy, 1 medium, 2 hard, 3 very hard")
             ->check(CLI::Range(0, 3));
+    auto* date = cli.add_option("--date", st.date, "With --mode daily: the date whose puzzle to play (default today)")
+                     ->type_name("YYYY-MM-DD");
     auto* scene = cli.add_option("--scene", st.scene, "Start on this screen instead of the splash")
                       ->check(CLI::IsMember({"splash", "title", "stageselect", "timeattackselect"}));
     scene->excludes(mode);
     stage->needs(mode);
     difficulty->needs(mode);
+    date->needs(mode);
 
     cli.add_option_function<long>(
            "--seed", [&options](long seed) { options.seed = seed; },
@@ -126,6 +139,15 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, Options& 
     if (st.difficulty >= 0 && st.mode != "timeattack") {
         err << "corvanta: --difficulty goes with --mode timeattack\nRun 'corvanta --help' for the options.\n";
         return 2;
+    }
+    if (!st.date.empty() && st.mode != "daily") {
+        err << "corvanta: --date goes with --mode daily\nRun 'corvanta --help' for the options.\n";
+        return 2;
+    }
+    if (!st.date.empty() && !parseCalendarDate(st.date)) {
+        err << "corvanta: --date " << st.date
+            << " is not a date (YYYY-MM-DD, a real day of the years 1970 to 9999): playing today's puzzle\n";
+        options.start.date.clear();
     }
     return std::nullopt;
 }

@@ -19,9 +19,12 @@ inline constexpr int kLastStage = 60;
 
 // Where the game starts instead of the splash (empty fields: the splash, as players know it).
 struct StartOptions {
-    std::string mode;    // "stage", "endless", "timeattack", "blind", "reblind": straight into a puzzle
+    std::string mode;    // "stage", "endless", "timeattack", "blind", "reblind", "daily": straight into a puzzle
     int stage = 0;       // with stage mode: the stage, 1 to kLastStage (0 = not given: 1)
     int difficulty = -1; // with time attack: 0 easy to 3 very hard (-1 = not given: 0)
+    // With the daily puzzle: its date, "YYYY-MM-DD" (empty = today's; a date that is not
+    // one is reported and emptied, the run goes on with today's).
+    std::string date;
     std::string scene;   // "splash", "title", "stageselect", "timeattackselect"
 };
 
@@ -40,7 +43,7 @@ void registerOptions(CLI::App& cli, Options& options);
 // Parses the arguments into options. Returns nothing when the game should start, or the
 // exit code when it should not: 0 after --help or --version (printed to out), 2 after a
 // bad argument (a message on err), a bad build default of the score service's address
-// included.
+// included. A --date that is no date is not a bad argument: a message on err, and today.
 std::optional<int> parseCommandLine(int argc, const char* const* argv, Options& options, const std::string& version,
                                     std::ostream& out, std::ostream& err);
 

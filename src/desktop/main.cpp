@@ -1,7 +1,7 @@
 // Desktop entry point: the command line, the front end, the services kit, the game.
 #include <iostream>
 
-#include "core/RandomSeed.h"
+#include "core/RandomSource.h"
 #include "desktop/CommandLine.h"
 #include "programs/KitTexts.h"
 #include "engine/platform/Platform.h"
@@ -12,6 +12,7 @@
 #include "platform/sdl/SdlAppServices.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "platform/sdl/SqliteKeyValueStore.h"
+#include "core/CalendarDate.h"
 #include "scenes/GameApp.h"
 #include "scenes/play/DirectStart.h"
 
@@ -25,6 +26,7 @@ GameApp::StartPoint startPoint(const corvanta::desktop::StartOptions& start) {
         point.mode = play::gameModeFromName(start.mode).value_or(0);
         if (start.mode == "stage") point.number = start.stage > 0 ? start.stage : 1;
         if (start.mode == "timeattack") point.number = start.difficulty >= 0 ? start.difficulty : 0;
+        if (start.mode == "daily") point.date = parseCalendarDate(start.date);  // none: today's
     } else if (start.scene == "title") {
         point.scene = GameApp::Start::Title;
     } else if (start.scene == "stageselect") {
@@ -54,7 +56,7 @@ int main(int argc, char** argv) {
     if (auto exitCode = corvanta::desktop::parseCommandLine(argc, argv, options, CORVANTA_VERSION, std::cout, std::cerr)) {
         return *exitCode;
     }
-    setFixedRandomSeed(options.seed);
+    seedRunRandom(options.seed);
     corvanta::sdl::SdlFrontEnd frontEnd(options.frontEnd);
     if (!frontEnd.start()) return 1;
     engine::log("main: Corvanta %s starting", CORVANTA_VERSION);

@@ -30,6 +30,7 @@ constexpr Row kTable[] = {
     {"HARD", "高难", "難しい"},
     {"V.HARD", "超难", "超難しい"},
     {"Best", "佳绩", "Best"},
+    {"Fewest", "最少", "最短"},
     {"Corvanta daily puzzle %s", "Corvanta 每日谜题 %s", "Corvanta デイリーパズル %s"},
     {"Solved in %d moves (best possible %d)", "%d 步完成（最少 %d 步）", "%d手でクリア（最短 %d手）"},
     {"Solved in %d moves", "%d 步完成", "%d手でクリア"},

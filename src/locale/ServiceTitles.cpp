@@ -2,9 +2,9 @@
 // name and the screens' own headings, in the device language.
 #include "locale/ServiceTitles.h"
 
+#include "data/GameTables.h"
 #include "engine/platform/Platform.h"
 #include "locale/LocalString.h"
-#include "services/ServiceIds.h"
 
 namespace {
 
@@ -22,6 +22,10 @@ std::string inDeviceLanguage(const ScreenText& text) {
     if (language == "zh") return text.zh;
     if (language == "ja") return text.ja;
     return text.en;
+}
+
+std::string nameOf(const game_tables::Achievement& achievement) {
+    return inDeviceLanguage(ScreenText{achievement.en, achievement.zh, achievement.ja});
 }
 
 constexpr ScreenText kAchievements{"Achievements", "成就", "実績"};
@@ -49,15 +53,6 @@ constexpr ScreenText kMoves{"%d moves", "%d步", "%d手"};
 constexpr ScreenText kBestPossible{"Best possible: %d moves", "最少可用%d步完成", "最短%d手で解けます"};
 constexpr ScreenText kStarsProgress{"%d / %d stars", "%d / %d颗星", "星 %d / %d"};
 constexpr ScreenText kStagesProgress{"%d / %d stages", "%d / %d关", "%d / %dステージ"};
-constexpr ScreenText kStagesCleared{"50 Stages Cleared", "通关50个关卡", "50ステージクリア"};
-constexpr ScreenText kEndless20{"20 Endless Stars", "无尽模式20颗星", "エンドレスで星20個"};
-constexpr ScreenText kEndless50{"50 Endless Stars", "无尽模式50颗星", "エンドレスで星50個"};
-constexpr ScreenText kEndless100{"100 Endless Stars", "无尽模式100颗星", "エンドレスで星100個"};
-constexpr ScreenText kEndless200{"200 Endless Stars", "无尽模式200颗星", "エンドレスで星200個"};
-
-// The fewest moves that solve each time-attack puzzle, as the solver proves them (the
-// score service keeps the same table, checked by its puzzle tests).
-constexpr int kFewestMoves[] = {8, 16, 28, 44};
 
 std::string grouped(long long value) {
     std::string digits = std::to_string(value < 0 ? -value : value);
@@ -80,19 +75,13 @@ std::string rankText(const std::string& language, long long rank, long long othe
 
 ServiceTitles serviceTitles() {
     ServiceTitles t;
-    t.leaderboards = {
-        {service_ids::kTimeAttackBoards[0], LocalString::fromEn("EASY")},
-        {service_ids::kTimeAttackBoards[1], LocalString::fromEn("MEDIUM")},
-        {service_ids::kTimeAttackBoards[2], LocalString::fromEn("HARD")},
-        {service_ids::kTimeAttackBoards[3], LocalString::fromEn("V.HARD")},
-    };
-    t.achievements = {
-        {service_ids::kStageModeClear, inDeviceLanguage(kStagesCleared)},
-        {service_ids::kEndless20, inDeviceLanguage(kEndless20)},
-        {service_ids::kEndless50, inDeviceLanguage(kEndless50)},
-        {service_ids::kEndless100, inDeviceLanguage(kEndless100)},
-        {service_ids::kEndless200, inDeviceLanguage(kEndless200)},
-    };
+    for (const game_tables::TimeAttackBoard& board : game_tables::kTimeAttackBoards) {
+        t.leaderboards.emplace_back(board.board, LocalString::fromEn(board.label));
+        t.bestMoves[board.board] = board.fewestMoves;
+    }
+    for (const game_tables::Achievement& achievement : game_tables::kAchievements) {
+        t.achievements.emplace_back(achievement.id, nameOf(achievement));
+    }
     t.achievementsTitle = inDeviceLanguage(kAchievements);
     t.unlockedHeading = LocalString::fromEn("Achievement Unlocked");
     t.lockedHeading = inDeviceLanguage(kLocked);
@@ -114,16 +103,11 @@ ServiceTitles serviceTitles() {
     t.rank = [language](long long rank, long long others) { return rankText(language, rank, others); };
     t.moves = inDeviceLanguage(kMoves);
     t.bestPossible = inDeviceLanguage(kBestPossible);
-    for (size_t i = 0; i < service_ids::kTimeAttackBoards.size(); ++i) {
-        t.bestMoves[service_ids::kTimeAttackBoards[i]] = kFewestMoves[i];
-    }
+    const std::string stages = inDeviceLanguage(kStagesProgress);
     const std::string stars = inDeviceLanguage(kStarsProgress);
-    t.goals = {
-        {service_ids::kStageModeClear, {"btn-trophy.png", 50, inDeviceLanguage(kStagesProgress)}},
-        {service_ids::kEndless20, {"star.png", 20, stars}},
-        {service_ids::kEndless50, {"star.png", 50, stars}},
-        {service_ids::kEndless100, {"star.png", 100, stars}},
-        {service_ids::kEndless200, {"star.png", 200, stars}},
-    };
+    for (const game_tables::Achievement& achievement : game_tables::kAchievements) {
+        const std::string& progress = achievement.goal == game_tables::Goal::ClearedStages ? stages : stars;
+        t.goals[achievement.id] = {achievement.image, achievement.count, progress};
+    }
     return t;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/CalendarDate.h"
 #include "engine/Engine.h"
 #include "scenes/SceneLayer.h"
 
@@ -25,6 +26,7 @@ public:
         Start scene = Start::Splash;
         int32_t mode = 0;  // GameMode, for Start::Play
         int number = 1;    // the stage (stage mode) or the difficulty (time attack)
+        std::optional<CalendarDate> date = std::nullopt;  // the daily puzzle's date (none: today's)
     };
 
     // Switches the command line or the page's address turns on at the start, as the

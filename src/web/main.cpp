@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "data/GameTables.h"
 #include "platform/local_kit/LocalServicesKit.h"
 #include "platform/network_kit/NetworkServicesKit.h"
 #include "platform/web/FetchTransport.h"
@@ -14,6 +15,7 @@
 #include "platform/web/WebKitStorage.h"
 #include "programs/KitTexts.h"
 #include "scenes/GameApp.h"
+#include "scenes/play/DirectStart.h"
 
 namespace {
 
@@ -53,6 +55,17 @@ std::unique_ptr<engine::ServicesKit> servicesKit(corvanta::web::WebFrontEnd& fro
         std::move(local), std::make_unique<corvanta::web::FetchTransport>(url), corvanta::programs::kitTexts());
 }
 
+// ?daily=YYYY-MM-DD (or ?daily alone, today's): straight into that date's puzzle.
+GameApp::StartPoint startPoint() {
+    GameApp::StartPoint point;
+    const std::string daily = configString("daily");
+    if (daily.empty()) return point;
+    point.scene = GameApp::Start::Play;
+    point.mode = GameMode::Daily;
+    point.date = play::dailyDateSetting(daily == "today" ? "" : daily);
+    return point;
+}
+
 }  // namespace
 
 int main() {
@@ -61,6 +74,6 @@ int main() {
     engine::log("main: Corvanta %s starting in the browser", CORVANTA_VERSION);
     static std::unique_ptr<engine::ServicesKit> kit = servicesKit(frontEnd);
     frontEnd.setServicesKit(kit.get());
-    static GameApp app(GameApp::StartPoint{}, GameApp::StartSwitches{configString("symbols") == "1"});
+    static GameApp app(startPoint(), GameApp::StartSwitches{configString("symbols") == "1"});
     return frontEnd.run(app) ? 0 : 1;
 }

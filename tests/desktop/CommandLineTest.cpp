@@ -79,6 +79,41 @@ TEST(CommandLine, StartOptionsChooseWhereTheGameBegins) {
     EXPECT_TRUE(p.options.start.scene.empty());
 }
 
+// The daily puzzle of a date, or today's: a --date that is no date says so and the game
+// goes on with today's puzzle.
+TEST(CommandLine, DailyTakesADateAndADateThatIsNoneGivesToday) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* date;  // what the start keeps
+        bool complains;    // a message on err
+    };
+    const std::vector<Case> cases = {
+        {{"--mode", "daily"}, "", false},
+        {{"--mode", "daily", "--date", "2026-12-31"}, "2026-12-31", false},
+        {{"--mode", "daily", "--date", "2028-02-29"}, "2028-02-29", false},
+        {{"--mode", "daily", "--date", "2026-02-30"}, "", true},
+        {{"--mode", "daily", "--date", "1969-12-31"}, "", true},
+        {{"--mode", "daily", "--date", "2026-1-5"}, "", true},
+        {{"--mode", "daily", "--date", "tomorrow"}, "", true},
+        {{"--date", "2026-12-31x", "--mode", "daily"}, "", true},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse(c.args);
+        std::string given;  // the text after --date
+        for (size_t i = 0; i + 1 < c.args.size(); ++i) {
+            if (std::string(c.args[i]) == "--date") given = c.args[i + 1];
+        }
+        ASSERT_FALSE(p.exit) << given << ": " << p.err;
+        EXPECT_EQ(p.options.start.mode, "daily");
+        EXPECT_EQ(p.options.start.date, c.date) << given;
+        EXPECT_EQ(!p.err.empty(), c.complains) << given << ": " << p.err;
+        if (c.complains) {
+            EXPECT_NE(p.err.find(given), std::string::npos) << p.err;
+            EXPECT_NE(p.err.find("today"), std::string::npos) << p.err;
+        }
+    }
+}
+
 TEST(CommandLine, TheLastStageIsTheLastStageFile) {
     const std::filesystem::path stages = CORVANTA_STAGES_DIR;
     const auto file = [&](int n) { return stages / ("s" + std::to_string(n) + ".dat"); };
@@ -100,7 +135,7 @@ TEST(CommandLine, HelpAndVersionExitWithZero) {
     EXPECT_EQ(help.exit, 0);
     for (const char* option : {"--lang", "--portrait", "--landscape", "--window", "--fullscreen", "--data-dir",
                                "--mute", "--offscreen", "--screenshot", "--frames", "--version", "--mode", "--stage",
-                               "--difficulty", "--scene", "--seed", "--scores-url", "--symbols"}) {
+                               "--difficulty", "--date", "--scene", "--seed", "--scores-url", "--symbols"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     Parsed version = parse({"--version"});
@@ -134,6 +169,9 @@ TEST(CommandLine, BadArgumentsExitWithTwoAndSayWhy) {
         {{"--mode", "endless", "--stage", "3"}, "--stage"},
         {{"--mode", "timeattack", "--difficulty", "4"}, "--difficulty"},
         {{"--mode", "stage", "--difficulty", "1"}, "--difficulty"},
+        {{"--date", "2026-12-31"}, "--mode"},
+        {{"--mode", "timeattack", "--date", "2026-12-31"}, "--date"},
+        {{"--mode", "daily", "--date"}, "--date"},
         {{"--scene", "credits"}, "credits"},
         {{"--scene", "title", "--mode", "stage"}, "--mode"},
         {{"--seed", "soon"}, "--seed"},

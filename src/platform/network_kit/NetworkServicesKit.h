@@ -46,6 +46,7 @@
 #include <optional>
 #include <string>
 
+#include "data/GameTables.h"
 #include "engine/platform/ServicesKit.h"
 #include "platform/local_kit/LocalServicesKit.h"
 #include "platform/network_kit/HttpTransport.h"
@@ -61,7 +62,7 @@ public:
     // The player's number and name, as the service's JSON object {"id":17,"name":"Ann"}.
     static constexpr const char* kPlayerKey = "player";
     // The counter of incrementEvent that the service records: stars earned in endless play.
-    static constexpr const char* kStarsEvent = "endlessstars";
+    static constexpr const char* kStarsEvent = game_tables::kEndlessStarsCounter;
     // Seconds on a clock that only goes forward; replaceable for tests.
     using Clock = std::function<double()>;
     // 32 random bits a call (idempotency keys and jitter); replaceable for tests.

@@ -5,53 +5,38 @@
 #include "data/DataManager.h"
 #include "engine/Engine.h"
 #include "scenes/play/Game.h"
+#include "scenes/play/modes/DailyRules.h"
+#include "scenes/play/modes/ModeRules.h"
 
 namespace play {
 
 std::optional<int32_t> gameModeFromName(const std::string& name) {
-    if (name == "stage") return GameMode::Stage;
-    if (name == "endless") return GameMode::Endless;
-    if (name == "timeattack") return GameMode::TimeAttack;
-    if (name == "blind") return GameMode::Blind;
-    if (name == "reblind") return GameMode::ReBlind;
+    if (const ModeRules* rules = modeRulesNamed(name)) return rules->mode();
     return std::nullopt;
 }
 
-engine::Scene* createDirectStartScene(int32_t mode, int number) {
+std::optional<CalendarDate> dailyDateSetting(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    std::optional<CalendarDate> date = parseCalendarDate(text);
+    if (!date) {
+        engine::log("direct start: daily=%s is not a date (YYYY-MM-DD, a real day of the years 1970 to 9999): "
+                    "playing today's puzzle\n",
+                    text.c_str());
+    }
+    return date;
+}
+
+engine::Scene* createDirectStartScene(int32_t mode, int number, std::optional<CalendarDate> date) {
     DataManager* data = DataManager::getInstance();
     data->loadData();
+    data->dailyDate = date.value_or(DailyRules::today());
 
-    switch (mode) {
-        case GameMode::Endless:
-        case GameMode::Blind:
-        case GameMode::ReBlind:
-            data->mode = mode;
-            data->curStage = -1;
-            data->sceneEntry = SceneEntry::TitleToPlay;
-            break;
-        case GameMode::TimeAttack:
-            if (number < 0 || number >= DataManager::kNumTimeAttack) {
-                engine::log("direct start: no time-attack difficulty %d (0 to %d), playing 0\n", number,
-                            DataManager::kNumTimeAttack - 1);
-                number = 0;
-            }
-            data->mode = mode;
-            data->curStage = number;
-            data->sceneEntry = SceneEntry::TimeAttackSelectToPlay;
-            data->loadStageDataFromFile(number, "ta");
-            break;
-        default:
-            if (mode != GameMode::Stage) engine::log("direct start: unknown mode %d, playing stage mode\n", mode);
-            if (number < 1 || number > DataManager::kNumStages) {
-                engine::log("direct start: no stage %d (1 to %d), playing stage 1\n", number, DataManager::kNumStages);
-                number = 1;
-            }
-            data->mode = GameMode::Stage;
-            data->curStage = number;
-            data->sceneEntry = SceneEntry::StageSelectToPlay;
-            data->loadStageDataFromFile(number, "s");
-            break;
+    const ModeRules* rules = findModeRules(mode);
+    if (!rules) {
+        engine::log("direct start: unknown mode %d, playing stage mode\n", mode);
+        rules = &modeRules(GameMode::Stage);
     }
+    rules->prepareDirectStart(*data, number);
     SoundManager::getInstance()->playBGM();
     return Game::createScene();
 }

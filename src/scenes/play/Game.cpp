@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/GameLogicManager.h"
-#include "core/RandomSeed.h"
+#include "core/RandomSource.h"
 #include "data/DataManager.h"
 #include "locale/LocalString.h"
 #include "scenes/RotationCover.h"
@@ -14,6 +14,7 @@
 #include "scenes/play/BoardSymbols.h"
 #include "scenes/play/GameActions.h"
 #include "scenes/play/StarBar.h"
+#include "scenes/play/modes/ModeRules.h"
 
 using namespace engine;
 
@@ -56,10 +57,10 @@ Vec2 Game::cellCenter(int row, int col) {
 
 bool Game::init() {
     if (!Layer::init()) return false;
-    seedRandomGenerator();
     busy = true;
 
     DataManager* data = DataManager::getInstance();
+    rules_ = &play::modeRules(data->mode);
     std::optional<SavedPuzzle> saved = std::move(data->puzzleToRestore);
     data->puzzleToRestore.reset();
     if (saved) {
@@ -67,8 +68,9 @@ bool Game::init() {
         gameLogic->starWorth = saved->starWorth;
         moveRecord_ = saved->moveRecord;
         restored_ = true;
+        rules_->takeUp(*saved);
     } else {
-        gameLogic = new GameLogicManager();
+        gameLogic = rules_->newBoard();
     }
     bgColor = data->bgColor;
 
@@ -117,19 +119,17 @@ void Game::addBackground(const Vec2& origin, const Size& size) {
 
 // The star bar (shown in endless) and the moves label (shown in time attack).
 bool Game::addHud(const Size& size) {
-    const DataManager* data = DataManager::getInstance();
-
     starBar = StarBar::create();
     if (!starBar) return false;
     mainLayer->addChild(starBar, 9);
     starBar->setPosition(layout::cornerPlace(0, 0.35f, size));
-    starBar->setVisible(data->mode == GameMode::Endless);
+    starBar->setVisible(rules_->earnsStars());
 
     lblMoves = Label::createWithSystemFont("Best: 00\t\t\t\tNow: 00", "Arial", 36);
     lblMoves->setAlignment(TextAlign::Center);
     mainLayer->addChild(lblMoves, 9);
     lblMoves->setPosition(layout::cornerPlace(0, 0.45f, size));
-    lblMoves->setVisible(data->mode == GameMode::TimeAttack);
+    lblMoves->setVisible(rules_->countsMoves());
     lblMoves->setOpacity(kHudOpacity);
     moves = -1;
     updateMoves();
@@ -154,7 +154,7 @@ void Game::addBoard(const Size& size) {
 
 // Back, the stage label and retry (skip in the generated modes).
 void Game::addButtons(const Vec2& origin, const Size& size) {
-    const DataManager* data = DataManager::getInstance();
+    const DataManager* data = DataManager::getInstance();  // the stage label's number
 
     menu = Menu::create();
     menu->setPosition(origin);
@@ -176,7 +176,7 @@ void Game::addButtons(const Vec2& origin, const Size& size) {
     lblBack->setOpacity(kHudOpacity);
     btnBack->addChild(lblBack);
     menu->addChild(btnBack);
-    if (data->mode == GameMode::Stage && data->curStage == 1) btnBack->setVisible(false);
+    if (!rules_->showsBack()) btnBack->setVisible(false);
     // Without its Back button (stage 1) the scene still has a way back: to the title.
     addChild(BackLevel::create([this] {
         if (btnBack->isVisible()) return false;
@@ -191,7 +191,7 @@ void Game::addButtons(const Vec2& origin, const Size& size) {
     lblStage->setOpacity(kHudOpacity);
     mainLayer->addChild(lblStage, 99);
 
-    const bool retryButton = data->mode == GameMode::Stage || data->mode == GameMode::TimeAttack;
+    const bool retryButton = rules_->retriesSamePuzzle();
     const std::string retryImage = retryButton ? "btn-retry.png" : "btn-skip.png";
     btnRetry = MenuItemImage::create(retryImage, retryImage, [this](Ref*) { retry(); });
     btnRetry->setColor(kButtonColor);
@@ -221,16 +221,15 @@ void Game::parkForEntrance() {
     }
     if (entry == SceneEntry::TimeAttackSelectToPlay) park(lblMoves);
     if (enteredFromMenu) park(btnRetry);
-    if (enteredFromMenu || data->mode != GameMode::Stage) park(lblStage);
+    if (enteredFromMenu || !rules_->showsStageLabel()) park(lblStage);
 }
 
 // In endless, the stars this puzzle is worth, waiting beside the board.
 void Game::addStarsOfPuzzle(const Size& size) {
-    const DataManager* data = DataManager::getInstance();
     const float W = size.width;
     const float H = size.height;
 
-    if (data->mode == GameMode::Endless) {
+    if (rules_->earnsStars()) {
         const int n = gameLogic->starWorth;
         for (int i = 0; i < n; ++i) {
             auto* star = Sprite::create("star.png");
@@ -322,8 +321,8 @@ std::string Game::baseMask(const Grid& pieces, int row, int col) {
 }
 
 void Game::populateBase() {
-    const float sx = (lrand48() % 2 != 0) ? -1.0f : 1.0f;
-    const float sy = (lrand48() % 2 != 0) ? -1.0f : 1.0f;
+    const float sx = (runRandom().below(2) != 0) ? -1.0f : 1.0f;
+    const float sy = (runRandom().below(2) != 0) ? -1.0f : 1.0f;
     for (int k = 0; k < kBaseLayers; ++k) {
         for (int row = 0; row < kBoardSize; ++row) {
             for (int col = 0; col < kBoardSize; ++col) {

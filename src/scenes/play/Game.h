@@ -1,6 +1,6 @@
 #pragma once
 // The play scene: every mode is played here (stage, endless, time attack, blind and
-// re-blind). It draws the board of its GameLogicManager, turns swipes into moves with
+// re-blind), each by its rules object (modes/ModeRules.h). It draws the board of its GameLogicManager, turns swipes into moves with
 // their landing feedback, and runs the life of one puzzle from its entrance to the next
 // scene. A new Game is built for every puzzle; what must outlive it lives in DataManager.
 //
@@ -20,6 +20,9 @@
 
 class GameLogicManager;
 class StarBar;
+namespace play {
+class ModeRules;
+}
 
 class Game : public SceneLayer {
 public:
@@ -118,12 +121,20 @@ public:
     // Whether this scene took up a saved puzzle: its Back leads to the title.
     bool isRestored() const { return restored_; }
 
+    // The rules of the mode this scene plays (DataManager::mode when it was built).
+    const play::ModeRules& rules() const { return *rules_; }
+
     // --- time attack
     void updateMoves();
     void promptTimeAttackEnd();
     // The swipes the board accepted in this time-attack puzzle, in order (a new scene, a
     // new list): what a new best is submitted with, so that the service can replay it.
     const std::vector<move_record::Move>& moveRecord() const { return moveRecord_; }
+
+    // --- the daily puzzle
+    // The fireworks, the solve recorded and sent, and the result card; closing the card
+    // leads to the daily select screen.
+    void promptDailyEnd();
 
     // --- memory modes
     void checkBlindState();
@@ -191,11 +202,7 @@ private:
     // is recorded now instead of its handling; otherwise the handling waits until the
     // scene is free again.
     void keepSolve(int row, int col);
-    // What a solve earns in time attack and endless, recorded and saved. Returns whether
-    // the move count is a new best.
-    bool recordTimeAttackBest();
-    void addEarnedStars();
-
+    const play::ModeRules* rules_ = nullptr;
     Cell swipeCell_;  // where the swipe in progress began
     std::vector<move_record::Move> moveRecord_;
     bool solveHandled_ = false;  // the board's present solve has had its handling

@@ -6,6 +6,7 @@
 
 #include "audio/SoundManager.h"
 #include "core/GameLogicManager.h"
+#include "core/RandomSource.h"
 #include "data/DataManager.h"
 #include "data/SavedPuzzle.h"
 #include "locale/LocalString.h"
@@ -13,6 +14,7 @@
 #include "scenes/play/Game.h"
 #include "scenes/play/GameActions.h"
 #include "scenes/play/StarBar.h"
+#include "scenes/play/modes/ModeRules.h"
 #include "ui/GenericMessageBoxSmall.h"
 
 using namespace engine;
@@ -23,8 +25,8 @@ constexpr float kParkedRise = 500;
 constexpr int kFireworkParticles = 24;
 constexpr float kParticleAngleStep = 15;  // degrees between two particles
 
-// lrand48() % n for a count that may come from a screen size.
-long drawBelow(long n) { return lrand48() % (n > 0 ? n : 1); }
+// A draw below n from the run's generator, for a count that may come from a screen size.
+long drawBelow(long n) { return runRandom().below(static_cast<int>(n > 0 ? n : 1)); }
 
 }  // namespace
 
@@ -61,15 +63,7 @@ void Game::onEnterTransitionDidFinish() {
 
     log("currently playing stage %d\n", data->curStage);
 
-    if (data->mode == GameMode::Stage && data->curStage == 1) {
-        animateTutorial11();
-    } else if (data->mode == GameMode::Stage && data->curStage == 2) {
-        animateTutorial2();
-    } else if (data->mode == GameMode::Blind) {
-        animateTutorialBlind();
-    } else if (data->mode == GameMode::ReBlind) {
-        animateTutorialReBlind();
-    }
+    rules_->startHints(*this);
 }
 
 void Game::onBoardSolved(int row, int col) {
@@ -79,25 +73,7 @@ void Game::onBoardSolved(int row, int col) {
     if (tutorialStep > 0) animateTutorialClear();
     busy = true;
     animateRightSpotBurst(row, col);
-
-    DataManager* data = DataManager::getInstance();
-    switch (data->mode) {
-        case GameMode::Stage:
-            // Saved before the celebration: leaving now keeps the stage cleared.
-            data->clearStage(data->curStage - 1);
-            data->loadNextStageDataFromFile();
-            data->saveData();
-            animateStageClear();
-            break;
-        case GameMode::Endless: updateStarBar(); break;
-        case GameMode::TimeAttack: promptTimeAttackEnd(); break;
-        case GameMode::Blind:
-        case GameMode::ReBlind: promptBlindEnd(); break;
-        default:
-            log("Game: solved a board in unknown mode %d\n", data->mode);
-            animateStageClear();
-            break;
-    }
+    rules_->finishSolve(*this);
 }
 
 void Game::animateStageClear() {
@@ -115,8 +91,8 @@ void Game::animateFireworks() {
         const float y = std::trunc(float(drawBelow(long(std::floor(0.8f * H)))) - 0.4f * H);
         const Vec2 p(x, y);
         const Vec2 q = p * -0.75f;
-        const Color3B c1 = DataManager::getPieceColor(int(lrand48() % 4 + 1));
-        const Color3B c2 = DataManager::getPieceColor(int(lrand48() % 4 + 1));
+        const Color3B c1 = DataManager::getPieceColor(runRandom().below(4) + 1);
+        const Color3B c2 = DataManager::getPieceColor(runRandom().below(4) + 1);
         runAction(Sequence::create(DelayTime::create(0.1f * i), CallFunc::create([this, p, q, c1, c2] {
                                        animateSingleLargeFirework(p, c1);
                                        animateSingleLargeFirework(q, c2);
@@ -141,13 +117,13 @@ void Game::shootFirework(Node* container, const Vec2& position, const Color3B& c
         particle->setScale(0);
         float r, s, t;
         if (large) {
-            r = float(lrand48() % 10) * 15 + 150;
-            s = float(lrand48() % 9) * 0.05f + 0.2f;
-            t = float(lrand48() % 6) * 0.1f + 0.2f;
+            r = float(runRandom().below(10)) * 15 + 150;
+            s = float(runRandom().below(9)) * 0.05f + 0.2f;
+            t = float(runRandom().below(6)) * 0.1f + 0.2f;
         } else {
-            r = float(lrand48() % 10) * 10 + 125;
-            s = float(lrand48() % 9) * 0.035f + 0.1f;
-            t = float(lrand48() % 6) * 0.05f + 0.15f;
+            r = float(runRandom().below(10)) * 10 + 125;
+            s = float(runRandom().below(9)) * 0.035f + 0.1f;
+            t = float(runRandom().below(6)) * 0.05f + 0.15f;
         }
         const double theta = kParticleAngleStep * i * std::numbers::pi / 180.0;
         const Vec2 end = position + Vec2(float(r * std::cos(theta)), float(r * std::sin(theta)));
@@ -168,13 +144,9 @@ void Game::animateBoardOut() {
 
 void Game::goNextStage() {
     DataManager* data = DataManager::getInstance();
-    data->bgColor = DataManager::getBGColor(int(lrand48() % 4));
+    data->bgColor = DataManager::getBGColor(runRandom().below(4));
     data->sceneEntry = SceneEntry::Direct;
-    // In stage mode curStage already names the next stage: after every tenth stage (and
-    // after the last one, when it is back at 1) the player returns to stage select.
-    Scene* next = (data->curStage % 10 == 1 && data->mode != GameMode::Endless) ? SceneRoutes::stageSelectScene()
-                                                                                : SceneRoutes::playScene();
-    SceneRoutes::crossFadeTo(next, 0.15f);
+    SceneRoutes::crossFadeTo(rules_->nextAfterSolve()(), 0.15f);
 }
 
 void Game::shrinkStars() {
@@ -195,16 +167,7 @@ void Game::leaveBoard(std::function<Scene*()> next) {
                                            })));
 }
 
-void Game::goStageSelect() {
-    const int mode = DataManager::getInstance()->mode;
-    if (mode == GameMode::Endless || mode == GameMode::Blind || mode == GameMode::ReBlind) {
-        leaveByBack(&SceneRoutes::titleScene);
-    } else if (mode == GameMode::TimeAttack) {
-        leaveByBack(&SceneRoutes::timeAttackSelectScene);
-    } else {
-        leaveByBack(&SceneRoutes::stageSelectScene);
-    }
-}
+void Game::goStageSelect() { leaveByBack(rules_->backScene()); }
 
 void Game::goTitle() { leaveByBack(&SceneRoutes::titleScene); }
 
@@ -219,11 +182,11 @@ void Game::leaveByBack(Scene* (*next)()) {
     const Vec2 up(0, kParkedRise);
     btnRetry->runAction(EaseBackIn::create(MoveBy::create(0.65f, up)));
     lblStage->runAction(EaseBackOut::create(MoveBy::create(0.65f, up)));
-    if (data->mode == GameMode::TimeAttack) lblMoves->runAction(EaseBackIn::create(MoveBy::create(0.65f, up)));
+    if (rules_->countsMoves()) lblMoves->runAction(EaseBackIn::create(MoveBy::create(0.65f, up)));
     if (toTitle) {
         btnBack->runAction(EaseBackIn::create(MoveBy::create(0.65f, up)));
         starBar->runAction(EaseBackIn::create(MoveBy::create(0.65f, up)));
-        if (data->mode == GameMode::Endless) shrinkStars();
+        shrinkStars();
     }
     leaveBoard(next);
 }
@@ -233,16 +196,15 @@ void Game::retry() {
     busy = true;
     SoundManager::getInstance()->playSFXFor(SFX::Button, 0);
 
-    DataManager* data = DataManager::getInstance();
-    if (data->mode == GameMode::Stage || data->mode == GameMode::TimeAttack) {
-        data->sceneEntry = SceneEntry::Direct;
+    if (rules_->retriesSamePuzzle()) {
+        DataManager::getInstance()->sceneEntry = SceneEntry::Direct;
         leaveBoard(&Game::createScene);
         return;
     }
 
     auto skip = [this] {
         DataManager::getInstance()->sceneEntry = SceneEntry::Direct;
-        if (DataManager::getInstance()->mode == GameMode::Endless) shrinkStars();
+        shrinkStars();
         leaveBoard(&Game::createScene);
     };
     auto* box = GenericMessageBoxSmall::create();
@@ -262,12 +224,12 @@ std::optional<SavedPuzzle> Game::puzzleInProgress() const {
     const DataManager* data = DataManager::getInstance();
     SavedPuzzle puzzle;
     puzzle.mode = data->mode;
-    puzzle.stage = data->curStage;
+    puzzle.stage = rules_->savedNumber();
     puzzle.borders = gameLogic->borders;
     puzzle.pieces = gameLogic->pieces;
-    puzzle.moves = data->mode == GameMode::TimeAttack ? static_cast<int32_t>(moves) : 0;
+    puzzle.moves = rules_->countsMoves() ? static_cast<int32_t>(moves) : 0;
     puzzle.moveRecord = moveRecord_;
-    puzzle.starWorth = data->mode == GameMode::Endless ? gameLogic->starWorth : 0;
+    puzzle.starWorth = rules_->earnsStars() ? gameLogic->starWorth : 0;
     // A board solved by the last move, whose landing has not been seen yet, is over too.
     if (GameLogicManager(puzzle.borders, puzzle.pieces).isStageCleared()) return std::nullopt;
     return puzzle;

@@ -8,6 +8,7 @@
 #include "data/DataManager.h"
 #include "scenes/play/Game.h"
 #include "scenes/play/GameActions.h"
+#include "scenes/play/modes/ModeRules.h"
 
 using namespace engine;
 
@@ -19,11 +20,6 @@ bool validCell(int row, int col) { return row >= 0 && row < kBoardSize && col >=
 int truncatedDistance(float delta) {
     if (!std::isfinite(delta)) return 0;
     return static_cast<int>(std::trunc(std::fmax(std::fmin(delta, 1e6f), -1e6f)));
-}
-
-bool memoryMode() {
-    const int mode = DataManager::getInstance()->mode;
-    return mode == GameMode::Blind || mode == GameMode::ReBlind;
 }
 
 }  // namespace
@@ -81,9 +77,8 @@ bool Game::play(Cell cell, int direction) {
     if (result < 0) return false;
     const Cell to = cell.step(result);
     solveHandled_ = false;  // whatever this move leads to is a new solve
-    const bool timeAttack = DataManager::getInstance()->mode == GameMode::TimeAttack;
     // The count stops at the most a record holds; such a solve is never a new best.
-    if (timeAttack && moveRecord_.size() < static_cast<size_t>(move_record::kMaxMoves)) {
+    if (rules_->countsMoves() && moveRecord_.size() < static_cast<size_t>(move_record::kMaxMoves)) {
         moveRecord_.push_back({cell.row, cell.col, result});
     }
     animateMovePieceFromTo(cell.row, cell.col, to.row, to.col, result, false);
@@ -107,15 +102,11 @@ void Game::resumePlay() {
 
 void Game::handleSolve(int row, int col) {
     onBoardSolved(row, col);
-    if (memoryMode()) checkBlindState();  // the whole solution shows
+    if (rules_->hides() != play::Hidden::Nothing) checkBlindState();  // the whole solution shows
 }
 
 void Game::keepSolve(int row, int col) {
-    DataManager* data = DataManager::getInstance();
-    if (data->mode == GameMode::Stage) {
-        data->clearStage(data->curStage - 1);
-        data->saveData();
-    }
+    rules_->keepAtOnce();
     if (!leaving_) {
         solvePending_ = true;
         pendingRow_ = row;
@@ -125,8 +116,7 @@ void Game::keepSolve(int row, int col) {
     // The scene goes before the solve could be celebrated: it counts as handled, and
     // what it earns beyond this scene is kept (the memory modes earn nothing to keep).
     solveHandled_ = true;
-    if (data->mode == GameMode::TimeAttack) recordTimeAttackBest();
-    if (data->mode == GameMode::Endless) addEarnedStars();
+    rules_->recordSolve(*this);
 }
 
 void Game::animateMovePieceFromTo(int fromRow, int fromCol, int toRow, int toCol, int /*direction*/, bool initial) {
@@ -139,7 +129,7 @@ void Game::animateMovePieceFromTo(int fromRow, int fromCol, int toRow, int toCol
     pieceSprites[toRow][toCol] = sprite;
     const Vec2 target = cellCenter(toRow, toCol);
 
-    if (!initial && DataManager::getInstance()->mode == GameMode::TimeAttack) updateMoves();
+    if (!initial && rules_->countsMoves()) updateMoves();
     if (!sprite) return;
 
     // A piece swiped on again before it arrived gives up its first trip (and that trip's
@@ -179,7 +169,7 @@ void Game::checkLanding(int row, int col, bool initial, Sprite* sprite) {
             animateWrongSpot(row, col);
         }
     }
-    if (memoryMode()) checkBlindState();
+    if (rules_->hides() != play::Hidden::Nothing) checkBlindState();
 }
 
 void Game::animateWrongSpot(int row, int col) {

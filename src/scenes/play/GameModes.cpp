@@ -1,19 +1,20 @@
-// What each mode adds to the play: time attack's move count and records, the memory
-// modes' hidden colours, endless mode's stars.
-#include <cstdio>
+// What the modes show on the board (the rules of each are in modes/): the move count and
+// the end of a time-attack puzzle, the memory modes' hidden colours, endless mode's stars.
 #include <string>
 
 #include "audio/SoundManager.h"
 #include "core/GameLogicManager.h"
+#include "core/CalendarDate.h"
+#include "data/DailyBoard.h"
 #include "data/DataManager.h"
-#include "data/ProgressKeys.h"
 #include "locale/LocalString.h"
+#include "scenes/daily/DailyResultCard.h"
 #include "scenes/play/BoardSymbols.h"
 #include "scenes/play/Game.h"
 #include "scenes/play/GameActions.h"
 #include "scenes/play/StarBar.h"
-#include "services/SDKBoxBridge.h"
-#include "services/ServiceIds.h"
+#include "scenes/play/modes/DailyRules.h"
+#include "scenes/play/modes/ModeRules.h"
 #include "ui/GenericMessageBoxSmall.h"
 
 using namespace engine;
@@ -21,18 +22,6 @@ using namespace engine;
 namespace {
 
 constexpr float kMaxMoves = 999;
-
-// The time-attack difficulty being played, or -1 outside time attack.
-int timeAttackDifficulty() {
-    const DataManager* data = DataManager::getInstance();
-    if (data->mode != GameMode::TimeAttack) return -1;
-    if (data->curStage < 0 || data->curStage >= DataManager::kNumTimeAttack) return -1;
-    return data->curStage;
-}
-
-std::string leaderboardOf(int difficulty) {
-    return service_ids::timeAttackBoard(difficulty);
-}
 
 // Shows a notice with only its OK button; without a box the OK action runs at once.
 void showNotice(Game* game, const std::string& message, std::function<void()> onOk) {
@@ -50,37 +39,15 @@ void showNotice(Game* game, const std::string& message, std::function<void()> on
 }  // namespace
 
 void Game::updateMoves() {
-    // Outside time attack the label is hidden and no record is read for it.
-    const int difficulty = timeAttackDifficulty();
-    const int best = difficulty >= 0 ? DataManager::getInstance()->taBest[difficulty] : progress::kDefaultTaBest;
     moves += 1;
     if (moves > kMaxMoves) moves = kMaxMoves;
-
-    char bestPart[32];
-    char nowPart[32];
-    std::snprintf(bestPart, sizeof bestPart, ": %02d\t\t\t\t", best);
-    std::snprintf(nowPart, sizeof nowPart, ": %02d", static_cast<int>(moves));
-    lblMoves->setString(LocalString::fromEn("Best") + bestPart + "Now" + nowPart);
-}
-
-bool Game::recordTimeAttackBest() {
-    DataManager* data = DataManager::getInstance();
-    const int difficulty = timeAttackDifficulty();
-    if (difficulty < 0) {
-        log("Game: time attack without a difficulty (%d): nothing recorded\n", data->curStage);
-        return false;
-    }
-    if (!(moves < float(data->taBest[difficulty]))) return false;
-    data->taBest[difficulty] = static_cast<int>(moves);
-    SDKBoxBridge::submitScore(data->taBest[difficulty], leaderboardOf(difficulty), move_record::encode(moveRecord_));
-    data->saveData();
-    return true;
+    lblMoves->setString(rules_->movesText(static_cast<int>(moves)));
 }
 
 void Game::promptTimeAttackEnd() {
     busy = true;
     std::string message = LocalString::fromEn("Try again to beat your best score");
-    if (recordTimeAttackBest()) {
+    if (rules_->recordSolve(*this)) {
         message = LocalString::fromEn("Congratulations!\nNew Minimum Move!");
         animateFireworks();
     }
@@ -90,9 +57,28 @@ void Game::promptTimeAttackEnd() {
     });
 }
 
+void Game::promptDailyEnd() {
+    busy = true;
+    animateFireworks();
+    const play::DailyRules::Recorded recorded = play::DailyRules::record(*this);
+    const CalendarDate date = DataManager::getInstance()->dailyDate;
+    const int moves = static_cast<int>(this->moves);
+    auto onClose = [this] {
+        busy = false;
+        goStageSelect();
+    };
+    const DailySolveSummary summary{date, moves, dailyBoard(date).best, recorded.countedForStreak};
+    if (auto* card = DailyResultCard::create(summary, onClose)) {
+        addChild(card, 99999);
+        return;
+    }
+    log("Game: the daily result card could not be shown\n");
+    onClose();
+}
+
 void Game::checkBlindState() {
-    const int mode = DataManager::getInstance()->mode;
-    if (mode != GameMode::Blind && mode != GameMode::ReBlind) return;
+    const play::Hidden hidden = rules_->hides();
+    if (hidden == play::Hidden::Nothing) return;
     // A symbol shows exactly while its colour does: it fades as the colour tints.
     auto tint = [](Sprite* sprite, const Color3B& colour, bool shown) {
         if (!sprite) return;
@@ -107,7 +93,7 @@ void Game::checkBlindState() {
             const int target = gameLogic->borders[row][col];
             const int piece = gameLogic->pieces[row][col];
             const bool shown = gameLogic->isThisSpotRight(row, col) || (target == 0 && piece > 0);
-            if (mode == GameMode::Blind) {
+            if (hidden == play::Hidden::Pieces) {
                 if (shown) {
                     tint(pieceSprites[row][col], DataManager::getPieceColor(piece), true);
                 } else if (piece > 0) {
@@ -134,16 +120,9 @@ void Game::promptBlindEnd() {
     });
 }
 
-void Game::addEarnedStars() {
-    DataManager* data = DataManager::getInstance();
-    data->coins += gameLogic->starWorth;
-    data->saveCoin();
-    SDKBoxBridge::incrementEvent(service_ids::kEndlessStars, gameLogic->starWorth);
-}
-
 void Game::updateStarBar() {
     animateFireworks();
-    addEarnedStars();
+    rules_->recordSolve(*this);  // the stars are saved before they fly
 
     const size_t n = starSprites.size();
     if (n == 0) {

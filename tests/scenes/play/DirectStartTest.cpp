@@ -13,6 +13,7 @@ TEST_F(DirectStart, ModeNames) {
     EXPECT_EQ(play::gameModeFromName("timeattack"), GameMode::TimeAttack);
     EXPECT_EQ(play::gameModeFromName("blind"), GameMode::Blind);
     EXPECT_EQ(play::gameModeFromName("reblind"), GameMode::ReBlind);
+    EXPECT_EQ(play::gameModeFromName("daily"), GameMode::Daily);
     for (const char* bad : {"", "Stage", "time-attack", "stage "}) EXPECT_FALSE(play::gameModeFromName(bad)) << bad;
 }
 
