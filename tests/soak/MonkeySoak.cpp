@@ -347,9 +347,9 @@ int main(int argc, char** argv) {
         }
 
         std::string missing;
-        for (const char* s : {"splash", "title", "stage select", "time-attack select", "play"})
+        for (const char* s : {"splash", "title", "stage select", "time-attack select", "daily select", "play"})
             if (!sceneFrames.count(s)) missing += std::string(" the ") + s + " scene;";
-        for (int m = 0; m < 5; ++m)
+        for (int m = 0; m < 6; ++m)
             if (!modeFrames.count(m)) missing += std::string(" ") + modeName(m) + " mode;";
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();

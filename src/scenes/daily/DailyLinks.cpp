@@ -14,6 +14,7 @@
 #include "scenes/SceneRoutes.h"
 
 #include "core/DailyPuzzle.h"
+#include "data/DailyBoard.h"
 #include "data/DailyProgress.h"
 #include "data/DailyShare.h"
 #include "services/DailyRanks.h"
@@ -64,16 +65,6 @@ ShareOutcome outcomeOf(engine::ShareResult result) {
     return ShareOutcome::Unavailable;
 }
 
-template <typename Data>
-void setDailyDate(Data& data, const CalendarDate& date) {
-    if constexpr (requires { data.dailyDate = date; }) {
-        data.dailyDate = date;
-    } else {
-        // Until DataManager::dailyDate lands the play scene cannot know the date.
-        engine::log("daily: no DataManager::dailyDate yet for %s", formatCalendarDate(date).c_str());
-    }
-}
-
 }  // namespace
 
 CalendarDate addDays(const CalendarDate& date, int days) { return dateOfDayNumber(dayNumber(date) + days); }
@@ -93,7 +84,7 @@ int bestPossible(const CalendarDate& date) {
     auto& cache = bestPossibleCache();
     auto it = cache.find(date);
     if (it != cache.end()) return it->second;
-    const int best = dailyPuzzle(date).best;
+    const int best = dailyBoard(date).best;
     cache[date] = best;
     return best;
 }
@@ -166,8 +157,8 @@ void play(const CalendarDate& date, int32_t sceneEntry) {
     DataManager* data = DataManager::getInstance();
     data->sceneEntry = sceneEntry;
     data->curStage = -1;
-    data->mode = kDailyMode;
-    setDailyDate(*data, date);
+    data->mode = GameMode::Daily;
+    data->dailyDate = date;
     engine::log("daily: playing %s", formatCalendarDate(date).c_str());
     SceneRoutes::showPlay();
 }
