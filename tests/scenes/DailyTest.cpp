@@ -314,6 +314,12 @@ TEST_F(DailyTest, TheCardShowsTheSolveAndTheRankOnceTheServiceTellsIt) {
     card = showCard({kNewYearsEve, 9, 8, true});
     EXPECT_EQ(card->lblRank->getString(), "世界ランク：351人中7位");
     EXPECT_EQ(card->lblMoves->getString(), "9手");
+
+    // A card that has gone hears nothing more.
+    tap(card->btnContinue);
+    env.step(0.6f);
+    DailyRanks::record(dailyBoardName(kNewYearsEve), {5, 360, 0, 8});
+    env.frame();
 }
 
 TEST_F(DailyTest, TheCardSaysWhatTheSolveCountedFor) {

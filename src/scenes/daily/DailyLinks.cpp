@@ -8,15 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "data/DataManager.h"
-#include "engine/Engine.h"
-#include "engine/platform/Platform.h"
-#include "scenes/SceneRoutes.h"
-
 #include "core/DailyPuzzle.h"
 #include "data/DailyBoard.h"
 #include "data/DailyProgress.h"
 #include "data/DailyShare.h"
+#include "data/DataManager.h"
+#include "engine/Engine.h"
+#include "engine/platform/Platform.h"
+#include "scenes/SceneRoutes.h"
 #include "services/DailyRanks.h"
 
 namespace daily {
@@ -48,10 +47,16 @@ ShareHook& shareOverride() {
     return share;
 }
 
+// A handler may unsubscribe itself or another: each is looked up again before its call.
 void tellSubscribers(const CalendarDate& date) {
-    const std::vector<Subscriber> now = subscribers();  // a handler may unsubscribe
-    for (const Subscriber& s : now) {
-        if (s.changed) s.changed(date);
+    std::vector<int> ids;
+    for (const Subscriber& s : subscribers()) ids.push_back(s.id);
+    for (int id : ids) {
+        auto& list = subscribers();
+        auto it = std::find_if(list.begin(), list.end(), [id](const Subscriber& s) { return s.id == id; });
+        if (it == list.end() || !it->changed) continue;
+        const std::function<void(const CalendarDate&)> changed = it->changed;
+        changed(date);
     }
 }
 
