@@ -24,15 +24,6 @@ using engine::Key;
 
 constexpr CalendarDate kNewYearsEve{2026, 12, 31};
 
-template <typename Data>
-std::optional<CalendarDate> dailyDateOf(const Data& data) {
-    if constexpr (requires { data.dailyDate; }) {
-        return data.dailyDate;
-    } else {
-        return std::nullopt;
-    }
-}
-
 class DailyTest : public SceneTest {
 protected:
     DailyTest() {
@@ -100,12 +91,10 @@ TEST_F(DailyTest, OneTapOnTheTitleStartsTodaysPuzzle) {
     tap(title->btnPlay);
     env.step(0.8f);
     EXPECT_EQ(clicks(), 1);
-    EXPECT_EQ(data()->mode, daily::kDailyMode);
+    EXPECT_EQ(data()->mode, GameMode::Daily);
     EXPECT_EQ(data()->sceneEntry, SceneEntry::TitleToPlay);
     EXPECT_EQ(data()->curStage, -1);
-    if (auto date = dailyDateOf(*data())) {
-        EXPECT_EQ(*date, kNewYearsEve);
-    }
+    EXPECT_EQ(data()->dailyDate, kNewYearsEve);
     EXPECT_NE(current<Game>(), nullptr);
 }
 
@@ -226,10 +215,8 @@ TEST_F(DailyTest, ADayStartsItsPuzzleAndPressesWhileLeavingAreIgnored) {
     env.step(0.6f);
     EXPECT_EQ(current<DailySelect>(), s);  // 0.75 s after the press
     env.step(0.2f);
-    EXPECT_EQ(data()->mode, daily::kDailyMode);
-    if (auto date = dailyDateOf(*data())) {
-        EXPECT_EQ(*date, (CalendarDate{2026, 12, 28}));
-    }
+    EXPECT_EQ(data()->mode, GameMode::Daily);
+    EXPECT_EQ(data()->dailyDate, (CalendarDate{2026, 12, 28}));
     EXPECT_NE(current<Game>(), nullptr);
 }
 
@@ -262,7 +249,7 @@ TEST_F(DailyTest, KeysReachEveryControl) {
     EXPECT_EQ(focused(), title->btnDaily);
     key(Key::Confirm);
     env.step(0.8f);
-    EXPECT_EQ(data()->mode, daily::kDailyMode);
+    EXPECT_EQ(data()->mode, GameMode::Daily);
 
     // The select: from today's row through every row and Back, round to today.
     DailySelect* s = startSelect();
@@ -327,6 +314,12 @@ TEST_F(DailyTest, TheCardShowsTheSolveAndTheRankOnceTheServiceTellsIt) {
     card = showCard({kNewYearsEve, 9, 8, true});
     EXPECT_EQ(card->lblRank->getString(), "世界ランク：351人中7位");
     EXPECT_EQ(card->lblMoves->getString(), "9手");
+
+    // A card that has gone hears nothing more.
+    tap(card->btnContinue);
+    env.step(0.6f);
+    DailyRanks::record(dailyBoardName(kNewYearsEve), {5, 360, 0, 8});
+    env.frame();
 }
 
 TEST_F(DailyTest, TheCardSaysWhatTheSolveCountedFor) {

@@ -65,6 +65,7 @@ bool shot(const fs::path& resources, const fs::path& out, const std::string& lan
         config.windowHeight = 1920;
         corvanta::sdl::SdlFrontEnd frontEnd(config);
         if (frontEnd.start()) {
+            seedRunRandom(1);  // the same background colour every time
             GameApp app(GameApp::StartPoint{GameApp::Start::Title, 0, 0});
             if (frontEnd.launch(app)) {
                 solveSomeDays(*DataManager::getInstance());
@@ -97,7 +98,6 @@ int main(int argc, char** argv) {
     const std::string language = argc > 3 ? argv[3] : "en";
     const std::string suffix = language == "en" ? "" : "-" + language;
     daily::setTodayForTesting(kToday);
-    seedRunRandom(1);  // the same background colour every time
     bool ok = true;
     for (bool done : {false, true}) {
         ok &= shot(resources, out, language, (done ? "daily-title-done" : "daily-title") + suffix,
@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
         run(f, 6.5f);  // every day's fewest count made
     });
     ok &= shot(resources, out, language, "daily-card" + suffix, [](corvanta::sdl::SdlFrontEnd& f) {
+        // The card over the daily select (in the game it stands over the solved board).
         DataManager::getInstance()->sceneEntry = SceneEntry::TitleToSelect;
         engine::Director::getInstance()->replaceScene(DailySelect::createScene());
         run(f, 6.5f);

@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "core/DailyPuzzle.h"
+#include "data/DailyBoard.h"
+#include "data/DailyProgress.h"
+#include "data/DailyShare.h"
 #include "data/DataManager.h"
 #include "engine/Engine.h"
 #include "engine/platform/Platform.h"
 #include "scenes/SceneRoutes.h"
-
-#include "core/DailyPuzzle.h"
-#include "data/DailyProgress.h"
-#include "data/DailyShare.h"
 #include "services/DailyRanks.h"
 
 namespace daily {
@@ -47,10 +47,16 @@ ShareHook& shareOverride() {
     return share;
 }
 
+// A handler may unsubscribe itself or another: each is looked up again before its call.
 void tellSubscribers(const CalendarDate& date) {
-    const std::vector<Subscriber> now = subscribers();  // a handler may unsubscribe
-    for (const Subscriber& s : now) {
-        if (s.changed) s.changed(date);
+    std::vector<int> ids;
+    for (const Subscriber& s : subscribers()) ids.push_back(s.id);
+    for (int id : ids) {
+        auto& list = subscribers();
+        auto it = std::find_if(list.begin(), list.end(), [id](const Subscriber& s) { return s.id == id; });
+        if (it == list.end() || !it->changed) continue;
+        const std::function<void(const CalendarDate&)> changed = it->changed;
+        changed(date);
     }
 }
 
@@ -62,16 +68,6 @@ ShareOutcome outcomeOf(engine::ShareResult result) {
         case engine::ShareResult::Unavailable: break;
     }
     return ShareOutcome::Unavailable;
-}
-
-template <typename Data>
-void setDailyDate(Data& data, const CalendarDate& date) {
-    if constexpr (requires { data.dailyDate = date; }) {
-        data.dailyDate = date;
-    } else {
-        // Until DataManager::dailyDate lands the play scene cannot know the date.
-        engine::log("daily: no DataManager::dailyDate yet for %s", formatCalendarDate(date).c_str());
-    }
 }
 
 }  // namespace
@@ -93,7 +89,7 @@ int bestPossible(const CalendarDate& date) {
     auto& cache = bestPossibleCache();
     auto it = cache.find(date);
     if (it != cache.end()) return it->second;
-    const int best = dailyPuzzle(date).best;
+    const int best = dailyBoard(date).best;
     cache[date] = best;
     return best;
 }
@@ -166,8 +162,8 @@ void play(const CalendarDate& date, int32_t sceneEntry) {
     DataManager* data = DataManager::getInstance();
     data->sceneEntry = sceneEntry;
     data->curStage = -1;
-    data->mode = kDailyMode;
-    setDailyDate(*data, date);
+    data->mode = GameMode::Daily;
+    data->dailyDate = date;
     engine::log("daily: playing %s", formatCalendarDate(date).c_str());
     SceneRoutes::showPlay();
 }

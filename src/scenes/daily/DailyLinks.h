@@ -2,9 +2,6 @@
 // Everything the daily screens take from the rest of the game, in one place: the dates,
 // today's date, the player's records, each puzzle's best possible count, the world ranks,
 // the share, and the way into the play scene. The screens ask only this.
-//
-// The daily mode and its date in DataManager are reached through the marked fallback in
-// DailyLinks.cpp ("until ... lands"), which goes once the play scene's daily mode is in.
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -20,8 +17,6 @@ namespace daily {
 inline constexpr int kDaysShown = 7;
 // A date never solved (as the progress store keeps it).
 inline constexpr int kNotSolved = progress::kDefaultTaBest;
-// DataManager::mode of the daily puzzle.
-inline constexpr int32_t kDailyMode = 5;
 
 // The date `days` after `date` (negative: before).
 CalendarDate addDays(const CalendarDate& date, int days);
@@ -34,8 +29,8 @@ void setTodayForTesting(std::optional<CalendarDate> date);
 // The fewest moves the player solved `date` in, kNotSolved when not solved.
 int bestMoves(const CalendarDate& date);
 bool solved(const CalendarDate& date);
-// The proven fewest moves of the date's puzzle (0 while unknown). Making a puzzle costs
-// solver time: each date's is made once per run, when first asked.
+// The proven fewest moves of the date's puzzle. Making a puzzle costs solver time: each
+// date's is made once per run, when first asked (the play scene's is the same one).
 int bestPossible(const CalendarDate& date);
 // The count when this run has it already (nothing is made).
 std::optional<int> knownBestPossible(const CalendarDate& date);
