@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/RandomSource.h"
 #include "data/DataManager.h"
 #include "engine/Engine.h"
 
@@ -71,7 +72,7 @@ void SoundManager::playSFXFor(SFX kind, int /*variant*/) {
     const EffectSpec& spec = kEffects[index];
     char file[32];
     if (spec.variants) {
-        const int n = static_cast<int>(lrand48() % 3) + 1;
+        const int n = runRandom().below(3) + 1;
         std::snprintf(file, sizeof file, spec.fileFormat, n);
     } else {
         std::snprintf(file, sizeof file, "%s", spec.fileFormat);

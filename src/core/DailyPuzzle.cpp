@@ -23,10 +23,10 @@ constexpr size_t kExpansionBudget = 30'000;
 
 // Draws the solver is not tried on: boards of more than 14 cells, whose optimum so small a
 // budget almost never proves; boards whose lower bound leaves little hope of the minimum
-// best (under 26), and boards whose lower bound is so high (over 40) that the budget
+// best (under 24), and boards whose lower bound is so high (over 40) that the budget
 // hardly ever closes the gap.
 constexpr int kMaxCells = 14;
-constexpr int kMinLowerBound = 26;
+constexpr int kMinLowerBound = 24;
 constexpr int kMaxLowerBound = 40;
 
 int cellCount(const Grid& grid) {

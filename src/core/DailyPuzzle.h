@@ -25,9 +25,9 @@ struct DailyPuzzle {
 DailyPuzzle dailyPuzzle(const CalendarDate& date);
 
 // What makes a draw hard enough: its proven optimum is at least this many moves. Endless
-// boards of 12 to 15 cells (the sizes the budget can prove) need 37 moves on average at
-// their best, those of 12 to 14 cells 35.5; a daily puzzle needs more than either.
-inline constexpr int kDailyMinimumBest = 38;
+// boards of 12 to 14 cells (the sizes whose optimum the budget can prove) need 35.5 moves
+// on average at their best; a daily puzzle needs more.
+inline constexpr int kDailyMinimumBest = 36;
 
 // "daily-2026-12-31": the name of the date's board in the services kit and the service.
 std::string dailyBoardName(const CalendarDate& date);

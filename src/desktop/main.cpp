@@ -1,7 +1,7 @@
 // Desktop entry point: the command line, the front end, the services kit, the game.
 #include <iostream>
 
-#include "core/RandomSeed.h"
+#include "core/RandomSource.h"
 #include "desktop/CommandLine.h"
 #include "programs/KitTexts.h"
 #include "engine/platform/Platform.h"
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     if (auto exitCode = corvanta::desktop::parseCommandLine(argc, argv, options, CORVANTA_VERSION, std::cout, std::cerr)) {
         return *exitCode;
     }
-    setFixedRandomSeed(options.seed);
+    seedRunRandom(options.seed);
     corvanta::sdl::SdlFrontEnd frontEnd(options.frontEnd);
     if (!frontEnd.start()) return 1;
     engine::log("main: Corvanta %s starting", CORVANTA_VERSION);

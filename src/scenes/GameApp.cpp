@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "audio/SoundManager.h"
-#include "core/RandomSeed.h"
+#include "core/RandomSource.h"
 #include "data/DataManager.h"
 #include "scenes/RotationCover.h"
 #include "scenes/Splash.h"
@@ -71,9 +71,9 @@ bool GameApp::applicationDidFinishLaunching() {
     // The key focus ring is drawn with the cover's white texel.
     director->getKeyFocus()->setRingImage("whitepixel.png");
 
-    seedRandomGenerator();
+    // The run's generator is seeded once, by the front end or on its first use here.
     DataManager* data = DataManager::getInstance();
-    data->bgColor = DataManager::getBGColor(static_cast<int>(lrand48() % 4));
+    data->bgColor = DataManager::getBGColor(runRandom().below(4));
     Platform::app().setBarColour(data->bgColor);
     if (switches_.symbols) {
         // The other switches are read first so that the save keeps them as they are.

@@ -1,12 +1,10 @@
 // Sign-in, scores and achievements passed on to the services kit.
 #include "services/SDKBoxBridge.h"
 
-#include "core/RandomSeed.h"
 #include "engine/platform/Platform.h"
 #include "services/SDKBoxMyPlayListener.h"
 
 void SDKBoxBridge::initializeSDKBox() {
-    seedRandomGenerator();
     engine::ServicesKit& kit = engine::Platform::kit();
     kit.initPlayServices();
     kit.initRatingPrompt();

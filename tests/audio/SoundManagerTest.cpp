@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/SoundManager.h"
+#include "core/RandomSource.h"
 #include "data/DataManager.h"
 #include "engine/Engine.h"
 #include "support/EngineTestEnv.h"
@@ -54,11 +55,11 @@ TEST_F(SoundTest, EachKindPlaysItsFileWithItsPitchAndGainAndDrawsOnlyWhenItHasVa
     for (const EffectCase& c : kEffectCases) {
         SCOPED_TRACE(c.fileFormat);
         // The first two draws of a known seed.
-        srand48(1234);
-        const long first = lrand48();
-        const long second = lrand48();
+        RandomSource known(1234);
+        const long first = known.next();
+        const long second = known.next();
 
-        srand48(1234);
+        seedRunRandom(1234);
         env.audio.effects.clear();
         sound()->playSFXFor(c.kind, 0);
         ASSERT_EQ(env.audio.effects.size(), 1u);
@@ -71,13 +72,13 @@ TEST_F(SoundTest, EachKindPlaysItsFileWithItsPitchAndGainAndDrawsOnlyWhenItHasVa
         EXPECT_FLOAT_EQ(e.pan, 0.0f);
         EXPECT_FLOAT_EQ(e.gain, c.gain);
         // The generator moved on by exactly one draw for the variant kinds, none for Bling.
-        EXPECT_EQ(lrand48(), c.variant ? second : first);
+        EXPECT_EQ(runRandom().next(), c.variant ? second : first);
     }
 }
 
 TEST_F(SoundTest, VariantsCoverOneToThree) {
     std::set<std::string> files;
-    srand48(7);
+    seedRunRandom(7);
     for (int i = 0; i < 60; ++i) sound()->playSFXFor(SFX::WrongSpot, 0);
     for (const auto& e : env.audio.effects) files.insert(e.file);
     EXPECT_EQ(files, (std::set<std::string>{"sfx-tl1.mp3", "sfx-tl2.mp3", "sfx-tl3.mp3"}));
@@ -92,12 +93,11 @@ TEST_F(SoundTest, NothingIsPlayedOrDrawnWithSoundOffOrForAnUnknownKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE("soundOn " + std::to_string(c.soundOn) + " kind " + std::to_string(c.kind));
         data()->soundOn = c.soundOn;
-        srand48(99);
-        const long first = lrand48();
-        srand48(99);
+        const long first = RandomSource(99).next();
+        seedRunRandom(99);
         sound()->playSFXFor(static_cast<SFX>(c.kind), 0);
         EXPECT_TRUE(env.audio.effects.empty());
-        EXPECT_EQ(lrand48(), first);
+        EXPECT_EQ(runRandom().next(), first);
     }
 }
 

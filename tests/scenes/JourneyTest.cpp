@@ -5,7 +5,7 @@
 
 #include "SceneTestSupport.h"
 #include "core/GameLogicManager.h"
-#include "core/RandomSeed.h"
+#include "core/RandomSource.h"
 #include "core/Solver.h"
 #include "scenes/StageSelect.h"
 #include "scenes/TimeAttackSelect.h"
@@ -20,8 +20,7 @@ namespace {
 class JourneyTest : public SceneTest {
 protected:
     static constexpr long kSeed = 20240601;
-    JourneyTest() { setFixedRandomSeed(kSeed); }
-    ~JourneyTest() override { setFixedRandomSeed(std::nullopt); }
+    JourneyTest() { seedRunRandom(kSeed); }
 
     Vec2 cellPoint(Game* game, int row, int col) {
         return game->boardLayer->convertToWorldSpace(Game::cellCenter(row, col));
@@ -129,7 +128,7 @@ TEST_F(JourneyTest, FromTheTitleThroughEveryModeAndBackAfterARestart) {
     // test's searches (about one board in a thousand), the next seed gives another.
     solver::Result plan;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        setFixedRandomSeed(kSeed + attempt);
+        seedRunRandom(kSeed + attempt);
         if (attempt > 0) tap(game->btnBack);
         pickMode(&Title::btnEndless);
         game = waitFor<Game>(2);

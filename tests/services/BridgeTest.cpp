@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/RandomSeed.h"
+#include "core/RandomSource.h"
 #include "data/DataManager.h"
 #include "services/SDKBoxBridge.h"
 #include "services/SDKBoxMyPlayListener.h"
@@ -48,33 +48,19 @@ TEST(SDKBoxBridge, AScoreWithItsRecordAndACounterStepReachTheKitUnchanged) {
     EXPECT_EQ(env.kit.events, (std::vector<std::pair<std::string, int>>{{"endlessstars", 7}}));
 }
 
-TEST(SDKBoxBridge, InitializeSeedsTheGeneratorWithTheTimeThenStartsTheKit) {
+TEST(SDKBoxBridge, InitializeStartsTheKitAndLeavesTheRunsGeneratorAlone) {
+    // The run is seeded once, before the kit starts; starting the kit (again) must not
+    // seed it a second time, or a seeded run would replay its first draws.
     EngineTestEnv env;
-    const long before = static_cast<long>(std::time(nullptr));
+    seedRunRandom(77);
+    RandomSource expected(77);
+    EXPECT_EQ(runRandom().next(), expected.next());
     SDKBoxBridge::initializeSDKBox();
-    const long draw = lrand48();
-    const long after = static_cast<long>(std::time(nullptr));
-    bool seededWithTime = false;
-    for (long t = before; t <= after; ++t) {
-        srand48(t);
-        seededWithTime = seededWithTime || lrand48() == draw;
-    }
-    EXPECT_TRUE(seededWithTime);
-    EXPECT_EQ(env.kit.calls, (std::vector<std::string>{"initPlayServices", "initRatingPrompt"}));
-}
-
-TEST(SDKBoxBridge, InitializeSeedsTheGeneratorWithAFixedSeedWhenOneIsSet) {
-    EngineTestEnv env;
-    srand48(77);
-    const long expected = lrand48();
-    setFixedRandomSeed(77);
+    EXPECT_EQ(runRandom().next(), expected.next());
     SDKBoxBridge::initializeSDKBox();
-    const long first = lrand48();
-    SDKBoxBridge::initializeSDKBox();
-    const long again = lrand48();
-    setFixedRandomSeed(std::nullopt);
-    EXPECT_EQ(first, expected);
-    EXPECT_EQ(again, expected);
+    EXPECT_EQ(runRandom().next(), expected.next());
+    EXPECT_EQ(env.kit.calls,
+              (std::vector<std::string>{"initPlayServices", "initRatingPrompt", "initPlayServices", "initRatingPrompt"}));
 }
 
 TEST(SDKBoxBridge, SetPlayListenerRegistersIt) {

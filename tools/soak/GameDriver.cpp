@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/RandomSeed.h"
+#include "core/RandomSource.h"
 #include "data/DataManager.h"
 #include "programs/KitTexts.h"
 #include "platform/local_kit/LocalServicesKit.h"
@@ -70,7 +70,7 @@ bool GameDriver::start() {
     fe.resourceDir = config_.resourceDir;
     fe.language = config_.language;
     fe.mute = config_.mute;
-    setFixedRandomSeed(config_.seed);
+    seedRunRandom(config_.seed);
     frontEnd_ = std::make_unique<corvanta::sdl::SdlFrontEnd>(fe);
     if (!frontEnd_->start()) return false;
     kit_ = corvanta::local_kit::makeLocalServicesKit(frontEnd_->store().database(), corvanta::programs::kitTexts());

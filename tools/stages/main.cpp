@@ -1,4 +1,5 @@
-// corvanta-stages: solves, checks and designs stage files, and writes STAGES.md.
+// corvanta-stages: solves, checks and designs stage files, writes STAGES.md, and prints
+// the daily puzzle of a date.
 #include <CLI/CLI.hpp>
 
 #include <chrono>
@@ -6,10 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <set>
 
 #include "Design.h"
 #include "StageCheck.h"
+#include "core/CalendarDate.h"
+#include "core/DailyPuzzle.h"
 #include "core/Solver.h"
 #include "data/StageText.h"
 
@@ -152,6 +156,20 @@ int runDesign(const std::string& designFile, const std::string& outDir, const st
     return failures ? 1 : 0;
 }
 
+// The date's puzzle as a stage file's text on the first line, its proven fewest moves on
+// the second. A text that is not a date exits with 2, as a bad option does.
+int runDaily(const std::string& text) {
+    const std::optional<CalendarDate> date = parseCalendarDate(text);
+    if (!date) {
+        std::fprintf(stderr, "daily: \"%s\" is not a date; give one as YYYY-MM-DD (1970-01-01 to 9999-12-31)\n",
+                     text.c_str());
+        return 2;
+    }
+    const DailyPuzzle puzzle = dailyPuzzle(*date);
+    std::printf("%s\nbest %d\n", stage_text::format(puzzle.borders, puzzle.pieces).c_str(), puzzle.best);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,10 +205,15 @@ int main(int argc, char** argv) {
     designCmd->add_option("--max-expanded", maxExpanded, "Largest solve (states) to accept");
     designCmd->add_option("--attempts", attempts, "Scrambles to try per stage");
 
+    auto* daily = app.add_subcommand("daily", "Print the daily puzzle of a date and its fewest moves");
+    std::string dailyDate;
+    daily->add_option("date", dailyDate, "The date, YYYY-MM-DD")->required();
+
     CLI11_PARSE(app, argc, argv);
     if (*solve) return runSolve(files, budget, print);
     if (*check) return runCheck(dir);
     if (*table) return runTable(tableDir, out, checkOnly);
     if (*designCmd) return runDesign(designFile, outDir, only, maxExpanded, attempts);
+    if (*daily) return runDaily(dailyDate);
     return 0;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/GameLogicManager.h"
-#include "core/RandomSeed.h"
+#include "core/RandomSource.h"
 #include "data/DataManager.h"
 #include "locale/LocalString.h"
 #include "scenes/RotationCover.h"
@@ -57,7 +57,6 @@ Vec2 Game::cellCenter(int row, int col) {
 
 bool Game::init() {
     if (!Layer::init()) return false;
-    seedRandomGenerator();
     busy = true;
 
     DataManager* data = DataManager::getInstance();
@@ -322,8 +321,8 @@ std::string Game::baseMask(const Grid& pieces, int row, int col) {
 }
 
 void Game::populateBase() {
-    const float sx = (lrand48() % 2 != 0) ? -1.0f : 1.0f;
-    const float sy = (lrand48() % 2 != 0) ? -1.0f : 1.0f;
+    const float sx = (runRandom().below(2) != 0) ? -1.0f : 1.0f;
+    const float sy = (runRandom().below(2) != 0) ? -1.0f : 1.0f;
     for (int k = 0; k < kBaseLayers; ++k) {
         for (int row = 0; row < kBoardSize; ++row) {
             for (int col = 0; col < kBoardSize; ++col) {

@@ -6,6 +6,7 @@
 
 #include "audio/SoundManager.h"
 #include "core/GameLogicManager.h"
+#include "core/RandomSource.h"
 #include "data/DataManager.h"
 #include "data/SavedPuzzle.h"
 #include "locale/LocalString.h"
@@ -24,8 +25,8 @@ constexpr float kParkedRise = 500;
 constexpr int kFireworkParticles = 24;
 constexpr float kParticleAngleStep = 15;  // degrees between two particles
 
-// lrand48() % n for a count that may come from a screen size.
-long drawBelow(long n) { return lrand48() % (n > 0 ? n : 1); }
+// A draw below n from the run's generator, for a count that may come from a screen size.
+long drawBelow(long n) { return runRandom().below(static_cast<int>(n > 0 ? n : 1)); }
 
 }  // namespace
 
@@ -90,8 +91,8 @@ void Game::animateFireworks() {
         const float y = std::trunc(float(drawBelow(long(std::floor(0.8f * H)))) - 0.4f * H);
         const Vec2 p(x, y);
         const Vec2 q = p * -0.75f;
-        const Color3B c1 = DataManager::getPieceColor(int(lrand48() % 4 + 1));
-        const Color3B c2 = DataManager::getPieceColor(int(lrand48() % 4 + 1));
+        const Color3B c1 = DataManager::getPieceColor(runRandom().below(4) + 1);
+        const Color3B c2 = DataManager::getPieceColor(runRandom().below(4) + 1);
         runAction(Sequence::create(DelayTime::create(0.1f * i), CallFunc::create([this, p, q, c1, c2] {
                                        animateSingleLargeFirework(p, c1);
                                        animateSingleLargeFirework(q, c2);
@@ -116,13 +117,13 @@ void Game::shootFirework(Node* container, const Vec2& position, const Color3B& c
         particle->setScale(0);
         float r, s, t;
         if (large) {
-            r = float(lrand48() % 10) * 15 + 150;
-            s = float(lrand48() % 9) * 0.05f + 0.2f;
-            t = float(lrand48() % 6) * 0.1f + 0.2f;
+            r = float(runRandom().below(10)) * 15 + 150;
+            s = float(runRandom().below(9)) * 0.05f + 0.2f;
+            t = float(runRandom().below(6)) * 0.1f + 0.2f;
         } else {
-            r = float(lrand48() % 10) * 10 + 125;
-            s = float(lrand48() % 9) * 0.035f + 0.1f;
-            t = float(lrand48() % 6) * 0.05f + 0.15f;
+            r = float(runRandom().below(10)) * 10 + 125;
+            s = float(runRandom().below(9)) * 0.035f + 0.1f;
+            t = float(runRandom().below(6)) * 0.05f + 0.15f;
         }
         const double theta = kParticleAngleStep * i * std::numbers::pi / 180.0;
         const Vec2 end = position + Vec2(float(r * std::cos(theta)), float(r * std::sin(theta)));
@@ -143,7 +144,7 @@ void Game::animateBoardOut() {
 
 void Game::goNextStage() {
     DataManager* data = DataManager::getInstance();
-    data->bgColor = DataManager::getBGColor(int(lrand48() % 4));
+    data->bgColor = DataManager::getBGColor(runRandom().below(4));
     data->sceneEntry = SceneEntry::Direct;
     SceneRoutes::crossFadeTo(rules_->nextAfterSolve()(), 0.15f);
 }

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "PlayTestSupport.h"
+#include "core/RandomSource.h"
 #include "scenes/StageSelect.h"
 #include "scenes/Title.h"
 
@@ -355,18 +356,18 @@ TEST_F(Flow, MemoryPuzzleSolvedAgainAfterCancelIsCelebratedAgain) {
 struct Particle {
     float r, s, t;
 };
-std::vector<Particle> expectedBurst(bool large) {
+std::vector<Particle> expectedBurst(RandomSource& random, bool large) {
     std::vector<Particle> out;
     for (int i = 0; i < 24; ++i) {
         Particle p;
         if (large) {
-            p.r = float(lrand48() % 10) * 15 + 150;
-            p.s = float(lrand48() % 9) * 0.05f + 0.2f;
-            p.t = float(lrand48() % 6) * 0.1f + 0.2f;
+            p.r = float(random.below(10)) * 15 + 150;
+            p.s = float(random.below(9)) * 0.05f + 0.2f;
+            p.t = float(random.below(6)) * 0.1f + 0.2f;
         } else {
-            p.r = float(lrand48() % 10) * 10 + 125;
-            p.s = float(lrand48() % 9) * 0.035f + 0.1f;
-            p.t = float(lrand48() % 6) * 0.05f + 0.15f;
+            p.r = float(random.below(10)) * 10 + 125;
+            p.s = float(random.below(9)) * 0.035f + 0.1f;
+            p.t = float(random.below(6)) * 0.05f + 0.15f;
         }
         out.push_back(p);
     }
@@ -408,9 +409,9 @@ TEST_F(Flow, SingleFireworkShootsTwentyFourParticlesFifteenDegreesApart) {
     Game* game = startStage(5);
     const Vec2 at(-81, 81);
     const Color3B colour = DataManager::getPieceColor(5);
-    srand48(1234);
-    const auto draws = expectedBurst(false);
-    srand48(1234);
+    RandomSource expected(1234);
+    const auto draws = expectedBurst(expected, false);
+    seedRunRandom(1234);
     game->animateSingleFirework(at, colour);
     const auto sprites = particlesIn(game->boardLayer);
     for (Sprite* p : sprites) EXPECT_EQ(p->getScale(), 0);
@@ -425,7 +426,7 @@ TEST_F(Flow, FireworksAreFivePairsOfLargeBurstsATenthOfASecondApart) {
     Game* game = startStage(5);
     const float W = env.visibleSize().width;
     const float H = env.visibleSize().height;
-    srand48(99);
+    RandomSource expected(99);
     struct Pair {
         Vec2 p, q;
         Color3B c1, c2;
@@ -433,21 +434,21 @@ TEST_F(Flow, FireworksAreFivePairsOfLargeBurstsATenthOfASecondApart) {
     std::vector<Pair> pairs;
     for (int i = 0; i < 5; ++i) {
         Pair pair;
-        pair.p.x = std::trunc(float(lrand48() % long(0.8f * W)) - 0.4f * W);
-        pair.p.y = std::trunc(float(lrand48() % long(0.8f * H)) - 0.4f * H);
+        pair.p.x = std::trunc(float(expected.below(int(0.8f * W))) - 0.4f * W);
+        pair.p.y = std::trunc(float(expected.below(int(0.8f * H))) - 0.4f * H);
         pair.q = pair.p * -0.75f;
-        pair.c1 = DataManager::getPieceColor(int(lrand48() % 4 + 1));
-        pair.c2 = DataManager::getPieceColor(int(lrand48() % 4 + 1));
+        pair.c1 = DataManager::getPieceColor(expected.below(4) + 1);
+        pair.c2 = DataManager::getPieceColor(expected.below(4) + 1);
         pairs.push_back(pair);
     }
-    srand48(99);
+    seedRunRandom(99);
     game->animateFireworks();
     for (int i = 0; i < 5; ++i) {
         // The pair fires in the frame that crosses i x 0.1 s (the first in the next frame).
-        srand48(7 + i);
-        const auto first = expectedBurst(true);
-        const auto second = expectedBurst(true);
-        srand48(7 + i);
+        RandomSource burst(7 + i);
+        const auto first = expectedBurst(burst, true);
+        const auto second = expectedBurst(burst, true);
+        seedRunRandom(7 + i);
         const int chimesBefore = chimes();
         const auto before = childrenOf(game->mainLayer);
         env.frame(i == 0 ? kFrame : 0.1f);
