@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core/DailyPuzzle.h"
-#include "core/RandomSeed.h"
+#include "core/RandomSource.h"
 #include "data/DataManager.h"
 #include "engine/Engine.h"
 #include "platform/sdl/FrontEndConfig.h"
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     const std::string language = argc > 3 ? argv[3] : "en";
     const std::string suffix = language == "en" ? "" : "-" + language;
     daily::setTodayForTesting(kToday);
-    setFixedRandomSeed(1);  // the same background colour every time
+    seedRunRandom(1);  // the same background colour every time
     bool ok = true;
     for (bool done : {false, true}) {
         ok &= shot(resources, out, language, (done ? "daily-title-done" : "daily-title") + suffix,
