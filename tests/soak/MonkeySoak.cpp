@@ -11,7 +11,7 @@
 //   - the settings file, read on its own, holds every saved value with a valid check;
 //   - a stage is marked cleared (in memory or in the file) only after the monkey has
 //     seen its board solved on screen;
-//   - every scene and every mode was reached.
+//   - every scene and every mode (the daily puzzle and its select screen too) was reached.
 // Exit code 0 when every check held, 1 with a message naming the first that failed.
 //
 //   corvanta_soak [--frames N] [--seed S] [--data-dir DIR] [--quiet]
@@ -38,6 +38,7 @@
 #include "scenes/StageSelect.h"
 #include "scenes/TimeAttackSelect.h"
 #include "scenes/Title.h"
+#include "scenes/daily/DailySelect.h"
 #include "scenes/play/Game.h"
 
 using namespace engine;
@@ -113,9 +114,11 @@ std::vector<Protected> protectedKeys() {
     return keys;
 }
 
+constexpr int kModes = 6;
+
 const char* modeName(int mode) {
-    static const char* names[] = {"stage", "endless", "time attack", "blind", "re-blind"};
-    return mode >= 0 && mode < 5 ? names[mode] : "?";
+    static const char* names[kModes] = {"stage", "endless", "time attack", "blind", "re-blind", "daily"};
+    return mode >= 0 && mode < kModes ? names[mode] : "?";
 }
 
 std::string sceneName(Layer* l) {
@@ -124,6 +127,7 @@ std::string sceneName(Layer* l) {
     if (dynamic_cast<Title*>(l)) return "title";
     if (dynamic_cast<StageSelect*>(l)) return "stage select";
     if (dynamic_cast<TimeAttackSelect*>(l)) return "time-attack select";
+    if (dynamic_cast<DailySelect*>(l)) return "daily select";
     if (dynamic_cast<Game*>(l)) return "play";
     return "other";
 }
@@ -202,6 +206,7 @@ private:
         if (auto* g = d_.layer<Game>()) back = g->btnBack;
         if (auto* s = d_.layer<StageSelect>()) back = s->btnBack;
         if (auto* t = d_.layer<TimeAttackSelect>()) back = t->btnBack;
+        if (auto* t = d_.layer<DailySelect>()) back = t->btnBack;
         if (!back) return nullptr;
         for (MenuItem* item : d_.pressableButtons())
             if (item == back) return back;
@@ -337,9 +342,9 @@ int main(int argc, char** argv) {
         }
 
         std::string missing;
-        for (const char* s : {"splash", "title", "stage select", "time-attack select", "play"})
+        for (const char* s : {"splash", "title", "stage select", "time-attack select", "daily select", "play"})
             if (!sceneFrames.count(s)) missing += std::string(" the ") + s + " scene;";
-        for (int m = 0; m < 5; ++m)
+        for (int m = 0; m < kModes; ++m)
             if (!modeFrames.count(m)) missing += std::string(" ") + modeName(m) + " mode;";
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
