@@ -47,6 +47,9 @@ TEST_F(SavedPuzzleTest, EveryModesPuzzleComesBackAsSaved) {
     SavedPuzzle longRecord = puzzleOf(GameMode::TimeAttack, 0);
     for (int i = 0; i < move_record::kMaxMoves; ++i) longRecord.moveRecord.push_back({5, 5, i % 4});
     longRecord.moves = move_record::kMaxMoves;
+    SavedPuzzle daily = puzzleOf(GameMode::Daily, 20818);  // 2026-12-31 as its day number
+    daily.moveRecord = {{0, 2, Direction::Left}};
+    daily.moves = 1;
     const struct {
         const char* name;
         SavedPuzzle puzzle;
@@ -57,6 +60,7 @@ TEST_F(SavedPuzzleTest, EveryModesPuzzleComesBackAsSaved) {
         {"endless with its stars", endless},
         {"blind", puzzleOf(GameMode::Blind, -1)},
         {"re-blind", puzzleOf(GameMode::ReBlind, -1)},
+        {"a daily puzzle with its date and record", daily},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,6 +107,14 @@ TEST_F(SavedPuzzleTest, ADamagedPuzzleIsDroppedWithOneLogLine) {
         {"an unknown mode", {}, puzzleOf(9, -1)},
         {"a stage that does not exist", {}, puzzleOf(GameMode::Stage, 81)},
         {"a difficulty that does not exist", {}, puzzleOf(GameMode::TimeAttack, 4)},
+        {"a daily puzzle without a date", {}, puzzleOf(GameMode::Daily, -1)},
+        {"a daily puzzle after the year 9999", {}, puzzleOf(GameMode::Daily, 2932897)},
+        {"a daily move count that is not its record's", {},
+         [] {
+             SavedPuzzle p = puzzleOf(GameMode::Daily, 20818);
+             p.moves = 2;
+             return p;
+         }()},
         {"a move count that is not its record's", {},
          [] {
              SavedPuzzle p = puzzleOf(GameMode::TimeAttack, 0);

@@ -11,7 +11,7 @@
 //   - the settings file, read on its own, holds every saved value with a valid check;
 //   - a stage is marked cleared (in memory or in the file) only after the monkey has
 //     seen its board solved on screen;
-//   - every scene and every mode was reached.
+//   - every scene and every mode (the daily puzzle and its select screen too) was reached.
 // Exit code 0 when every check held, 1 with a message naming the first that failed.
 //
 //   corvanta_soak [--frames N] [--seed S] [--data-dir DIR] [--quiet]

@@ -35,8 +35,9 @@ public:
     const char* name() const { return table().name; }  // on the command line
 
     // --- where the board comes from
-    // The board of a new puzzle, owned by the caller. By default GameLogicManager's own:
-    // DataManager's stage grids, or the generator of DataManager's mode.
+    // The board of a new puzzle, owned by the caller. By default GameLogicManager's own,
+    // from the board source of the mode's table row: DataManager's stage grids, a
+    // generator, or the puzzle of DataManager::dailyDate.
     virtual GameLogicManager* newBoard() const;
     // Prepares DataManager as this mode's menu would before it opens the play scene:
     // curStage from `number` where the mode is numbered (out of range: logged, the first),
