@@ -6,6 +6,9 @@
 // alike (the table in tests/core/daily_dates.txt holds them).
 #include "core/DailyPuzzle.h"
 
+#include <array>
+#include <mutex>
+
 #include "core/GameLogicManager.h"
 #include "core/RandomSource.h"
 #include "core/Solver.h"
@@ -38,7 +41,9 @@ int cellCount(const Grid& grid) {
 
 }  // namespace
 
-DailyPuzzle dailyPuzzle(const CalendarDate& date) {
+namespace {
+
+DailyPuzzle makeDailyPuzzle(const CalendarDate& date) {
     const uint32_t day = static_cast<uint32_t>(dayNumber(date));
     RandomSource random(static_cast<int64_t>(day * kSeedMultiplier + kSeedOffset));
     solver::Options options;
@@ -62,6 +67,39 @@ DailyPuzzle dailyPuzzle(const CalendarDate& date) {
         puzzle.draw = draw;
         return puzzle;
     }
+}
+
+// The last few dates made, so that a retry, or going back and forth between the last
+// days, does not make the same puzzle again (it takes a tenth of a second or more).
+// Locked: the score service makes puzzles on several threads.
+class RecentPuzzles {
+public:
+    std::optional<DailyPuzzle> find(const CalendarDate& date) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& slot : slots_)
+            if (slot && slot->date == date) return slot;
+        return std::nullopt;
+    }
+    void keep(const DailyPuzzle& puzzle) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        slots_[next_] = puzzle;
+        next_ = (next_ + 1) % slots_.size();
+    }
+
+private:
+    std::mutex mutex_;
+    std::array<std::optional<DailyPuzzle>, 8> slots_;
+    size_t next_ = 0;
+};
+
+}  // namespace
+
+DailyPuzzle dailyPuzzle(const CalendarDate& date) {
+    static RecentPuzzles recent;
+    if (auto kept = recent.find(date)) return *kept;
+    DailyPuzzle puzzle = makeDailyPuzzle(date);
+    recent.keep(puzzle);
+    return puzzle;
 }
 
 namespace {

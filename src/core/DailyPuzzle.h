@@ -22,6 +22,8 @@ struct DailyPuzzle {
 // random source seeded from the date; the first draw that is hard enough (see
 // DailyPuzzle.cpp) and whose optimum the solver proves within a fixed count of expanded
 // states is the date's puzzle. Deterministic: the same bits on every build and platform.
+// Making one takes about a tenth of a second (more on a phone), so the last eight dates
+// made are kept and given again at once. Safe to call from several threads.
 DailyPuzzle dailyPuzzle(const CalendarDate& date);
 
 // What makes a draw hard enough: its proven optimum is at least this many moves. Endless

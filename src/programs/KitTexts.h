@@ -1,8 +1,11 @@
 #pragma once
 // The services kits' screen texts from the game's titles, in the player's language:
 // for the desktop and browser programs and for the tools that play the game headless.
+#include <map>
+#include <optional>
 #include <string>
 
+#include "core/DailyPuzzle.h"
 #include "data/DataManager.h"
 #include "locale/ServiceTitles.h"
 #include "platform/local_kit/LocalServicesKit.h"
@@ -16,6 +19,17 @@ inline int achievementProgress(const std::string& achievement) {
     const DataManager* data = DataManager::getInstance();
     if (achievement == service_ids::kStageModeClear) return data->getTotalClearedCount();
     return data->coins;
+}
+
+// The fewest moves of a daily board's puzzle ("daily-2027-03-01"), 0 for any other board.
+// A date's puzzle is made (and its best proven) once a run.
+inline int dailyBestMoves(const std::string& board) {
+    const std::optional<CalendarDate> date = dateOfDailyBoard(board);
+    if (!date) return 0;
+    static std::map<std::string, int> known;
+    auto it = known.find(board);
+    if (it == known.end()) it = known.emplace(board, dailyPuzzle(*date).best).first;
+    return it->second;
 }
 
 inline corvanta::local_kit::LocalKitTexts kitTexts() {
@@ -44,6 +58,7 @@ inline corvanta::local_kit::LocalKitTexts kitTexts() {
     texts.moves = titles.moves;
     texts.bestPossible = titles.bestPossible;
     texts.bestMoves = titles.bestMoves;
+    texts.bestMovesOf = dailyBestMoves;
     for (const auto& [name, goal] : titles.goals) texts.goals[name] = {goal.icon, goal.target, goal.progress};
     texts.progress = [](const std::string& achievement) { return achievementProgress(achievement); };
     return texts;

@@ -67,6 +67,26 @@ TEST(DailyPuzzle, ItsBestIsAProvenOptimum) {
     EXPECT_EQ(stagecheck::replay(puzzle.borders, puzzle.pieces, r.moves), "");
 }
 
+TEST(DailyPuzzle, DatesKeptAndDatesMadeAgainGiveTheSameBoards) {
+    // Nine dates of the table, twice over: the second round finds the last eight kept and
+    // makes the first again after it has been pushed out; every answer is the table's.
+    const char* dates[] = {"2026-12-31", "2027-09-09", "2080-09-30", "2027-03-14", "2050-06-30",
+                           "2031-05-20", "2040-10-10", "2060-01-01", "2026-06-15"};
+    for (int round = 0; round < 2; ++round) {
+        for (const char* text : dates) {
+            SCOPED_TRACE(testing::Message() << text << " round " << round);
+            const dailytable::Row* row = nullptr;
+            for (const auto& r : table())
+                if (r.date == text) row = &r;
+            ASSERT_NE(row, nullptr);
+            const DailyPuzzle puzzle = dailyPuzzle(*parseCalendarDate(text));
+            EXPECT_EQ(formatCalendarDate(puzzle.date), text);
+            EXPECT_EQ(stage_text::format(puzzle.borders, puzzle.pieces), row->board);
+            EXPECT_EQ(puzzle.best, row->best);
+        }
+    }
+}
+
 TEST(DailyResults, OpenFromTheDatesStartAtUtcPlus14ToItsEndAtUtcMinus12PlusAnHour) {
     // 2026-12-31 begins at 2026-12-30 10:00 UTC (midnight at UTC+14) and ends at
     // 2027-01-01 12:00 UTC (midnight at UTC-12); results are taken until 13:00 UTC.

@@ -11,12 +11,15 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "core/CalendarDate.h"
+#include "core/DailyPuzzle.h"
 #include "core/GameLogicManager.h"
 #include "core/MoveRecord.h"
 #include "core/Solver.h"
@@ -426,6 +429,39 @@ TEST_F(WorldScores, AHostWithoutTheServiceIsAskedOnceAndSaidSoQuietly) {
                                     [](const std::string& line) { return line.find("network kit") != std::string::npos; });
     EXPECT_EQ(said, 1) << "one line, and no retries logged";
     kit->local().closeOverlay();
+}
+
+// Today's puzzle solved at its best and sent through the kit: the service replays it on
+// the puzzle it makes itself, and its answer (rank, players, ties, best possible) reaches
+// the listener; the date's board lists it.
+TEST_F(WorldScores, TodaysSolveIsRankedOnTheDatesWorldBoard) {
+    struct Ranks : engine::PlayServicesListener {
+        void onBoardRank(const std::string& board, int rank, int players, int tied, int best) override {
+            heard.push_back(board + " " + std::to_string(rank) + "/" + std::to_string(players) + " tied " +
+                            std::to_string(tied) + " best " + std::to_string(best));
+        }
+        std::vector<std::string> heard;
+    } ranks;
+    kit->setListener(&ranks);
+    const CalendarDate today = utcCalendarDate(std::time(nullptr));
+    const DailyPuzzle puzzle = dailyPuzzle(today);
+    const solver::Result shortest = solver::solve(puzzle.borders, puzzle.pieces);
+    ASSERT_EQ(shortest.status, solver::Status::Optimal);
+    const std::string board = dailyBoardName(today);
+    kit->submitScoreWithRecord(board, puzzle.best, move_record::encode(shortest.moves));
+    const std::string expected = board + " 1/1 tied 0 best " + std::to_string(puzzle.best);
+    ASSERT_TRUE(runUntil([&] { return std::count(ranks.heard.begin(), ranks.heard.end(), expected) > 0; }))
+        << ::testing::PrintToString(ranks.heard) << service.log();
+    kit->setListener(nullptr);
+
+    httplib::Client client("127.0.0.1", service.port());
+    client.set_connection_timeout(5);
+    client.set_read_timeout(5);
+    const auto answer = client.Get("/v1/daily/" + formatCalendarDate(today) + "/board");
+    ASSERT_TRUE(answer);
+    const json list = json::parse(answer->body, nullptr, false);
+    EXPECT_EQ(list.value("players", 0), 1) << answer->body;
+    EXPECT_EQ(list.value("bestPossible", 0), puzzle.best);
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ std::map<std::string, int> decode(const uint8_t* data, size_t size) {
 }
 
 bool isOwnKey(const std::string& key) {
-    if (key == "music.dat" || key == "sound.dat") return true;
+    if (key == "music.dat" || key == "sound.dat" || key == "symbols.dat") return true;
     for (const auto& f : progressFields())
         if (key == f.valueKey || key == f.checkKey) return true;
     for (const auto& d : fuzzsupport::dailyPairs())

@@ -18,7 +18,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +32,7 @@
 #include "GameDriver.h"
 #include "core/GameLogicManager.h"
 #include "data/DataManager.h"
+#include "data/GameTables.h"
 #include "data/ProgressKeys.h"
 #include "platform/sdl/SqliteKeyValueStore.h"
 #include "scenes/Splash.h"
@@ -112,12 +112,20 @@ std::vector<Protected> protectedKeys() {
                         achievementSalt(j), -1});
     for (int k = 0; k < DataManager::kNumTimeAttack; ++k)
         keys.push_back({indexedKey(kKeyTaBestFormat, k), indexedKey(kKeyTaBestCheckFormat, k), taBestSalt(k), -1});
+    keys.push_back({kKeyDailyStreak, kKeyDailyStreakCheck, kSaltDailyStreak, -1});
+    keys.push_back({kKeyDailyBestStreak, kKeyDailyBestStreakCheck, kSaltDailyBestStreak, -1});
+    keys.push_back({kKeyDailyLastDay, kKeyDailyLastDayCheck, kSaltDailyLastDay, -1});
+    for (int d = 0; d < kDailyDays; ++d) {
+        keys.push_back({indexedKey(kKeyDailyDayFormat, d), indexedKey(kKeyDailyDayCheckFormat, d), dailyDaySalt(d), -1});
+        keys.push_back(
+            {indexedKey(kKeyDailyMovesFormat, d), indexedKey(kKeyDailyMovesCheckFormat, d), dailyMovesSalt(d), -1});
+    }
     return keys;
 }
 
 const char* modeName(int mode) {
-    static const char* names[] = {"stage", "endless", "time attack", "blind", "re-blind", "daily"};
-    return mode >= 0 && mode < 6 ? names[mode] : "?";
+    const game_tables::Mode* row = game_tables::findMode(mode);
+    return row ? row->name : "?";
 }
 
 std::string sceneName(Layer* l) {
@@ -176,20 +184,17 @@ public:
             if (MenuItem* back = backButton()) d_.tap(d_.centreOf(back), uniform(1, 3));
         } else if (r < 0.55) {
             std::vector<MenuItem*> buttons = d_.pressableButtons();
-            auto* title = d_.layer<Title>();
-            // The title has more ways in than the modes fan (Play, the daily puzzle): a
-            // player there often opens the fan, so that every mode keeps its share of the run.
-            if (title && !title->modesOpen && !title->settingsOpen && chance(0.3) &&
-                std::find(buttons.begin(), buttons.end(), title->btnExtraModes) != buttons.end()) {
-                buttons = {title->btnExtraModes};
-            }
             // A player who opened the modes fan mostly picks one of its modes.
-            if (title && title->modesOpen && chance(0.6)) {
+            if (auto* title = d_.layer<Title>(); title && title->modesOpen && chance(0.6)) {
                 std::vector<MenuItem*> modes;
                 for (MenuItem* item : buttons)
                     if (item->getParent() == title->modesMenu) modes.push_back(item);
                 if (!modes.empty()) buttons = modes;
             }
+            // Today's puzzle is one tap from the title and takes long to solve: the monkey
+            // takes it less often, so that the modes behind the fan get their share.
+            if (auto* title = d_.layer<Title>(); title && chance(0.7))
+                std::erase(buttons, static_cast<MenuItem*>(title->btnDaily));
             if (!buttons.empty()) d_.tap(d_.centreOf(buttons[size_t(uniform(0, int(buttons.size()) - 1))]), uniform(1, 4));
         } else if (r < 0.68) {
             d_.tap(randomPoint(), uniform(1, 5));
@@ -212,6 +217,7 @@ private:
         if (auto* g = d_.layer<Game>()) back = g->btnBack;
         if (auto* s = d_.layer<StageSelect>()) back = s->btnBack;
         if (auto* t = d_.layer<TimeAttackSelect>()) back = t->btnBack;
+        if (auto* s = d_.layer<DailySelect>()) back = s->btnBack;
         if (!back) return nullptr;
         for (MenuItem* item : d_.pressableButtons())
             if (item == back) return back;
@@ -349,8 +355,8 @@ int main(int argc, char** argv) {
         std::string missing;
         for (const char* s : {"splash", "title", "stage select", "time-attack select", "daily select", "play"})
             if (!sceneFrames.count(s)) missing += std::string(" the ") + s + " scene;";
-        for (int m = 0; m < 6; ++m)
-            if (!modeFrames.count(m)) missing += std::string(" ") + modeName(m) + " mode;";
+        for (const game_tables::Mode& m : game_tables::kModes)
+            if (!modeFrames.count(m.mode)) missing += std::string(" ") + m.name + " mode;";
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
         std::fprintf(stderr,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "locale/ServiceTitles.h"
+#include "core/DailyPuzzle.h"
 #include "programs/KitTexts.h"
 #include "engine/Engine.h"
 #include "platform/local_kit/KitDatabase.h"
@@ -209,6 +210,20 @@ TEST_F(LocalKitTest, AResultIsRankedAmongTheDevicesScoresOfItsBoard) {
     env.frame();
     EXPECT_TRUE(ranks.ranks.empty());
     EXPECT_EQ(kit.scoreCount("daily-2027-03-01"), 5);
+}
+
+// The game's kit texts know a daily board's best possible count from its date's puzzle.
+TEST_F(LocalKitTest, TheGamesTextsGiveADailyBoardItsPuzzlesBest) {
+    const LocalKitTexts t = corvanta::programs::kitTexts();
+    ASSERT_TRUE(t.bestMovesOf);
+    const CalendarDate date{2027, 3, 1};
+    const int best = dailyPuzzle(date).best;
+    EXPECT_GT(best, 0);
+    EXPECT_EQ(t.bestMovesOf(dailyBoardName(date)), best);
+    EXPECT_EQ(t.bestMovesOf(dailyBoardName(date)), best);  // made once, then remembered
+    for (const char* other : {"taeasy", "daily-2027-02-30", "daily-", "", "daily-2027-03-01x"}) {
+        EXPECT_EQ(t.bestMovesOf(other), 0) << other;
+    }
 }
 
 TEST_F(LocalKitTest, NamelessRecordsAreRefusedWithALogLine) {
