@@ -69,8 +69,11 @@ bool Game::init() {
         moveRecord_ = saved->moveRecord;
         restored_ = true;
         rules_->takeUp(*saved);
-    } else {
+    } else if (rules_->boardReady()) {
         gameLogic = rules_->newBoard();
+    } else {
+        gameLogic = new GameLogicManager(filledGrid(CellCode::NoCell), filledGrid(CellCode::NoCell));
+        waitingForBoard = true;
     }
     bgColor = data->bgColor;
 
@@ -86,6 +89,7 @@ bool Game::init() {
         updateMoves();  // shows the count
     }
     addBoard(size);
+    if (waitingForBoard) waitForBoard(size);
     addButtons(origin, size);
     parkForEntrance();
     addStarsOfPuzzle(size);
@@ -149,7 +153,37 @@ void Game::addBoard(const Size& size) {
     populateBorders();
     populatePieces();
     populateBase();
+    if (!waitingForBoard) centralizeBoard();
+}
+
+// The board's place says the board is being made, and each frame asks whether it is.
+// Back and the other buttons answer meanwhile; the board's cells come when it is made.
+void Game::waitForBoard(const Size& size) {
+    lblWaiting = Label::createWithSystemFont(rules_->boardWaitText(), "Arial", 40);
+    lblWaiting->setAlignment(TextAlign::Center);
+    lblWaiting->setOpacity(kHudOpacity);
+    boardLayer->addChild(lblWaiting, 9);
+    lblWaiting->setPosition(Vec2(0, 0.02f * size.height));
+    schedule(
+        [this](float) {
+            if (rules_->boardReady()) buildMadeBoard();
+        },
+        "boardMade");
+}
+
+void Game::buildMadeBoard() {
+    unschedule("boardMade");
+    delete gameLogic;
+    gameLogic = rules_->newBoard();
+    waitingForBoard = false;
+    lblWaiting->removeFromParent();
+    lblWaiting = nullptr;
+    populateBorders();
+    populatePieces();
+    populateBase();
     centralizeBoard();
+    moves -= 1;
+    updateMoves();  // the fewest moves are known now
 }
 
 // Back, the stage label and retry (skip in the generated modes).

@@ -25,12 +25,12 @@ protected:
     Daily() { daily::setTodayForTesting(kDate); }
     ~Daily() override { daily::resetForTesting(); }
 
-    Game* startDaily(const CalendarDate& date = kDate) {
+    Game* startDaily(const CalendarDate& date = kDate, bool finishEntrance = true) {
         data()->mode = GameMode::Daily;
         data()->curStage = -1;
         data()->dailyDate = date;
         data()->sceneEntry = SceneEntry::TimeAttackSelectToPlay;
-        return start();
+        return start(finishEntrance);
     }
     // The result card over the scene, if one is open.
     static DailyResultCard* card(Game* game) {
@@ -42,6 +42,11 @@ protected:
     bool onDailySelect() const {
         engine::Scene* scene = currentScene();
         return scene && dynamic_cast<DailySelect*>(scene->getChildByName("sceneLayer"));
+    }
+    // Frames until the scene's puzzle is made (in slices, a bounded piece each frame).
+    void untilBoardMade(Game* game) {
+        for (int frame = 0; frame < 20'000 && game->waitingForBoard; ++frame) env.stepFrames(1);
+        ASSERT_FALSE(game->waitingForBoard) << "the puzzle was never made";
     }
     // The label as the scene shows it for a count.
     static std::string label(const CalendarDate& date, int moves) {
@@ -167,11 +172,54 @@ TEST_F(Daily, APuzzleInProgressKeepsItsDate) {
     EXPECT_EQ(restored->lblMoves->getString(), label(kDate, 0));
 }
 
+// A date whose puzzle is not made yet: the scene comes at once with a word in the board's
+// place, made in slices while it answers touches, keys and Back; the board and the fewest
+// moves come once made. Dates no other case makes, so that they are really made here.
+TEST_F(Daily, AnswersWhileItsPuzzleIsMadeAndShowsTheBoardOnceMade) {
+    // Today, a date that takes longer to make than the entrance: Back answers meanwhile.
+    const CalendarDate slow{2033, 8, 1};
+    daily::setTodayForTesting(slow);
+    Game* game = startDaily(slow);
+    ASSERT_TRUE(game->waitingForBoard) << "made within the entrance: pick a date that takes longer";
+    ASSERT_NE(game->lblWaiting, nullptr);
+    EXPECT_EQ(game->lblWaiting->getString(), "Making today's puzzle…");
+    EXPECT_EQ(game->lblMoves->getString(), formatCalendarDate(slow) + "\t\tFewest: --\t\tNow: 00");
+    tapNode(game->btnBack);
+    env.step(1.0f);
+    EXPECT_TRUE(onDailySelect());
+
+    // Another day: swipes over the board's place and keys do nothing and keep nothing to
+    // restore; the board and the fewest moves come once made.
+    const CalendarDate date{2040, 10, 10};
+    game = startDaily(date, false);
+    ASSERT_TRUE(game->waitingForBoard);
+    EXPECT_EQ(game->lblWaiting->getString(), "Making the day's puzzle…");
+    env.swipe(worldOf(game->boardLayer), worldOf(game->boardLayer) + delta(Dir::Right, 120));
+    env.director()->getEventDispatcher()->injectKey(engine::Key::Right);
+    env.frame();
+    ASSERT_TRUE(game->waitingForBoard) << "made within a few frames: pick a date that takes longer";
+    EXPECT_FALSE(game->puzzleInProgress());
+    untilBoardMade(game);
+    EXPECT_EQ(game->lblWaiting, nullptr);
+    const DailyPuzzle& puzzle = dailyBoard(date);
+    EXPECT_EQ(game->gameLogic->borders, puzzle.borders);
+    EXPECT_EQ(game->gameLogic->pieces, puzzle.pieces);
+    EXPECT_EQ(game->lblMoves->getString(), label(date, 0));
+    int cells = 0;
+    for (const auto& row : game->borderSprites)
+        for (const engine::Sprite* sprite : row) cells += sprite != nullptr;
+    EXPECT_GT(cells, 0) << "the board is drawn";
+    env.step(kEntrance);
+    ASSERT_TRUE(game->puzzleInProgress());
+    EXPECT_EQ(game->puzzleInProgress()->pieces, puzzle.pieces);
+}
+
 TEST_F(Daily, StartsStraightIntoADateOrToday) {
     env.runScene(play::createDirectStartScene(GameMode::Daily, 0, kDate));
     EXPECT_EQ(data()->mode, GameMode::Daily);
     EXPECT_EQ(data()->dailyDate, kDate);
     ASSERT_NE(current(), nullptr);
+    untilBoardMade(current());
     EXPECT_EQ(current()->gameLogic->borders, dailyBoard(kDate).borders);
     daily::setTodayForTesting(CalendarDate{2027, 3, 4});
     env.runScene(play::createDirectStartScene(GameMode::Daily, 0));
