@@ -18,7 +18,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -185,15 +184,8 @@ public:
             if (MenuItem* back = backButton()) d_.tap(d_.centreOf(back), uniform(1, 3));
         } else if (r < 0.55) {
             std::vector<MenuItem*> buttons = d_.pressableButtons();
-            auto* title = d_.layer<Title>();
-            // The title has more ways in than the modes fan (Play, the daily puzzle): a
-            // player there often opens the fan, so that every mode keeps its share of the run.
-            if (title && !title->modesOpen && !title->settingsOpen && chance(0.3) &&
-                std::find(buttons.begin(), buttons.end(), title->btnExtraModes) != buttons.end()) {
-                buttons = {title->btnExtraModes};
-            }
             // A player who opened the modes fan mostly picks one of its modes.
-            if (title && title->modesOpen && chance(0.6)) {
+            if (auto* title = d_.layer<Title>(); title && title->modesOpen && chance(0.6)) {
                 std::vector<MenuItem*> modes;
                 for (MenuItem* item : buttons)
                     if (item->getParent() == title->modesMenu) modes.push_back(item);

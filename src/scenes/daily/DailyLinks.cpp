@@ -81,6 +81,12 @@ CalendarDate today() {
 
 void setTodayForTesting(std::optional<CalendarDate> date) { fixedToday() = date; }
 
+bool boardOpen(const CalendarDate& date) {
+    const std::time_t now = fixedToday() ? static_cast<std::time_t>(dayNumber(*fixedToday()) * 86400 + 12 * 3600)
+                                         : std::time(nullptr);
+    return dailyResultsOpen(date, now);
+}
+
 int bestMoves(const CalendarDate& date) { return DataManager::getInstance()->dailyBest(date); }
 
 bool solved(const CalendarDate& date) { return bestMoves(date) != kNotSolved; }

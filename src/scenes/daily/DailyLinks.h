@@ -26,6 +26,11 @@ CalendarDate addDays(const CalendarDate& date, int days);
 CalendarDate today();
 void setTodayForTesting(std::optional<CalendarDate> date);
 
+// Whether the date's world board still takes results now (the service takes a date's
+// results from its start at UTC+14 to an hour after its end at UTC-12). With today set
+// for a test, "now" is noon UTC of that day.
+bool boardOpen(const CalendarDate& date);
+
 // The fewest moves the player solved `date` in, kNotSolved when not solved.
 int bestMoves(const CalendarDate& date);
 bool solved(const CalendarDate& date);

@@ -187,7 +187,7 @@ void DailyResultCard::onExit() {
 }
 
 void DailyResultCard::refreshRank() {
-    if (lblRank) lblRank->setString(daily_texts::rankText(daily::rankOf(solve_.date)));
+    if (lblRank) lblRank->setString(daily_texts::rankText(daily::rankOf(solve_.date), daily::boardOpen(solve_.date)));
 }
 
 void DailyResultCard::shareResult() {

@@ -77,7 +77,7 @@ bool DailySelect::init() {
     lblStreak->setAlignment(TextAlign::Center);
     mainLayer->addChild(lblStreak);
     lblInfo = Label::createWithSystemFont(
-        LocalString::fromEn("The same puzzle for everyone, every day.\nPast days count on their own board."), "Arial",
+        LocalString::fromEn("The same puzzle for everyone, every day.\nA day's world board closes a day later."), "Arial",
         layout::kSmallTextSize);
     lblInfo->setAlignment(TextAlign::Center);
     lblInfo->setOpacity(210);

@@ -48,7 +48,8 @@ std::string streakText(int streak, int best) {
     return fill("Streak {streak} · best {best}", {{"streak", std::to_string(streak)}, {"best", std::to_string(best)}});
 }
 
-std::string rankText(const std::optional<daily::Rank>& rank) {
+std::string rankText(const std::optional<daily::Rank>& rank, bool open) {
+    if (!rank && !open) return LocalString::fromEn("This day's world board has closed");
     if (!rank) return LocalString::fromEn("World rank: waiting to send");
     if (rank->rank <= 0) return LocalString::fromEn("Sent; the world rank is not known yet");
     const std::string place = std::to_string(rank->rank), players = std::to_string(rank->players);

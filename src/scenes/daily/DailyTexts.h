@@ -22,6 +22,8 @@ std::string resultText(int bestMoves, int bestPossible);
 std::string streakText(int streak, int best);
 // The world rank once known (with the players sharing it), "waiting to send" before the
 // result went, and a line of its own for a result sent whose rank did not come back.
-std::string rankText(const std::optional<daily::Rank>& rank);
+// `open`: the date's world board still takes results; a closed one without a rank says so
+// instead of waiting.
+std::string rankText(const std::optional<daily::Rank>& rank, bool open);
 
 }  // namespace daily_texts

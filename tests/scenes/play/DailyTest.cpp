@@ -97,6 +97,30 @@ TEST_F(Daily, ASolveIsSentOnceWithItsMovesAndTheResultFollows) {
     EXPECT_EQ(env.kit.scores.size(), 1u);
 }
 
+// A day whose world board has closed (three days back) is kept on the device but not
+// sent, since the service would refuse it; its card says the board has closed rather
+// than waiting for a rank. Yesterday's board is still open and gets the result.
+TEST_F(Daily, ADayWhoseBoardHasClosedIsKeptButNotSent) {
+    struct Case {
+        CalendarDate date;
+        size_t sent;
+        const char* rankLine;
+    };
+    for (const Case& c : {Case{{2026, 12, 28}, 0, "This day's world board has closed"},
+                          Case{{2026, 12, 30}, 1, "World rank: waiting to send"}}) {
+        env.kit.scores.clear();
+        Game* game = startDaily(c.date);
+        const OneMove last = arrangeOneMoveFromSolved(game);
+        swipe(game, last.row, last.col, last.dir);
+        env.step(3.5f);
+        EXPECT_EQ(env.kit.scores.size(), c.sent) << formatCalendarDate(c.date);
+        EXPECT_EQ(data()->dailyBest(c.date), 1) << formatCalendarDate(c.date);
+        DailyResultCard* shown = card(game);
+        ASSERT_NE(shown, nullptr) << formatCalendarDate(c.date);
+        EXPECT_EQ(shown->lblRank->getString(), c.rankLine) << formatCalendarDate(c.date);
+    }
+}
+
 // Today's puzzle solved counts for the streak and keeps its best; yesterday's keeps its
 // best and leaves the streak alone; a slower solve of today's again is sent but keeps the best.
 TEST_F(Daily, ASolveKeepsTheBestAndOnlyTodaysFirstCountsForTheStreak) {

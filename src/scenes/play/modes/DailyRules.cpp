@@ -56,7 +56,12 @@ DailyRules::Recorded DailyRules::record(Game& game) {
     const int64_t countedBefore = data->daily.lastSolvedDay;
     recorded.newBest = data->recordDailySolve(date, today(), moves);
     recorded.countedForStreak = data->daily.lastSolvedDay != countedBefore;
-    SDKBoxBridge::submitScore(moves, dailyBoardName(date), move_record::encode(game.moveRecord()));
+    // A day whose world board has closed would only be refused: its result stays on the device.
+    if (daily::boardOpen(date)) {
+        SDKBoxBridge::submitScore(moves, dailyBoardName(date), move_record::encode(game.moveRecord()));
+    } else {
+        engine::log("daily: the board of %s has closed; the result is not sent\n", formatCalendarDate(date).c_str());
+    }
     return recorded;
 }
 
