@@ -89,7 +89,7 @@ bool Game::init() {
         updateMoves();  // shows the count
     }
     addBoard(size);
-    if (waitingForBoard) waitForBoard(size);
+    if (waitingForBoard || !rules_->boardReady()) waitForBoard(size);  // a restored board waits for its counts
     addButtons(origin, size);
     parkForEntrance();
     addStarsOfPuzzle(size);
@@ -156,14 +156,17 @@ void Game::addBoard(const Size& size) {
     if (!waitingForBoard) centralizeBoard();
 }
 
-// The board's place says the board is being made, and each frame asks whether it is.
-// Back and the other buttons answer meanwhile; the board's cells come when it is made.
+// Each frame asks whether the mode's board is made. Without a board yet its place says
+// so; Back and the other buttons answer meanwhile and the cells come when it is made. A
+// restored board is there already: only the moves label waits for the fewest moves.
 void Game::waitForBoard(const Size& size) {
-    lblWaiting = Label::createWithSystemFont(rules_->boardWaitText(), "Arial", 40);
-    lblWaiting->setAlignment(TextAlign::Center);
-    lblWaiting->setOpacity(kHudOpacity);
-    boardLayer->addChild(lblWaiting, 9);
-    lblWaiting->setPosition(Vec2(0, 0.02f * size.height));
+    if (waitingForBoard) {
+        lblWaiting = Label::createWithSystemFont(rules_->boardWaitText(), "Arial", 40);
+        lblWaiting->setAlignment(TextAlign::Center);
+        lblWaiting->setOpacity(kHudOpacity);
+        boardLayer->addChild(lblWaiting, 9);
+        lblWaiting->setPosition(Vec2(0, 0.02f * size.height));
+    }
     schedule(
         [this](float) {
             if (rules_->boardReady()) buildMadeBoard();
@@ -173,15 +176,17 @@ void Game::waitForBoard(const Size& size) {
 
 void Game::buildMadeBoard() {
     unschedule("boardMade");
-    delete gameLogic;
-    gameLogic = rules_->newBoard();
-    waitingForBoard = false;
-    lblWaiting->removeFromParent();
-    lblWaiting = nullptr;
-    populateBorders();
-    populatePieces();
-    populateBase();
-    centralizeBoard();
+    if (waitingForBoard) {
+        delete gameLogic;
+        gameLogic = rules_->newBoard();
+        waitingForBoard = false;
+        lblWaiting->removeFromParent();
+        lblWaiting = nullptr;
+        populateBorders();
+        populatePieces();
+        populateBase();
+        centralizeBoard();
+    }
     moves -= 1;
     updateMoves();  // the fewest moves are known now
 }

@@ -236,6 +236,22 @@ TEST_F(Daily, AnswersWhileItsPuzzleIsMadeAndShowsTheBoardOnceMade) {
     env.step(kEntrance);
     ASSERT_TRUE(game->puzzleInProgress());
     EXPECT_EQ(game->puzzleInProgress()->pieces, puzzle.pieces);
+
+    // A kept board of a date not made yet in this run: the board at once, the fewest moves
+    // once the date is made.
+    SavedPuzzle kept = *game->puzzleInProgress();
+    const CalendarDate keptDate{2028, 7, 4};
+    kept.stage = static_cast<int32_t>(dayNumber(keptDate));
+    env.runScene(SceneRoutes::restoredPuzzleScene(kept));
+    Game* restored = current();
+    ASSERT_NE(restored, nullptr);
+    EXPECT_FALSE(restored->waitingForBoard);
+    EXPECT_EQ(restored->gameLogic->pieces, kept.pieces);
+    EXPECT_EQ(restored->lblMoves->getString(), formatCalendarDate(keptDate) + "\t\tFewest: --\t\tNow: 00");
+    for (int frame = 0; frame < 20'000 && !readyDailyBoard(keptDate); ++frame) env.stepFrames(1);
+    env.stepFrames(1);
+    EXPECT_EQ(restored->lblMoves->getString(), label(keptDate, 0));
+    EXPECT_EQ(restored->gameLogic->pieces, kept.pieces);
 }
 
 TEST_F(Daily, StartsStraightIntoADateOrToday) {
