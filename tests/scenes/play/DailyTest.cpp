@@ -10,6 +10,7 @@
 #include "data/SavedPuzzle.h"
 #include "scenes/GameApp.h"
 #include "scenes/SceneRoutes.h"
+#include "scenes/Title.h"
 #include "scenes/daily/DailyLinks.h"
 #include "scenes/daily/DailyResultCard.h"
 #include "scenes/daily/DailySelect.h"
@@ -252,6 +253,30 @@ TEST_F(Daily, AnswersWhileItsPuzzleIsMadeAndShowsTheBoardOnceMade) {
     env.stepFrames(1);
     EXPECT_EQ(restored->lblMoves->getString(), label(keptDate, 0));
     EXPECT_EQ(restored->gameLogic->pieces, kept.pieces);
+}
+
+// The title starts on today's puzzle once shown, a slice a frame, so that the daily button
+// usually finds it made.
+TEST_F(Daily, TheTitleMakesTodaysPuzzleInSlices) {
+    const CalendarDate today{2029, 11, 11};
+    daily::setTodayForTesting(today);
+    data()->sceneEntry = SceneEntry::Direct;
+    env.runScene(SceneRoutes::titleScene());
+    auto* title = dynamic_cast<Title*>(currentScene()->getChildByName("sceneLayer"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(advanceDailyBoards(0)) << "today's is being made";
+    env.stepFrames(1);
+    EXPECT_FALSE(DailyPuzzleMaker(today).done()) << "made in one frame";
+    int frames = 1;
+    while (!DailyPuzzleMaker(today).done() && frames < 20'000) env.stepFrames(1), ++frames;
+    ASSERT_TRUE(DailyPuzzleMaker(today).done());
+    env.step(1.2f);
+    tapNode(title->btnDaily);
+    env.step(1.5f);
+    Game* game = current();
+    ASSERT_NE(game, nullptr);
+    EXPECT_FALSE(game->waitingForBoard);
+    EXPECT_EQ(game->gameLogic->pieces, dailyBoard(today).pieces);
 }
 
 TEST_F(Daily, StartsStraightIntoADateOrToday) {
