@@ -6,12 +6,11 @@
 // alike (the table in tests/core/daily_dates.txt holds them).
 #include "core/DailyPuzzle.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <mutex>
 
-#include "core/GameLogicManager.h"
-#include "core/RandomSource.h"
-#include "core/Solver.h"
 
 namespace {
 
@@ -23,6 +22,9 @@ constexpr uint32_t kSeedOffset = 0x2C1B3C6Du;
 // The solver's budget for one draw, in expanded states: a count, never a time, so that
 // the same draw is proven (or not) on every machine.
 constexpr size_t kExpansionBudget = 30'000;
+
+// What a draw counts for in DailyPuzzleMaker::advance, in expanded states.
+constexpr size_t kDrawCost = 4;
 
 // Draws the solver is not tried on: boards of more than 14 cells, whose optimum so small a
 // budget almost never proves; boards whose lower bound leaves little hope of the minimum
@@ -42,32 +44,6 @@ int cellCount(const Grid& grid) {
 }  // namespace
 
 namespace {
-
-DailyPuzzle makeDailyPuzzle(const CalendarDate& date) {
-    const uint32_t day = static_cast<uint32_t>(dayNumber(date));
-    RandomSource random(static_cast<int64_t>(day * kSeedMultiplier + kSeedOffset));
-    solver::Options options;
-    options.maxExpansions = kExpansionBudget;
-    options.maxWeightedExpansions = 0;  // only a proven optimum counts
-    GameLogicManager board(filledGrid(CellCode::NoCell), filledGrid(CellCode::NoCell));
-    for (int draw = 0;; ++draw) {
-        board.generateRandom(random);
-        if (cellCount(board.pieces) > kMaxCells) continue;
-        const int bound = solver::estimate(board.borders, board.pieces);
-        if (bound < kMinLowerBound || bound > kMaxLowerBound) continue;
-        const solver::Result result = solver::solve(board.borders, board.pieces, options);
-        if (result.status != solver::Status::Optimal) continue;
-        const int best = static_cast<int>(result.moves.size());
-        if (best < kDailyMinimumBest) continue;
-        DailyPuzzle puzzle;
-        puzzle.date = date;
-        puzzle.borders = board.borders;
-        puzzle.pieces = board.pieces;
-        puzzle.best = best;
-        puzzle.draw = draw;
-        return puzzle;
-    }
-}
 
 // The last few dates made, so that a retry, or going back and forth between the last
 // days, does not make the same puzzle again (it takes a tenth of a second or more).
@@ -92,14 +68,73 @@ private:
     size_t next_ = 0;
 };
 
+RecentPuzzles& recentPuzzles() {
+    static RecentPuzzles recent;
+    return recent;
+}
+
 }  // namespace
 
+DailyPuzzleMaker::DailyPuzzleMaker(const CalendarDate& date)
+    : random_(static_cast<int64_t>(static_cast<uint32_t>(dayNumber(date)) * kSeedMultiplier + kSeedOffset)),
+      board_(filledGrid(CellCode::NoCell), filledGrid(CellCode::NoCell)) {
+    puzzle_.date = date;
+    if (auto kept = recentPuzzles().find(date)) {
+        puzzle_ = *kept;
+        done_ = true;
+    }
+}
+
+bool DailyPuzzleMaker::advance(size_t expansions) {
+    size_t left = expansions;
+    while (!done_ && left > 0) {
+        if (!search_) {
+            // A draw the filters turn away costs about as much as a few expanded states.
+            left -= std::min(left, kDrawCost);
+            drawCandidate();
+            continue;
+        }
+        const size_t before = search_->expanded();
+        const bool ended = search_->advance(left);
+        left -= std::min(left, search_->expanded() - before);
+        if (ended) takeResult();
+    }
+    return done_;
+}
+
+// Draws boards until one passes the filters that come before the solver, and starts the
+// solver on it.
+void DailyPuzzleMaker::drawCandidate() {
+    solver::Options options;
+    options.maxExpansions = kExpansionBudget;
+    options.maxWeightedExpansions = 0;  // only a proven optimum counts
+    ++draw_;
+    board_.generateRandom(random_);
+    if (cellCount(board_.pieces) > kMaxCells) return;
+    const int bound = solver::estimate(board_.borders, board_.pieces);
+    if (bound < kMinLowerBound || bound > kMaxLowerBound) return;
+    search_.emplace(board_.borders, board_.pieces, options);
+}
+
+void DailyPuzzleMaker::takeResult() {
+    const solver::Result& result = search_->result();
+    const int best = static_cast<int>(result.moves.size());
+    const bool taken = result.status == solver::Status::Optimal && best >= kDailyMinimumBest;
+    search_.reset();
+    if (!taken) return;
+    puzzle_.borders = board_.borders;
+    puzzle_.pieces = board_.pieces;
+    puzzle_.best = best;
+    puzzle_.draw = draw_;
+    done_ = true;
+    recentPuzzles().keep(puzzle_);
+}
+
 DailyPuzzle dailyPuzzle(const CalendarDate& date) {
-    static RecentPuzzles recent;
-    if (auto kept = recent.find(date)) return *kept;
-    DailyPuzzle puzzle = makeDailyPuzzle(date);
-    recent.keep(puzzle);
-    return puzzle;
+    DailyPuzzleMaker maker(date);
+    while (!maker.advance(SIZE_MAX)) {
+    }
+    return maker.puzzle();
 }
 
 namespace {

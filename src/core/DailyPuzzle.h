@@ -9,6 +9,9 @@
 
 #include "core/Board.h"
 #include "core/CalendarDate.h"
+#include "core/GameLogicManager.h"
+#include "core/RandomSource.h"
+#include "core/Solver.h"
 
 struct DailyPuzzle {
     CalendarDate date;
@@ -25,6 +28,33 @@ struct DailyPuzzle {
 // Making one takes about a tenth of a second (more on a phone), so the last eight dates
 // made are kept and given again at once. Safe to call from several threads.
 DailyPuzzle dailyPuzzle(const CalendarDate& date);
+
+// dailyPuzzle() in slices, for a caller that must not wait a whole tenth of a second (the
+// game's frames): each advance() draws and solves a bounded amount, going on where the
+// last one stopped, so the puzzle is the same whatever the slices. A date already made
+// in this process is done at once. Not for several threads at once (each its own maker).
+class DailyPuzzleMaker {
+public:
+    explicit DailyPuzzleMaker(const CalendarDate& date);
+    // Does at most about `expansions` expanded states of work (a draw the filters turn
+    // away counts for a few); true once the puzzle is made.
+    bool advance(size_t expansions);
+    bool done() const { return done_; }
+    const CalendarDate& date() const { return puzzle_.date; }
+    // The date's puzzle, once done().
+    const DailyPuzzle& puzzle() const { return puzzle_; }
+
+private:
+    void drawCandidate();
+    void takeResult();
+
+    RandomSource random_;
+    GameLogicManager board_;
+    std::optional<solver::Search> search_;
+    int draw_ = -1;  // the draw on the board, -1 before the first
+    bool done_ = false;
+    DailyPuzzle puzzle_;
+};
 
 // What makes a draw hard enough: its proven optimum is at least this many moves. Endless
 // boards of 12 to 14 cells (the sizes whose optimum the budget can prove) need 35.5 moves

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <queue>
 
 namespace solver {
@@ -230,14 +232,62 @@ struct SearchOutcome {
 };
 
 // Best-first search ordered by den * g + num * h, ties broken towards larger g.
-// num = den = 1 is A*; den = 0 is greedy.
-SearchOutcome search(const Geometry& geo, const State& start, const State& goal, int num, int den,
-                     size_t budget) {
-    SearchOutcome out;
-    std::vector<Node> nodes;
-    nodes.reserve(1 << 16);
-    StateTable table(nodes);
+// num = den = 1 is A*; den = 0 is greedy. It runs in slices: run(limit) goes on where the
+// last call stopped, so slices of any size expand the same states in the same order.
+class BestFirst {
+public:
+    BestFirst(const Geometry& geo, const State& start, const State& goal, int num, int den, size_t budget)
+        : geo_(geo), goal_(goal), num_(num), den_(den), budget_(budget), table_(nodes_) {
+        Node root{};
+        root.state = start;
+        root.parent = UINT32_MAX;
+        for (int code = 0; code < kCodes; ++code) root.cost[code] = codeCost(geo, start, code);
+        const int rootH = boundOf(root.cost);
+        if (rootH < 0) {
+            out_.exhausted = true;
+            finished_ = true;
+            return;
+        }
+        nodes_.reserve(1 << 16);
+        nodes_.push_back(root);
+        table_.insert(0);
+        open_.push({keyOf(0, rootH), 0, 0});
+    }
 
+    bool finished() const { return finished_; }
+    SearchOutcome& outcome() { return out_; }
+
+    // Expands states until `limit` have been expanded in all (or the search ends).
+    // True when the search has ended: solved, exhausted or out of budget.
+    bool run(size_t limit) {
+        if (finished_) return true;
+        while (!open_.empty()) {
+            const Entry top = open_.top();
+            Node& cur = nodes_[top.index];
+            if (cur.closed || cur.g != top.g) {
+                open_.pop();
+                continue;
+            }
+            if (out_.expanded >= budget_) {
+                out_.openBound = cur.g + boundOf(cur.cost);
+                finished_ = true;
+                return true;
+            }
+            if (out_.expanded >= limit) return false;  // the slice is used up
+            open_.pop();
+            if (cur.state == goal_) {
+                out_.goal = top.index;
+                break;
+            }
+            cur.closed = true;
+            ++out_.expanded;
+            expand(top.index);
+        }
+        finish();
+        return true;
+    }
+
+private:
     struct Entry {
         uint32_t key;
         uint32_t g;
@@ -248,89 +298,75 @@ SearchOutcome search(const Geometry& geo, const State& start, const State& goal,
             return index > o.index;  // older first: the search is deterministic
         }
     };
-    std::priority_queue<Entry> open;
 
-    Node root{};
-    root.state = start;
-    root.parent = UINT32_MAX;
-    for (int code = 0; code < kCodes; ++code) root.cost[code] = codeCost(geo, start, code);
-    const int rootH = boundOf(root.cost);
-    if (rootH < 0) {
-        out.exhausted = true;
-        return out;
+    uint32_t keyOf(uint32_t g, int h) const {
+        return static_cast<uint32_t>(den_) * g + static_cast<uint32_t>(num_ * h);
     }
-    nodes.push_back(root);
-    table.insert(0);
-    auto keyOf = [&](uint32_t g, int h) { return static_cast<uint32_t>(den) * g + static_cast<uint32_t>(num * h); };
-    open.push({keyOf(0, rootH), 0, 0});
 
-    while (!open.empty()) {
-        const Entry top = open.top();
-        Node& cur = nodes[top.index];
-        if (cur.closed || cur.g != top.g) {
-            open.pop();
-            continue;
-        }
-        if (out.expanded >= budget) {
-            out.openBound = cur.g + boundOf(cur.cost);
-            return out;
-        }
-        open.pop();
-        if (cur.state == goal) {
-            out.goal = top.index;
-            break;
-        }
-        cur.closed = true;
-        ++out.expanded;
-        const State state = cur.state;
-        const uint32_t g = cur.g + 1;
-        const std::array<uint8_t, kCodes> parentCost = cur.cost;
-        for (int e = 0; e < geo.n; ++e) {
+    void expand(uint32_t parent) {
+        const State state = nodes_[parent].state;
+        const uint32_t g = nodes_[parent].g + 1;
+        const std::array<uint8_t, kCodes> parentCost = nodes_[parent].cost;
+        for (int e = 0; e < geo_.n; ++e) {
             if (state.get(e) != 0) continue;
             for (int d = 0; d < 4; ++d) {
-                const int from = geo.neighbour[e][d];
+                const int from = geo_.neighbour[e][d];
                 if (from < 0) continue;
                 const int code = state.get(from);
                 if (code == 0) continue;
                 State next = state;
                 next.set(e, code);
                 next.set(from, 0);
-                const int64_t seen = table.find(next);
-                if (seen >= 0 && (nodes[seen].closed || nodes[seen].g <= g)) continue;
+                const int64_t seen = table_.find(next);
+                if (seen >= 0 && (nodes_[seen].closed || nodes_[seen].g <= g)) continue;
                 std::array<uint8_t, kCodes> cost = parentCost;
-                cost[code] = codeCost(geo, next, code);
-                cost[0] = codeCost(geo, next, 0);
+                cost[code] = codeCost(geo_, next, code);
+                cost[0] = codeCost(geo_, next, 0);
                 const int h = boundOf(cost);
                 if (h < 0) continue;
                 uint32_t index;
                 if (seen >= 0) {
                     index = static_cast<uint32_t>(seen);
                 } else {
-                    index = static_cast<uint32_t>(nodes.size());
-                    nodes.push_back(Node{});
-                    nodes[index].state = next;
-                    table.insert(index);
+                    index = static_cast<uint32_t>(nodes_.size());
+                    nodes_.push_back(Node{});
+                    nodes_[index].state = next;
+                    table_.insert(index);
                 }
-                Node& child = nodes[index];
-                child.parent = top.index;
-                child.g = static_cast<uint32_t>(g);
+                Node& child = nodes_[index];
+                child.parent = parent;
+                child.g = g;
                 child.from = static_cast<uint8_t>(from);
                 child.dir = static_cast<uint8_t>(opposite(d));
                 child.cost = cost;
-                open.push({keyOf(g, h), child.g, index});
+                open_.push({keyOf(g, h), child.g, index});
             }
         }
     }
-    if (out.goal < 0) {
-        out.exhausted = true;
-        return out;
+
+    // The open list ran dry (no solution) or the goal was taken: the search's answer.
+    void finish() {
+        finished_ = true;
+        if (out_.goal < 0) {
+            out_.exhausted = true;
+            return;
+        }
+        for (uint32_t i = static_cast<uint32_t>(out_.goal); nodes_[i].parent != UINT32_MAX; i = nodes_[i].parent) {
+            out_.moves.push_back({geo_.row[nodes_[i].from], geo_.col[nodes_[i].from], nodes_[i].dir});
+        }
+        std::reverse(out_.moves.begin(), out_.moves.end());
     }
-    for (uint32_t i = static_cast<uint32_t>(out.goal); nodes[i].parent != UINT32_MAX; i = nodes[i].parent) {
-        out.moves.push_back({geo.row[nodes[i].from], geo.col[nodes[i].from], nodes[i].dir});
-    }
-    std::reverse(out.moves.begin(), out.moves.end());
-    return out;
-}
+
+    const Geometry& geo_;
+    const State goal_;
+    const int num_, den_;
+    const size_t budget_;
+    std::vector<Node> nodes_;
+    StateTable table_;
+    std::priority_queue<Entry> open_;
+    SearchOutcome out_;
+    bool finished_ = false;
+};
 
 void stateOf(const Geometry& geo, const Grid& grid, State& s) {
     for (int i = 0; i < geo.n; ++i) s.set(i, grid[geo.row[i]][geo.col[i]]);
@@ -371,9 +407,117 @@ int estimate(const Grid& borders, const Grid& pieces) {
     return boundOf(cost);
 }
 
-namespace {
+// What the exact search keeps between slices: the board's geometry, the search under way
+// and the result so far. Phase 0 is the A* search; phases 1 to 3 are the weighted searches
+// for an upper bound, run only when A* stops at its budget.
+struct Search::Impl {
+    // Upper bounds from weighted searches: lighter weights give shorter solutions.
+    static constexpr int kWeights[][2] = {{3, 1}, {2, 1}, {3, 2}};
 
-Result run(const Grid& borders, const Grid& pieces, bool exact, const Options& options, size_t anyBudget) {
+    Impl(const Grid& borders, const Grid& pieces, const Options& options) : geo(borders), options(options) {
+        stateOf(geo, pieces, start);
+        stateOf(geo, borders, goal);
+        current = std::make_unique<BestFirst>(geo, start, goal, 1, 1, options.maxExpansions);
+    }
+
+    // The current search has ended: take its answer, and start the next one if any.
+    void next() {
+        SearchOutcome& found = current->outcome();
+        if (phase == 0) {
+            result.expanded = found.expanded;
+            if (found.goal >= 0) {
+                result.status = Status::Optimal;
+                result.moves = std::move(found.moves);
+                result.lowerBound = static_cast<int>(result.moves.size());
+                return finish();
+            }
+            if (found.exhausted) {
+                result.status = Status::Unsolvable;
+                return finish();
+            }
+            result.lowerBound = found.openBound;
+        } else {
+            result.expanded += found.expanded;
+            if (found.goal >= 0 && (result.moves.empty() || found.moves.size() < result.moves.size())) {
+                result.moves = std::move(found.moves);
+            }
+        }
+        if (phase == std::size(kWeights)) {
+            if (result.moves.empty()) {
+                result.status = Status::Unknown;
+            } else if (static_cast<int>(result.moves.size()) <= result.lowerBound) {
+                result.status = Status::Optimal;
+                result.lowerBound = static_cast<int>(result.moves.size());
+            } else {
+                result.status = Status::BestKnown;
+            }
+            return finish();
+        }
+        const auto& w = kWeights[phase++];
+        current = std::make_unique<BestFirst>(geo, start, goal, w[0], w[1], options.maxWeightedExpansions);
+    }
+
+    void finish() {
+        current.reset();
+        done = true;
+    }
+
+    const Geometry geo;
+    const Options options;
+    State start, goal;
+    std::unique_ptr<BestFirst> current;
+    size_t phase = 0;
+    bool done = false;
+    Result result;
+};
+
+Search::Search(const Grid& borders, const Grid& pieces, const Options& options) {
+    std::string error = validate(borders, pieces);
+    if (!error.empty()) {
+        invalid_.status = Status::Invalid;
+        invalid_.error = std::move(error);
+        return;
+    }
+    impl_ = std::make_unique<Impl>(borders, pieces, options);
+}
+
+Search::~Search() = default;
+Search::Search(Search&&) noexcept = default;
+Search& Search::operator=(Search&&) noexcept = default;
+
+bool Search::advance(size_t expansions) {
+    if (done()) return true;
+    size_t left = expansions;
+    while (!impl_->done) {
+        BestFirst& search = *impl_->current;
+        const size_t before = search.outcome().expanded;
+        const bool ended = search.run(left > SIZE_MAX - before ? SIZE_MAX : before + left);
+        left -= search.outcome().expanded - before;
+        if (!ended) return false;
+        impl_->next();
+    }
+    return true;
+}
+
+bool Search::done() const { return !impl_ || impl_->done; }
+
+size_t Search::expanded() const {
+    if (!impl_) return 0;
+    if (impl_->done) return impl_->result.expanded;
+    const size_t current = impl_->current->outcome().expanded;
+    return impl_->phase == 0 ? current : impl_->result.expanded + current;
+}
+
+const Result& Search::result() const { return impl_ ? impl_->result : invalid_; }
+
+Result solve(const Grid& borders, const Grid& pieces, const Options& options) {
+    Search search(borders, pieces, options);
+    while (!search.advance(SIZE_MAX)) {
+    }
+    return search.result();
+}
+
+Result findAnySolution(const Grid& borders, const Grid& pieces, size_t maxExpansions) {
     Result result;
     result.error = validate(borders, pieces);
     if (!result.error.empty()) {
@@ -384,61 +528,18 @@ Result run(const Grid& borders, const Grid& pieces, bool exact, const Options& o
     State start, goal;
     stateOf(geo, pieces, start);
     stateOf(geo, borders, goal);
-
-    if (!exact) {
-        SearchOutcome any = search(geo, start, goal, 1, 0, anyBudget);
-        result.expanded = any.expanded;
-        if (any.goal >= 0) {
-            result.status = Status::BestKnown;
-            result.moves = std::move(any.moves);
-            result.lowerBound = std::max(0, estimate(borders, pieces));
-        } else {
-            result.status = any.exhausted ? Status::Unsolvable : Status::Unknown;
-        }
-        return result;
-    }
-
-    SearchOutcome best = search(geo, start, goal, 1, 1, options.maxExpansions);
-    result.expanded = best.expanded;
-    if (best.goal >= 0) {
-        result.status = Status::Optimal;
-        result.moves = std::move(best.moves);
-        result.lowerBound = static_cast<int>(result.moves.size());
-        return result;
-    }
-    if (best.exhausted) {
-        result.status = Status::Unsolvable;
-        return result;
-    }
-    result.lowerBound = best.openBound;
-    // Upper bounds from weighted searches: lighter weights give shorter solutions.
-    static constexpr int kWeights[][2] = {{3, 1}, {2, 1}, {3, 2}};
-    for (const auto& w : kWeights) {
-        SearchOutcome found = search(geo, start, goal, w[0], w[1], options.maxWeightedExpansions);
-        result.expanded += found.expanded;
-        if (found.goal >= 0 && (result.moves.empty() || found.moves.size() < result.moves.size())) {
-            result.moves = std::move(found.moves);
-        }
-    }
-    if (result.moves.empty()) {
-        result.status = Status::Unknown;
-    } else if (static_cast<int>(result.moves.size()) <= result.lowerBound) {
-        result.status = Status::Optimal;
-        result.lowerBound = static_cast<int>(result.moves.size());
-    } else {
+    BestFirst search(geo, start, goal, 1, 0, maxExpansions);
+    search.run(SIZE_MAX);
+    SearchOutcome& any = search.outcome();
+    result.expanded = any.expanded;
+    if (any.goal >= 0) {
         result.status = Status::BestKnown;
+        result.moves = std::move(any.moves);
+        result.lowerBound = std::max(0, estimate(borders, pieces));
+    } else {
+        result.status = any.exhausted ? Status::Unsolvable : Status::Unknown;
     }
     return result;
-}
-
-}  // namespace
-
-Result solve(const Grid& borders, const Grid& pieces, const Options& options) {
-    return run(borders, pieces, true, options, 0);
-}
-
-Result findAnySolution(const Grid& borders, const Grid& pieces, size_t maxExpansions) {
-    return run(borders, pieces, false, {}, maxExpansions);
 }
 
 bool solvableByShape(const Grid& borders, const Grid& pieces) {

@@ -13,6 +13,7 @@
 // best solution found by a weighted search together with a proven lower bound.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,32 @@ std::string validate(const Grid& borders, const Grid& pieces);
 // some piece can reach no target of its colour. The board must be valid.
 int estimate(const Grid& borders, const Grid& pieces);
 
+// The exact search of solve() in slices, for callers that must not wait for all of it
+// (a frame of the game): each advance() goes on where the last one stopped, so any slicing
+// expands the same states in the same order and ends with the same result as solve().
+class Search {
+public:
+    Search(const Grid& borders, const Grid& pieces, const Options& options = {});
+    ~Search();
+    Search(Search&&) noexcept;
+    Search& operator=(Search&&) noexcept;
+
+    // Expands at most `expansions` more states; true when the search has ended (then
+    // result() holds its answer). Ended at once for an invalid board.
+    bool advance(size_t expansions);
+    bool done() const;
+    // States expanded so far, by all searches together.
+    size_t expanded() const;
+    // The answer, once done(); before that, whatever is known yet.
+    const Result& result() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Result invalid_;
+};
+
+// The whole search at once: Search advanced until it ends.
 Result solve(const Grid& borders, const Grid& pieces, const Options& options = {});
 
 // Finds some solution quickly (greedy best-first search), without any claim to

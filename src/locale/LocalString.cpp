@@ -31,6 +31,8 @@ constexpr Row kTable[] = {
     {"V.HARD", "超难", "超難しい"},
     {"Best", "佳绩", "Best"},
     {"Fewest", "最少", "最短"},
+    {"Making today's puzzle…", "正在生成今日谜题…", "今日のパズルを作成中…"},
+    {"Making the day's puzzle…", "正在生成当日谜题…", "この日のパズルを作成中…"},
     {"Corvanta daily puzzle %s", "Corvanta 每日谜题 %s", "Corvanta デイリーパズル %s"},
     {"Solved in %d moves (best possible %d)", "%d 步完成（最少 %d 步）", "%d手でクリア（最短 %d手）"},
     {"Solved in %d moves", "%d 步完成", "%d手でクリア"},

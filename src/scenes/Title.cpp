@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "audio/SoundManager.h"
+#include "data/DailyBoard.h"
 #include "data/DataManager.h"
 #include "locale/LocalString.h"
 #include "scenes/RotationCover.h"
@@ -123,6 +124,8 @@ bool Title::init() {
 void Title::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     animateIn();
+    // Today's puzzle is made in slices from now on, so that "Daily puzzle" finds it ready.
+    readyDailyBoard(daily::today());
 }
 
 void Title::animateIn() {

@@ -46,6 +46,38 @@ TEST_P(DailyDate, GivesTheBoardOfTheTable) {
     EXPECT_LE(solver::estimate(puzzle.borders, puzzle.pieces), puzzle.best);
 }
 
+// Made in slices, a date gives the board of the table whatever the slice. The first rows
+// of the table: in a run of the whole suite the kept dates are the last ones made, so
+// these are really made again here, which the count of slices shows.
+TEST(DailyPuzzleMaker, GivesTheBoardOfTheTableInSlices) {
+    ASSERT_GE(table().size(), 3u);
+    const struct {
+        size_t row, slice;
+    } cases[] = {{0, 1}, {1, 7}, {2, 3000}};
+    for (const auto& c : cases) {
+        const dailytable::Row& row = table()[c.row];
+        SCOPED_TRACE(row.date + " in slices of " + std::to_string(c.slice));
+        const auto date = parseCalendarDate(row.date);
+        ASSERT_TRUE(date);
+        DailyPuzzleMaker maker(*date);
+        EXPECT_EQ(maker.date(), *date);
+        size_t slices = 0;
+        while (!maker.advance(c.slice)) ++slices;
+        EXPECT_GT(slices, 0u) << "made at once: the date was kept from before";
+        EXPECT_TRUE(maker.done());
+        const DailyPuzzle& puzzle = maker.puzzle();
+        EXPECT_EQ(puzzle.date, *date);
+        EXPECT_EQ(stage_text::format(puzzle.borders, puzzle.pieces), row.board);
+        EXPECT_EQ(puzzle.best, row.best);
+        EXPECT_EQ(puzzle.draw, row.draw);
+        // Now kept: a new maker of the date is done at once with the same board.
+        DailyPuzzleMaker again(*date);
+        EXPECT_TRUE(again.done());
+        EXPECT_EQ(again.puzzle().pieces, puzzle.pieces);
+        EXPECT_EQ(again.puzzle().best, puzzle.best);
+    }
+}
+
 std::string rowName(const ::testing::TestParamInfo<dailytable::Row>& info) {
     std::string name = info.param.date;
     for (char& c : name)

@@ -190,6 +190,59 @@ TEST(Solver, SmallBudgetGivesABestKnownSolutionAndABound) {
     EXPECT_GE(r.moves.size(), full.moves.size());
 }
 
+// The search in slices of any size ends with what solve() gives, after as many expanded
+// states: proven optima, an exact search cut short by its budget and finished by the
+// weighted searches, a weighted search that itself runs out, boards proven unsolvable and
+// a malformed one.
+TEST(Solver, SearchInSlicesGivesWhatSolveGives) {
+    solver::Options tight;
+    tight.maxExpansions = 500;
+    tight.maxWeightedExpansions = 3000;
+    solver::Options starved;
+    starved.maxExpansions = 40;
+    starved.maxWeightedExpansions = 20;
+    const Grid big = gridOf({"......", "112233", "110233", "445066", "445566"});
+    const Grid bigStart = gridOf({"......", "122136", "141303", "404266", "455563"});
+    const struct {
+        const char* name;
+        Grid targets, pieces;
+        solver::Options options;
+    } cases[] = {
+        {"3 x 3 optimum", gridOf({"123", "301", "212"}), gridOf({"213", "102", "312"}), {}},
+        {"24 cells optimum", big, bigStart, {}},
+        {"24 cells, exact search cut short", big, bigStart, tight},
+        {"24 cells, every search cut short", big, bigStart, starved},
+        {"already solved", gridOf({"120", "211"}), gridOf({"120", "211"}), {}},
+        {"unsolvable ring", gridOf({"12", "30"}), gridOf({"21", "30"}), {}},
+        {"unsolvable with no empty cell", gridOf({"12"}), gridOf({"21"}), {}},
+        {"malformed", gridOf({"110"}), gridOf({"120"}), {}},
+    };
+    for (const auto& c : cases) {
+        const solver::Result whole = solver::solve(c.targets, c.pieces, c.options);
+        for (size_t slice : {size_t{1}, size_t{7}, size_t{1000}}) {
+            SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
+            solver::Search search(c.targets, c.pieces, c.options);
+            size_t calls = 0;
+            for (bool done = search.done(); !done; ++calls) {
+                const size_t before = search.expanded();
+                done = search.advance(slice);
+                EXPECT_LE(search.expanded() - before, slice);
+                EXPECT_EQ(done, search.done());
+                ASSERT_LT(calls, 10'000'000u);
+            }
+            EXPECT_TRUE(search.advance(slice)) << "an ended search stays ended";
+            const solver::Result& sliced = search.result();
+            EXPECT_EQ(sliced.status, whole.status);
+            EXPECT_EQ(sliced.moves, whole.moves);
+            EXPECT_EQ(sliced.lowerBound, whole.lowerBound);
+            EXPECT_EQ(sliced.expanded, whole.expanded);
+            EXPECT_EQ(search.expanded(), whole.expanded);
+            EXPECT_EQ(sliced.error, whole.error);
+            EXPECT_GE(calls, whole.expanded / slice);
+        }
+    }
+}
+
 TEST(Solver, AnySolutionIsValidButNotNecessarilyShortest) {
     const Grid targets = gridOf({"112233", "112233", "440553", "446655", "660077"});
     const Grid pieces = gridOf({"102323", "121435", "414673", "656023", "045765"});

@@ -192,10 +192,14 @@ TEST_F(DailyTest, TheFewestMovesComeOneDayAtATimeAndOncePerRun) {
     ASSERT_NE(s, nullptr);
     env.step(0.7f);
     EXPECT_FALSE(daily::knownBestPossible(today)) << "none made while building and sliding in";
-    env.step(0.1f);
+    // Made in slices, a bounded piece each frame, today's first.
+    int frames = 0;
+    while (!daily::knownBestPossible(today) && frames < 20'000) env.stepFrames(1), ++frames;
     EXPECT_TRUE(daily::knownBestPossible(today)) << "today's first";
     EXPECT_FALSE(daily::knownBestPossible(daily::addDays(today, -1))) << "one at a time";
-    env.step(0.75f * DailySelect::kDays);
+    EXPECT_GT(frames, 2) << "made in one frame";
+    while (!daily::knownBestPossible(s->days[DailySelect::kDays - 1]) && frames < 100'000) env.stepFrames(1), ++frames;
+    env.step(0.75f);
     for (int i = 0; i < DailySelect::kDays; ++i) {
         const std::optional<int> best = daily::knownBestPossible(s->days[i]);
         ASSERT_TRUE(best) << i;

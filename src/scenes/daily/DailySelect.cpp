@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "audio/SoundManager.h"
+#include "data/DailyBoard.h"
 #include "data/DataManager.h"
 #include "locale/LocalString.h"
 #include "scenes/RotationCover.h"
@@ -28,8 +29,8 @@ constexpr float kLargestRowPitch = 180;
 constexpr float kBackTime = 0.65f;
 constexpr float kInTime = 0.35f;
 constexpr float kOutTime = 0.25f;
-// The counts still to make: one each time this has passed, the first once the rows have
-// slid in, so that the solver's pauses neither halt the slide nor follow each other.
+// How often the rows look for counts whose puzzles are made (in slices, frame by frame),
+// the first time once the rows have slid in.
 constexpr float kCountsEvery = 0.75f;
 constexpr Color4B kRowText{52, 36, 74, 255};  // dark on the light plates
 constexpr Color3B kOpenDay{233, 233, 233};
@@ -137,12 +138,20 @@ void DailySelect::showResult(int index, int bestPossible) {
 
 void DailySelect::fillBestPossible() {
     if (leaving_) return;  // the slide out runs smoothly
+    // The puzzles are made in slices, a bounded piece each frame, in the rows' order; a
+    // row's count shows once its puzzle is made.
+    bool allKnown = true;
     for (int i = 0; i < kDays; ++i) {
         if (daily::knownBestPossible(days[i])) continue;
-        showResult(i, daily::bestPossible(days[i]));
-        return;
+        const DailyPuzzle* puzzle = readyDailyBoard(days[i]);
+        if (!puzzle) {
+            allKnown = false;
+            continue;
+        }
+        daily::rememberBestPossible(days[i], puzzle->best);
+        showResult(i, puzzle->best);
     }
-    unschedule("dailyBestPossible");
+    if (allKnown) unschedule("dailyBestPossible");
 }
 
 void DailySelect::placeBack() {

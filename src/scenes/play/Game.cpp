@@ -69,8 +69,11 @@ bool Game::init() {
         moveRecord_ = saved->moveRecord;
         restored_ = true;
         rules_->takeUp(*saved);
-    } else {
+    } else if (rules_->boardReady()) {
         gameLogic = rules_->newBoard();
+    } else {
+        gameLogic = new GameLogicManager(filledGrid(CellCode::NoCell), filledGrid(CellCode::NoCell));
+        waitingForBoard = true;
     }
     bgColor = data->bgColor;
 
@@ -86,6 +89,7 @@ bool Game::init() {
         updateMoves();  // shows the count
     }
     addBoard(size);
+    if (waitingForBoard || !rules_->boardReady()) waitForBoard(size);  // a restored board waits for its counts
     addButtons(origin, size);
     parkForEntrance();
     addStarsOfPuzzle(size);
@@ -149,7 +153,42 @@ void Game::addBoard(const Size& size) {
     populateBorders();
     populatePieces();
     populateBase();
-    centralizeBoard();
+    if (!waitingForBoard) centralizeBoard();
+}
+
+// Each frame asks whether the mode's board is made. Without a board yet its place says
+// so; Back and the other buttons answer meanwhile and the cells come when it is made. A
+// restored board is there already: only the moves label waits for the fewest moves.
+void Game::waitForBoard(const Size& size) {
+    if (waitingForBoard) {
+        lblWaiting = Label::createWithSystemFont(rules_->boardWaitText(), "Arial", 40);
+        lblWaiting->setAlignment(TextAlign::Center);
+        lblWaiting->setOpacity(kHudOpacity);
+        boardLayer->addChild(lblWaiting, 9);
+        lblWaiting->setPosition(Vec2(0, 0.02f * size.height));
+    }
+    schedule(
+        [this](float) {
+            if (rules_->boardReady()) buildMadeBoard();
+        },
+        "boardMade");
+}
+
+void Game::buildMadeBoard() {
+    unschedule("boardMade");
+    if (waitingForBoard) {
+        delete gameLogic;
+        gameLogic = rules_->newBoard();
+        waitingForBoard = false;
+        lblWaiting->removeFromParent();
+        lblWaiting = nullptr;
+        populateBorders();
+        populatePieces();
+        populateBase();
+        centralizeBoard();
+    }
+    moves -= 1;
+    updateMoves();  // the fewest moves are known now
 }
 
 // Back, the stage label and retry (skip in the generated modes).

@@ -151,7 +151,9 @@ public:
     void animateTutorialReBlind();
     void animateTutorialClear();
 
-    GameLogicManager* gameLogic = nullptr;  // owned
+    GameLogicManager* gameLogic = nullptr;  // owned; a board of no cells while waitingForBoard
+    bool waitingForBoard = false;           // the mode's board is still being made
+    engine::Label* lblWaiting = nullptr;    // says so in the board's place
     StarBar* starBar = nullptr;
     engine::Label* lblMoves = nullptr;
     float moves = 0;
@@ -181,6 +183,8 @@ protected:
 private:
     // Runs when a piece's travel to (row, col) ends; `sprite` is the sprite that travelled.
     void checkLanding(int row, int col, bool initial, engine::Sprite* sprite);
+    void waitForBoard(const engine::Size& size);
+    void buildMadeBoard();
     void addHintLabel(const std::string& text, float heightFraction);
     void startSwipeMotion(const engine::Vec2& start);
     // The swipe in progress is forgotten.

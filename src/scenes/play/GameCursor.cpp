@@ -88,7 +88,7 @@ Game::Cell Game::nextBoardCell(Cell from, int direction) const {
 }
 
 bool Game::onKey(Key key) {
-    if (busy) return false;  // a question or the board's entrance: the buttons' keys
+    if (busy || waitingForBoard) return false;  // a question, the board's entrance or no board yet: the buttons' keys
     if (!cursor_.valid()) cursor_ = firstPieceInReadingOrder();
     if (key == Key::Next || key == Key::Previous) {
         if (!boardFocused_) return false;

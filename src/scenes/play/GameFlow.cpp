@@ -220,7 +220,7 @@ void Game::retry() {
 }
 
 std::optional<SavedPuzzle> Game::puzzleInProgress() const {
-    if (!gameLogic || leaving_ || solveHandled_ || solvePending_) return std::nullopt;
+    if (!gameLogic || waitingForBoard || leaving_ || solveHandled_ || solvePending_) return std::nullopt;
     const DataManager* data = DataManager::getInstance();
     SavedPuzzle puzzle;
     puzzle.mode = data->mode;

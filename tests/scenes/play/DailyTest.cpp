@@ -10,6 +10,7 @@
 #include "data/SavedPuzzle.h"
 #include "scenes/GameApp.h"
 #include "scenes/SceneRoutes.h"
+#include "scenes/Title.h"
 #include "scenes/daily/DailyLinks.h"
 #include "scenes/daily/DailyResultCard.h"
 #include "scenes/daily/DailySelect.h"
@@ -25,12 +26,12 @@ protected:
     Daily() { daily::setTodayForTesting(kDate); }
     ~Daily() override { daily::resetForTesting(); }
 
-    Game* startDaily(const CalendarDate& date = kDate) {
+    Game* startDaily(const CalendarDate& date = kDate, bool finishEntrance = true) {
         data()->mode = GameMode::Daily;
         data()->curStage = -1;
         data()->dailyDate = date;
         data()->sceneEntry = SceneEntry::TimeAttackSelectToPlay;
-        return start();
+        return start(finishEntrance);
     }
     // The result card over the scene, if one is open.
     static DailyResultCard* card(Game* game) {
@@ -42,6 +43,11 @@ protected:
     bool onDailySelect() const {
         engine::Scene* scene = currentScene();
         return scene && dynamic_cast<DailySelect*>(scene->getChildByName("sceneLayer"));
+    }
+    // Frames until the scene's puzzle is made (in slices, a bounded piece each frame).
+    void untilBoardMade(Game* game) {
+        for (int frame = 0; frame < 20'000 && game->waitingForBoard; ++frame) env.stepFrames(1);
+        ASSERT_FALSE(game->waitingForBoard) << "the puzzle was never made";
     }
     // The label as the scene shows it for a count.
     static std::string label(const CalendarDate& date, int moves) {
@@ -191,11 +197,94 @@ TEST_F(Daily, APuzzleInProgressKeepsItsDate) {
     EXPECT_EQ(restored->lblMoves->getString(), label(kDate, 0));
 }
 
+// A date whose puzzle is not made yet: the scene comes at once with a word in the board's
+// place, made in slices while it answers touches, keys and Back; the board and the fewest
+// moves come once made. Dates no other case makes, so that they are really made here.
+TEST_F(Daily, AnswersWhileItsPuzzleIsMadeAndShowsTheBoardOnceMade) {
+    // Today, a date that takes longer to make than the entrance: Back answers meanwhile.
+    const CalendarDate slow{2033, 8, 1};
+    daily::setTodayForTesting(slow);
+    Game* game = startDaily(slow);
+    ASSERT_TRUE(game->waitingForBoard) << "made within the entrance: pick a date that takes longer";
+    ASSERT_NE(game->lblWaiting, nullptr);
+    EXPECT_EQ(game->lblWaiting->getString(), "Making today's puzzle…");
+    EXPECT_EQ(game->lblMoves->getString(), formatCalendarDate(slow) + "\t\tFewest: --\t\tNow: 00");
+    tapNode(game->btnBack);
+    env.step(1.0f);
+    EXPECT_TRUE(onDailySelect());
+
+    // Another day: swipes over the board's place and keys do nothing and keep nothing to
+    // restore; the board and the fewest moves come once made.
+    const CalendarDate date{2040, 10, 10};
+    game = startDaily(date, false);
+    ASSERT_TRUE(game->waitingForBoard);
+    EXPECT_EQ(game->lblWaiting->getString(), "Making the day's puzzle…");
+    env.swipe(worldOf(game->boardLayer), worldOf(game->boardLayer) + delta(Dir::Right, 120));
+    env.director()->getEventDispatcher()->injectKey(engine::Key::Right);
+    env.frame();
+    ASSERT_TRUE(game->waitingForBoard) << "made within a few frames: pick a date that takes longer";
+    EXPECT_FALSE(game->puzzleInProgress());
+    untilBoardMade(game);
+    EXPECT_EQ(game->lblWaiting, nullptr);
+    const DailyPuzzle& puzzle = dailyBoard(date);
+    EXPECT_EQ(game->gameLogic->borders, puzzle.borders);
+    EXPECT_EQ(game->gameLogic->pieces, puzzle.pieces);
+    EXPECT_EQ(game->lblMoves->getString(), label(date, 0));
+    int cells = 0;
+    for (const auto& row : game->borderSprites)
+        for (const engine::Sprite* sprite : row) cells += sprite != nullptr;
+    EXPECT_GT(cells, 0) << "the board is drawn";
+    env.step(kEntrance);
+    ASSERT_TRUE(game->puzzleInProgress());
+    EXPECT_EQ(game->puzzleInProgress()->pieces, puzzle.pieces);
+
+    // A kept board of a date not made yet in this run: the board at once, the fewest moves
+    // once the date is made.
+    SavedPuzzle kept = *game->puzzleInProgress();
+    const CalendarDate keptDate{2028, 7, 4};
+    kept.stage = static_cast<int32_t>(dayNumber(keptDate));
+    env.runScene(SceneRoutes::restoredPuzzleScene(kept));
+    Game* restored = current();
+    ASSERT_NE(restored, nullptr);
+    EXPECT_FALSE(restored->waitingForBoard);
+    EXPECT_EQ(restored->gameLogic->pieces, kept.pieces);
+    EXPECT_EQ(restored->lblMoves->getString(), formatCalendarDate(keptDate) + "\t\tFewest: --\t\tNow: 00");
+    for (int frame = 0; frame < 20'000 && !readyDailyBoard(keptDate); ++frame) env.stepFrames(1);
+    env.stepFrames(1);
+    EXPECT_EQ(restored->lblMoves->getString(), label(keptDate, 0));
+    EXPECT_EQ(restored->gameLogic->pieces, kept.pieces);
+}
+
+// The title starts on today's puzzle once shown, a slice a frame, so that the daily button
+// usually finds it made.
+TEST_F(Daily, TheTitleMakesTodaysPuzzleInSlices) {
+    const CalendarDate today{2029, 11, 11};
+    daily::setTodayForTesting(today);
+    data()->sceneEntry = SceneEntry::Direct;
+    env.runScene(SceneRoutes::titleScene());
+    auto* title = dynamic_cast<Title*>(currentScene()->getChildByName("sceneLayer"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(advanceDailyBoards(0)) << "today's is being made";
+    env.stepFrames(1);
+    EXPECT_FALSE(DailyPuzzleMaker(today).done()) << "made in one frame";
+    int frames = 1;
+    while (!DailyPuzzleMaker(today).done() && frames < 20'000) env.stepFrames(1), ++frames;
+    ASSERT_TRUE(DailyPuzzleMaker(today).done());
+    env.step(1.2f);
+    tapNode(title->btnDaily);
+    env.step(1.5f);
+    Game* game = current();
+    ASSERT_NE(game, nullptr);
+    EXPECT_FALSE(game->waitingForBoard);
+    EXPECT_EQ(game->gameLogic->pieces, dailyBoard(today).pieces);
+}
+
 TEST_F(Daily, StartsStraightIntoADateOrToday) {
     env.runScene(play::createDirectStartScene(GameMode::Daily, 0, kDate));
     EXPECT_EQ(data()->mode, GameMode::Daily);
     EXPECT_EQ(data()->dailyDate, kDate);
     ASSERT_NE(current(), nullptr);
+    untilBoardMade(current());
     EXPECT_EQ(current()->gameLogic->borders, dailyBoard(kDate).borders);
     daily::setTodayForTesting(CalendarDate{2027, 3, 4});
     env.runScene(play::createDirectStartScene(GameMode::Daily, 0));

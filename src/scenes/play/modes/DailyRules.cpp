@@ -30,9 +30,22 @@ void DailyRules::prepareDirectStart(DataManager& data, int /*number*/) const {
 
 std::string DailyRules::movesText(int moves) const {
     const CalendarDate& date = DataManager::getInstance()->dailyDate;
+    // The fewest moves are known once the puzzle is made.
+    const DailyPuzzle* puzzle = readyDailyBoard(date, true);
+    char best[16] = "--";
+    if (puzzle) std::snprintf(best, sizeof best, "%02d", puzzle->best);
     char counts[64];
-    std::snprintf(counts, sizeof counts, ": %02d\t\tNow: %02d", dailyBoard(date).best, moves);
+    std::snprintf(counts, sizeof counts, ": %s\t\tNow: %02d", best, moves);
     return formatCalendarDate(date) + "\t\t" + LocalString::fromEn("Fewest") + counts;
+}
+
+bool DailyRules::boardReady() const {
+    return readyDailyBoard(DataManager::getInstance()->dailyDate, true) != nullptr;
+}
+
+std::string DailyRules::boardWaitText() const {
+    const bool forToday = DataManager::getInstance()->dailyDate == today();
+    return LocalString::fromEn(forToday ? "Making today's puzzle…" : "Making the day's puzzle…");
 }
 
 DailyRules::Recorded DailyRules::record(Game& game) {

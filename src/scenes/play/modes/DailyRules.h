@@ -16,6 +16,8 @@ public:
     void prepareDirectStart(DataManager& data, int number) const override;
     // "2026-12-31    Fewest: 41    Now: 07".
     std::string movesText(int moves) const override;
+    bool boardReady() const override;
+    std::string boardWaitText() const override;
     bool retriesSamePuzzle() const override { return true; }
     // Recorded (streak, the date's best) and sent with the moves that made it, on every
     // solve: the service keeps the best. Returns whether it was a new best for the date.

@@ -39,6 +39,10 @@ public:
     // from the board source of the mode's table row: DataManager's stage grids, a
     // generator, or the puzzle of DataManager::dailyDate.
     virtual GameLogicManager* newBoard() const;
+    // False while the mode's board is still being made (in slices, frame by frame): the
+    // scene then waits with boardWaitText() in the board's place and asks again each frame.
+    virtual bool boardReady() const { return true; }
+    virtual std::string boardWaitText() const { return {}; }
     // Prepares DataManager as this mode's menu would before it opens the play scene:
     // curStage from `number` where the mode is numbered (out of range: logged, the first),
     // the board's file, and the sceneEntry that brings the heads-up display in as usual.
