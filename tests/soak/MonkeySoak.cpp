@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -141,7 +142,10 @@ std::string sceneName(Layer* l) {
 
 class Monkey {
 public:
-    Monkey(soak::GameDriver& driver, unsigned seed) : d_(driver), rng_(seed) {}
+    // `modeFrames`: the play frames seen so far by mode, which the monkey's choice in the
+    // modes fan leans on.
+    Monkey(soak::GameDriver& driver, unsigned seed, const std::map<int, long>& modeFrames)
+        : d_(driver), rng_(seed), modeFrames_(modeFrames) {}
 
     // Decides what to do next when nothing is scheduled.
     void act() {
@@ -184,12 +188,22 @@ public:
             if (MenuItem* back = backButton()) d_.tap(d_.centreOf(back), uniform(1, 3));
         } else if (r < 0.55) {
             std::vector<MenuItem*> buttons = d_.pressableButtons();
-            // A player who opened the modes fan mostly picks one of its modes.
-            if (auto* title = d_.layer<Title>(); title && title->modesOpen && chance(0.6)) {
+            auto* title = d_.layer<Title>();
+            // The title has more ways in than the modes fan (Play, the daily puzzle): a
+            // player there often opens the fan, so that every mode keeps its share of the run.
+            if (title && !title->modesOpen && !title->settingsOpen && chance(0.3) &&
+                std::find(buttons.begin(), buttons.end(), title->btnExtraModes) != buttons.end()) {
+                buttons = {title->btnExtraModes};
+            }
+            // A player who opened the modes fan mostly picks one of its modes, often the one
+            // played least so far: a run's timing differs a little from one run to the next,
+            // and every mode must still get its turn.
+            if (title && title->modesOpen && chance(0.6)) {
                 std::vector<MenuItem*> modes;
                 for (MenuItem* item : buttons)
                     if (item->getParent() == title->modesMenu) modes.push_back(item);
                 if (!modes.empty()) buttons = modes;
+                if (MenuItem* least = leastPlayedMode(*title, buttons); least && chance(0.5)) buttons = {least};
             }
             if (!buttons.empty()) d_.tap(d_.centreOf(buttons[size_t(uniform(0, int(buttons.size()) - 1))]), uniform(1, 4));
         } else if (r < 0.68) {
@@ -208,6 +222,22 @@ public:
     int backgrounds = 0, turns = 0;
 
 private:
+    // Of the fan's mode buttons among `buttons`, the one whose mode has the fewest play frames.
+    MenuItem* leastPlayedMode(const Title& title, const std::vector<MenuItem*>& buttons) const {
+        const std::pair<MenuItem*, int> fan[] = {{title.btnEndless, GameMode::Endless},
+                                                 {title.btnTimeAttack, GameMode::TimeAttack},
+                                                 {title.btnBlind, GameMode::Blind},
+                                                 {title.btnReBlind, GameMode::ReBlind}};
+        MenuItem* least = nullptr;
+        long fewest = 0;
+        for (const auto& [item, mode] : fan) {
+            if (std::find(buttons.begin(), buttons.end(), item) == buttons.end()) continue;
+            const auto seen = modeFrames_.find(mode);
+            const long frames = seen == modeFrames_.end() ? 0 : seen->second;
+            if (!least || frames < fewest) least = item, fewest = frames;
+        }
+        return least;
+    }
     MenuItem* backButton() {
         MenuItem* back = nullptr;
         if (auto* g = d_.layer<Game>()) back = g->btnBack;
@@ -240,6 +270,7 @@ private:
     std::vector<solver::Move> plan_;
     size_t planStep_ = 0;
     Grid expected_{};
+    const std::map<int, long>& modeFrames_;
 };
 
 }  // namespace
@@ -287,7 +318,7 @@ int main(int argc, char** argv) {
         config.seed = o.seed;  // the game's draws replay with the monkey's
         soak::GameDriver driver(config);
         if (!driver.start()) fail("the game did not start");
-        Monkey monkey(driver, o.seed);
+        Monkey monkey(driver, o.seed, modeFrames);
 
         Game* watched = nullptr;  // the play scene being watched, its stage and mode
         int watchedStage = -1, watchedMode = -1;
