@@ -1,11 +1,10 @@
 #pragma once
 // The services kits' screen texts from the game's titles, in the player's language:
 // for the desktop and browser programs and for the tools that play the game headless.
-#include <map>
 #include <optional>
 #include <string>
 
-#include "core/DailyPuzzle.h"
+#include "data/DailyBoard.h"
 #include "data/DataManager.h"
 #include "locale/ServiceTitles.h"
 #include "platform/local_kit/LocalServicesKit.h"
@@ -22,14 +21,10 @@ inline int achievementProgress(const std::string& achievement) {
 }
 
 // The fewest moves of a daily board's puzzle ("daily-2027-03-01"), 0 for any other board.
-// A date's puzzle is made (and its best proven) once a run.
+// The puzzle is the run's own (data/DailyBoard), made once a run.
 inline int dailyBestMoves(const std::string& board) {
     const std::optional<CalendarDate> date = dateOfDailyBoard(board);
-    if (!date) return 0;
-    static std::map<std::string, int> known;
-    auto it = known.find(board);
-    if (it == known.end()) it = known.emplace(board, dailyPuzzle(*date).best).first;
-    return it->second;
+    return date ? dailyBoard(*date).best : 0;
 }
 
 inline corvanta::local_kit::LocalKitTexts kitTexts() {

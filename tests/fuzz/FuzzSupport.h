@@ -1,6 +1,9 @@
 #pragma once
-// Shared by the fuzz targets: a quiet log and a failure that every fuzzer notices (the
-// store and the files are the shared doubles of support/TestDoubles.h).
+// Shared by the fuzz targets: a quiet log, a failure that every fuzzer notices and a reader
+// of the input's bytes (the store and the files are the shared doubles of
+// support/TestDoubles.h).
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -25,5 +28,28 @@ public:
     std::fprintf(stderr, "fuzz invariant broken: %s %s\n", what, detail.c_str());
     std::abort();
 }
+
+// The fuzzer's input read front to back; past its end every byte reads as 0.
+class Reader {
+public:
+    Reader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+    bool done() const { return p_ >= end_; }
+    uint8_t byte() { return p_ < end_ ? *p_++ : 0; }
+    int32_t int32() {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= uint32_t(byte()) << (8 * i);
+        return static_cast<int32_t>(v);
+    }
+    std::string bytes(size_t n) {
+        n = std::min(n, size_t(end_ - p_));
+        std::string s(reinterpret_cast<const char*>(p_), n);
+        p_ += n;
+        return s;
+    }
+
+private:
+    const uint8_t* p_;
+    const uint8_t* end_;
+};
 
 }  // namespace fuzzsupport

@@ -25,30 +25,9 @@
 
 using fuzzsupport::dailyPairs;
 using fuzzsupport::fail;
+using fuzzsupport::Reader;
 
 namespace {
-
-class Reader {
-public:
-    Reader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
-    bool done() const { return p_ >= end_; }
-    uint8_t byte() { return p_ < end_ ? *p_++ : 0; }
-    int32_t int32() {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= uint32_t(byte()) << (8 * i);
-        return static_cast<int32_t>(v);
-    }
-    std::string bytes(size_t n) {
-        n = std::min(n, size_t(end_ - p_));
-        std::string s(reinterpret_cast<const char*>(p_), n);
-        p_ += n;
-        return s;
-    }
-
-private:
-    const uint8_t* p_;
-    const uint8_t* end_;
-};
 
 // Day numbers around the ones a player meets (2027), the slots' edges and the extremes.
 const int32_t kEdgeValues[] = {0, 1, -1, 2, 7, 8, 9, 998, 999, 1000, 20880, 20881, 20887, 20888, 2932896,

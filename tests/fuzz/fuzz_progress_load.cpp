@@ -20,31 +20,10 @@
 #include "engine/platform/Platform.h"
 
 using fuzzsupport::fail;
+using fuzzsupport::Reader;
 using fuzzsupport::progressFields;
 
 namespace {
-
-class Reader {
-public:
-    Reader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
-    bool done() const { return p_ >= end_; }
-    uint8_t byte() { return p_ < end_ ? *p_++ : 0; }
-    int32_t int32() {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= uint32_t(byte()) << (8 * i);
-        return static_cast<int32_t>(v);
-    }
-    std::string bytes(size_t n) {
-        n = std::min(n, size_t(end_ - p_));
-        std::string s(reinterpret_cast<const char*>(p_), n);
-        p_ += n;
-        return s;
-    }
-
-private:
-    const uint8_t* p_;
-    const uint8_t* end_;
-};
 
 const int32_t kEdgeValues[] = {0, 1, -1, 2, 6, 7, 10, 79, 80, 81, 998, 999, 1000, 99999, INT_MIN, INT_MAX};
 
