@@ -7,7 +7,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { PHONE, launchChromium } from './support/chromium.mjs';
+import { closeContext, launchChromium, PHONE } from './support/chromium.mjs';
 import { Game, solveStageOne, waitUntil } from './support/game.mjs';
 import { decodePng, difference, downscale } from './support/images.mjs';
 import { startScores } from './support/scores.mjs';
@@ -147,7 +147,9 @@ const failed = (game) => async (e) => {
   const { width } = await game.page.evaluate(() => ({ width: innerWidth }));
   const file = join(tmpdir(), `corvanta-back-failed-${width}.png`);
   writeFileSync(file, await game.page.screenshot({ type: 'png' }));
-  throw new Error(`${e.message} (the screen: ${file})`);
+  const log = game.lines.slice(-25).map((l) => `  | ${l}`).join('\n');
+  const service = scores.log().split('\n').slice(-10).map((l) => `  | ${l}`).join('\n');
+  throw new Error(`${e.message} (the screen: ${file}; the page's last lines:\n${log}\nthe service's:\n${service})`);
 };
 
 // One back press as the phone's back gesture makes it (a history traversal of the page),
@@ -172,6 +174,23 @@ const typingField = (game) => game.page.evaluate(() => {
   const field = document.getElementById('corvanta-text');
   return field && field.style.display !== 'none' && document.activeElement === field;
 });
+
+// The name bar comes once the new player has signed in to the service (a slow machine, or
+// a first attempt that must wait to be tried again, can take seconds); Change then opens
+// the editor with the keyboard. The editor must still be open once the screen is at rest:
+// the press below is meant for it.
+async function openNameEditor(game) {
+  await waitUntil('the name bar', async () => (await controlCentre(game, CHANGE)) !== null, { timeout: 45_000 })
+    .catch(failed(game));
+  for (let i = 0; i < 3; i++) {
+    await pressControlUntil(game, 'the name editor with the keyboard', CHANGE, () => typingField(game))
+      .catch(failed(game));
+    await atRest(game, 'the name editor');
+    if (await typingField(game)) return;
+    console.log(`# the name editor closed by itself after it opened (try ${i + 1})`);
+  }
+  await failed(game)(new Error('the name editor never stayed open'));
+}
 
 const titles = (game) => game.since(true).filter((l) => l.includes('CURRENT LANG')).length;
 
@@ -236,9 +255,7 @@ for (const screen of SCREENS) {
       const modes = await openLevel(game, 'the modes fan', EXTRA_MODES, title);
       const select = await openLevel(game, 'time-attack select', TIME_ATTACK, modes);
       await openLevel(game, 'the leaderboard', EASY_RANK, select);
-      await sleep(1500);  // the world's answer, and the screen with the name bar
-      await pressControlUntil(game, 'the name editor with the keyboard', CHANGE, () => typingField(game)).catch(failed(game));
-      await atRest(game, 'the name editor');
+      await openNameEditor(game);
       await back(game, 'the name editor');
       await waitUntil('the editing cancelled', async () => !(await typingField(game)));
       // Still the leaderboard (the next press closes it, and the one after leaves the select).
@@ -263,7 +280,7 @@ for (const screen of SCREENS) {
       await waitUntil('the page before the game', () => game.page.url() === 'about:blank', { timeout: 10_000 });
       assert.ok(game.since(true).every((l) => !/pageerror/.test(l)), game.since(true).join('\n'));
     } finally {
-      await context.close();
+      await closeContext(context);
     }
   });
 }
@@ -298,6 +315,6 @@ test(`back on ${LANDSCAPE.name}: the turn card stands over the game, which still
     await game.page.goBack({ timeout: 10_000 }).catch(() => {});
     await waitUntil('the page before the game', () => game.page.url() === 'about:blank', { timeout: 10_000 });
   } finally {
-    await context.close();
+    await closeContext(context);
   }
 });

@@ -3,7 +3,7 @@
 // and plays through each, and says what happened on the console.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { PHONE, launchChromium } from './support/chromium.mjs';
+import { closeContext, launchChromium, PHONE } from './support/chromium.mjs';
 import { Game, PLAY, solveStageOne } from './support/game.mjs';
 import { startSite } from './support/site.mjs';
 
@@ -25,7 +25,7 @@ after(async () => {
 // the page's scripts on every load. Closed when the test ends.
 async function freshGame(t, setup, ...args) {
   const context = await browser.createBrowserContext();
-  t.after(() => context.close());
+  t.after(() => closeContext(context));
   const page = await context.newPage();
   await page.emulate(PHONE);
   if (setup) await page.evaluateOnNewDocument(setup, ...args);

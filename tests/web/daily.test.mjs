@@ -2,7 +2,7 @@
 // alone, or a date that is no date (said so on the console), starts today's.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { PHONE, launchChromium } from './support/chromium.mjs';
+import { closeContext, launchChromium, PHONE } from './support/chromium.mjs';
 import { Game } from './support/game.mjs';
 import { startSite } from './support/site.mjs';
 
@@ -22,7 +22,7 @@ after(async () => {
 // The page at `query` in a browser context of its own (no puzzle of an earlier visit).
 async function openAt(t, query) {
   const context = await browser.createBrowserContext();
-  t.after(() => context.close());
+  t.after(() => closeContext(context));
   const page = await context.newPage();
   await page.emulate(PHONE);
   const game = new Game(page);

@@ -2,7 +2,7 @@
 // back when the game is opened again, straight after the splash, with the title behind it.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { PHONE, launchChromium } from './support/chromium.mjs';
+import { closeContext, launchChromium, PHONE } from './support/chromium.mjs';
 import { Game, PLAY, leaveTitleWith, waitUntil } from './support/game.mjs';
 import { startSite } from './support/site.mjs';
 
@@ -91,6 +91,6 @@ test('a page discarded in the background mid-puzzle opens on the same board, and
     assert.ok(!again.logged('the puzzle in progress is back'));
     assert.ok(again.since(true).every((l) => !/pageerror/.test(l)), again.since(true).join('\n'));
   } finally {
-    await context.close();
+    await closeContext(context);
   }
 });

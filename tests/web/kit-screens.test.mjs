@@ -9,7 +9,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { PHONE, launchChromium } from './support/chromium.mjs';
+import { closeContext, launchChromium, PHONE } from './support/chromium.mjs';
 import { Game, leaveTitleWith, waitUntil } from './support/game.mjs';
 import { downscale, difference } from './support/images.mjs';
 import { api, startScores } from './support/scores.mjs';
@@ -88,7 +88,7 @@ test('a world board and the achievements on a 360 x 640 phone', async (t) => {
   };
 
   const context = await browser.createBrowserContext();
-  t.after(() => context.close());
+  t.after(() => closeContext(context));
   const page = await context.newPage();
   await page.emulate(SMALL_PHONE);
   const asked = [];

@@ -3,7 +3,7 @@
 // missing, and the title as soon as the rest of the images are here.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launchChromium, phonePage } from './support/chromium.mjs';
+import { closeContext, launchChromium, phonePage } from './support/chromium.mjs';
 import { brightShare } from './support/first-paint.mjs';
 import { Game, waitUntil } from './support/game.mjs';
 import { startSite } from './support/site.mjs';
@@ -62,6 +62,6 @@ for (const c of cases) {
     await game.waitForLog('CURRENT LANG', 30_000);
     assert.equal(await shown(game.page, 'loading'), false, 'the loading mark stays with the title');
     assert.equal(await shown(game.page, 'splash'), false);
-    await context.close();
+    await closeContext(context);
   });
 }

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { launchChromium, phonePage } from './support/chromium.mjs';
+import { closeContext, launchChromium, phonePage } from './support/chromium.mjs';
 import { waitUntil } from './support/game.mjs';
 import { SITE, startSite } from './support/site.mjs';
 import { siteRelay } from './support/site-relay.mjs';
@@ -103,6 +103,6 @@ test('the pages open as themselves with a new build\'s worker waiting', async ()
     await pagesOpenAsThemselves('update waiting, offline', context);
   } finally {
     relay.setOffline(false);
-    await context.close();
+    await closeContext(context);
   }
 });

@@ -8,7 +8,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { PHONE, launchChromium } from './support/chromium.mjs';
+import { closeContext, launchChromium, PHONE } from './support/chromium.mjs';
 import { Game, leaveTitleWith, waitUntil } from './support/game.mjs';
 import { downscale, difference } from './support/images.mjs';
 import { api, startScores } from './support/scores.mjs';
@@ -142,7 +142,7 @@ async function leaderboardShot(name) {
 
 test('a start with nothing to send asks the service nothing: no player is made for a visit', async (t) => {
   const context = await browser.createBrowserContext();
-  t.after(() => context.close());
+  t.after(() => closeContext(context));
   const page = await context.newPage();
   await page.emulate(PHONE);
   const asked = [];
@@ -172,7 +172,7 @@ test('the service worker leaves /scores to the network: an address below it is t
 
 test('with ?scores=off the game asks no service and says so', async (t) => {
   const context = await browser.createBrowserContext();
-  t.after(() => context.close());
+  t.after(() => closeContext(context));
   const page = await context.newPage();
   await page.emulate(PHONE);
   const asked = [];

@@ -75,3 +75,19 @@ export async function phonePage(browser) {
   await page.emulate(PHONE);
   return page;
 }
+
+// Ends a browser context made for one case: its pages first (a page still drawing frames
+// can hold the context's disposal up for a long time on a small, busy machine), then the
+// context. Teardown never fails a case that passed: a disposal that takes longer than
+// `timeout` is reported and left to the browser's own end.
+export async function closeContext(context, timeout = 20_000) {
+  let timer;
+  const late = new Promise((ok) => { timer = setTimeout(() => ok('late'), timeout); });
+  const close = (async () => {
+    for (const page of await context.pages()) await page.close({ runBeforeUnload: false }).catch(() => {});
+    await context.close();
+  })().catch((e) => `failed: ${e.message}`);
+  const outcome = await Promise.race([close, late]);
+  clearTimeout(timer);
+  if (outcome) console.log(`# a browser context was not closed (${outcome}); the browser ends it when it closes`);
+}
