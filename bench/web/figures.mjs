@@ -27,6 +27,13 @@ import { writeFileSync } from 'node:fs';
 const RESOURCES = process.env.CORVANTA_RESOURCES || join(ROOT, 'build/resources');
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
+// The title on screen: its line logged after the last stage began (since the load).
+const titleShown = (game) => {
+  const lines = game.since();
+  const title = lines.findLastIndex((l) => l.includes('CURRENT LANG'));
+  return title >= 0 && title > lines.findLastIndex((l) => l.includes('currently playing stage'));
+};
+
 // The mobile profile on a page; returns a counter of the bytes the network delivered.
 async function mobileProfile(page) {
   const cdp = await page.createCDPSession();
@@ -184,7 +191,12 @@ async function main() {
     out.clearFrames = frameFigure(await clear);
     out.memory.stage2 = await memory(game);
     out.bytesAll = bytes.total;
-    // Back on the title, then the stage select's entrance.
+    // Back on the title, then the stage select's entrance. Stage 2 is left first (back to
+    // the stage select, then the title), or the reload would bring its puzzle back.
+    for (let i = 0; i < 6 && !(await titleShown(game)); i++) {
+      await page.evaluate(() => window.corvanta.backRequest());
+      await sleep(1500);
+    }
     await game.reload();
     await game.waitForLog('CURRENT LANG', 60_000);
     out.titleFrames = frameFigure(await frameTimes(page, 2000));
