@@ -81,7 +81,7 @@ void registerOptions(CLI::App& cli, Options& options) {
     auto* date = cli.add_option("--date", st.date, "With --mode daily: the date whose puzzle to play (default today)")
                      ->type_name("YYYY-MM-DD");
     auto* scene = cli.add_option("--scene", st.scene, "Start on this screen instead of the splash")
-                      ->check(CLI::IsMember({"splash", "title", "stageselect", "timeattackselect"}));
+                      ->check(CLI::IsMember({"splash", "title", "stageselect", "timeattackselect", "dailyselect"}));
     scene->excludes(mode);
     stage->needs(mode);
     difficulty->needs(mode);

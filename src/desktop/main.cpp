@@ -33,6 +33,8 @@ GameApp::StartPoint startPoint(const corvanta::desktop::StartOptions& start) {
         point.scene = GameApp::Start::StageSelect;
     } else if (start.scene == "timeattackselect") {
         point.scene = GameApp::Start::TimeAttackSelect;
+    } else if (start.scene == "dailyselect") {
+        point.scene = GameApp::Start::DailySelect;
     }
     return point;
 }

@@ -12,6 +12,7 @@
 #include "scenes/Splash.h"
 #include "scenes/StageSelect.h"
 #include "scenes/TimeAttackSelect.h"
+#include "scenes/daily/DailySelect.h"
 #include "scenes/Title.h"
 #include "scenes/play/DirectStart.h"
 #include "scenes/play/Game.h"
@@ -102,6 +103,7 @@ Scene* GameApp::firstScene(const StartPoint& start) {
         data->mode = GameMode::TimeAttack;
         return TimeAttackSelect::createScene();
     }
+    if (start.scene == Start::DailySelect) return DailySelect::createScene();
     data->mode = GameMode::Stage;
     return StageSelect::createScene();
 }

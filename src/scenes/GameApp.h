@@ -21,7 +21,7 @@ public:
 
     // Where the run starts after the launch sequence: the splash (the game as players
     // know it), or straight on a screen for the command line and tools.
-    enum class Start { Splash, Title, StageSelect, TimeAttackSelect, Play };
+    enum class Start { Splash, Title, StageSelect, TimeAttackSelect, DailySelect, Play };
     struct StartPoint {
         Start scene = Start::Splash;
         int32_t mode = 0;  // GameMode, for Start::Play

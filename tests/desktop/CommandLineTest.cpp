@@ -71,9 +71,11 @@ TEST(CommandLine, StartOptionsChooseWhereTheGameBegins) {
     p = parse({"--mode", "timeattack", "--difficulty", "3"});
     ASSERT_FALSE(p.exit) << p.err;
     EXPECT_EQ(p.options.start.difficulty, 3);
-    p = parse({"--scene", "stageselect"});
-    ASSERT_FALSE(p.exit) << p.err;
-    EXPECT_EQ(p.options.start.scene, "stageselect");
+    for (const char* scene : {"title", "stageselect", "timeattackselect", "dailyselect"}) {
+        p = parse({"--scene", scene});
+        ASSERT_FALSE(p.exit) << scene << ": " << p.err;
+        EXPECT_EQ(p.options.start.scene, scene);
+    }
     p = parse({});
     EXPECT_TRUE(p.options.start.mode.empty());
     EXPECT_TRUE(p.options.start.scene.empty());

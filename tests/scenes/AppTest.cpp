@@ -8,6 +8,7 @@
 #include "scenes/Splash.h"
 #include "scenes/StageSelect.h"
 #include "scenes/TimeAttackSelect.h"
+#include "scenes/daily/DailySelect.h"
 #include "scenes/Title.h"
 #include "scenes/play/Game.h"
 
@@ -142,6 +143,7 @@ TEST_F(AppTest, StartPointsForTheCommandLine) {
         {GameApp::Start::Title, 0, 0},
         {GameApp::Start::StageSelect, 0, 0},
         {GameApp::Start::TimeAttackSelect, 0, 0},
+        {GameApp::Start::DailySelect, 0, 0},
         {GameApp::Start::Play, GameMode::Stage, 2},
         {GameApp::Start::Play, GameMode::TimeAttack, 3},
         {GameApp::Start::Play, GameMode::Endless, 0},
@@ -160,6 +162,7 @@ TEST_F(AppTest, StartPointsForTheCommandLine) {
                 EXPECT_NE(current<TimeAttackSelect>(), nullptr);
                 EXPECT_EQ(data()->mode, GameMode::TimeAttack);
                 break;
+            case GameApp::Start::DailySelect: EXPECT_NE(current<DailySelect>(), nullptr); break;
             default:
                 EXPECT_NE(current<Game>(), nullptr);
                 EXPECT_EQ(data()->mode, c.mode);
