@@ -1,6 +1,6 @@
-// The phone's back on five screens: every press closes one level (a fan, a box, the kit's
-// screen, the name editor) or goes back one screen, and the page stays; only the title
-// with nothing open leaves it. A new player each time, with the score service behind the
+// The phone's back on five screens (and once more in a browser without close watchers):
+// every press closes one level (a fan, a box, the kit's screen, the name editor) or goes
+// back one screen, and the page stays; only the title with nothing open leaves it. A new player each time, with the score service behind the
 // site (the world board has the name bar).
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -20,6 +20,8 @@ const SCREENS = [
   { name: '390 x 844', width: 390, height: 844, deviceScaleFactor: 3 },
   { name: '412 x 915', width: 412, height: 915, deviceScaleFactor: 2.625 },
   { name: '768 x 1024 tablet', width: 768, height: 1024, deviceScaleFactor: 2 },
+  // Browsers without close watchers: the page's own history entry takes the presses.
+  { name: '360 x 640 without close watchers', width: 360, height: 640, deviceScaleFactor: 3, history: true },
 ];
 // A phone on its side shows the turn card over the game (tested on its own below).
 const LANDSCAPE = { name: '844 x 390 landscape', width: 844, height: 390, deviceScaleFactor: 3 };
@@ -64,6 +66,7 @@ async function openGame(screen) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.emulate({ viewport: phoneViewport(screen), userAgent: PHONE.userAgent });
+  if (screen.history) await page.evaluateOnNewDocument(() => { delete window.CloseWatcher; });
   const game = new Game(page);
   await game.goto(`${site.url}?mute=1`);
   await page.evaluate(() => { window.__stillHere = true; });
@@ -152,10 +155,10 @@ const failed = (game) => async (e) => {
   throw new Error(`${e.message} (the screen: ${file}; the page's last lines:\n${log}\nthe service's:\n${service})`);
 };
 
-// One back press as the phone's back gesture makes it (a history traversal of the page),
-// then the page is checked to be still the game.
+// One back press as the phone's back gesture makes it, then the page is checked to be
+// still the game.
 async function back(game, what) {
-  await game.page.goBack({ timeout: 5000 }).catch(() => {});
+  await game.pressBack();
   await sleep(300);
   assert.ok(await stillHere(game), `back left the page (${what})`);
 }
@@ -187,7 +190,8 @@ async function openNameEditor(game) {
       .catch(failed(game));
     await atRest(game, 'the name editor');
     if (await typingField(game)) return;
-    console.log(`# the name editor closed by itself after it opened (try ${i + 1})`);
+    console.log(`# the name editor closed by itself after it opened (try ${i + 1}); the page's last lines:\n` +
+      game.lines.slice(-15).map((l) => `#   | ${l}`).join('\n'));
   }
   await failed(game)(new Error('the name editor never stayed open'));
 }
@@ -276,7 +280,7 @@ for (const screen of SCREENS) {
       await backToTitle(game, 'stage select', null);
 
       // The bare title: back leaves the page for the one before it.
-      await game.page.goBack({ timeout: 10_000 }).catch(() => {});
+      await game.pressBack();
       await waitUntil('the page before the game', () => game.page.url() === 'about:blank', { timeout: 10_000 });
       assert.ok(game.since(true).every((l) => !/pageerror/.test(l)), game.since(true).join('\n'));
     } finally {
@@ -312,7 +316,7 @@ test(`back on ${LANDSCAPE.name}: the turn card stands over the game, which still
     await waitUntil('the turn card gone again', async () => !(await turnCardShown(game)));
     await waitForLook(game, 'the bare title after the turn', (now) => looksLike(now, title)).catch(failed(game));
 
-    await game.page.goBack({ timeout: 10_000 }).catch(() => {});
+    await game.pressBack();
     await waitUntil('the page before the game', () => game.page.url() === 'about:blank', { timeout: 10_000 });
   } finally {
     await closeContext(context);

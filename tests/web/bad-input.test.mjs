@@ -108,7 +108,7 @@ test('an edited check value does not count: the stage is not cleared after a rel
   // gives stage 1 again, not the stage select.
   await game.waitForLog('currently playing stage 2');
   await new Promise((ok) => setTimeout(ok, 1500));
-  await game.page.goBack({ timeout: 5000 }).catch(() => {});
+  await game.pressBack();
   await startStageOne(game);
 });
 

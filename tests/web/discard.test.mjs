@@ -81,7 +81,7 @@ test('a page discarded in the background mid-puzzle opens on the same board, and
 
     // Back: to the title, and the puzzle is left for good.
     await sleep(500);
-    await again.page.goBack({ timeout: 5000 }).catch(() => {});
+    await again.pressBack();
     await again.waitForLog('CURRENT LANG');
     assert.equal(await again.page.evaluate(() => location.pathname), '/');
     const left = JSON.parse(await again.page.evaluate(() => window.corvanta.readStore()));

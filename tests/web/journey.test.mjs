@@ -37,7 +37,7 @@ test('after a reload stage 2 comes back where it was; back leads to the title, w
   await game.waitForLog('currently playing stage 2');
   const titles = game.since().filter((l) => l.includes('CURRENT LANG')).length;
   await new Promise((ok) => setTimeout(ok, 1500));  // the board at rest
-  await game.page.goBack({ timeout: 5000 }).catch(() => {});
+  await game.pressBack();
   await waitUntil('the title after back', () => game.since().filter((l) => l.includes('CURRENT LANG')).length > titles);
   const start = game.lines.length;
   await leaveTitleWith(game, ...PLAY);

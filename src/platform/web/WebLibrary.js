@@ -764,13 +764,40 @@ mergeInto(LibraryManager.library, {
       if (ev.persisted) visibility();
     }));
 
-    // Back: the page keeps one history entry of its own above the one it was opened on.
-    // Going back from it is a back press in the game (one level closes: a fan, a box, a
-    // kit screen, the name editor, else the screen's Back button), and the entry is put
-    // back. Only when the game did not take the press (the title with nothing open) does
-    // the page go on back, out of the game. A touch puts the entry back if it is missing
-    // (that back found no page before this one, so the page stayed).
-    if (window.history && history.pushState) {
+    // Back: each press is a back press in the game (one level closes: a fan, a box, a kit
+    // screen, the name editor, else the screen's Back button). Only when the game did not
+    // take it (the title with nothing open) does the page go back, out of the game.
+    //
+    // Where the browser has close watchers (Chrome: the phone's back gesture, Escape on a
+    // computer), one watcher stands while the game is open and takes each press; it is
+    // made again after each press the game took. No history entry is added: a browser
+    // skips entries added without a touch, so two presses in a row would leave the page.
+    // When a press goes out of the game no watcher stands until the next touch or key, so
+    // that a page with nothing before it can still be left.
+    var backTaken = function () { return !!Module._corvanta_web_back(); };
+    if (typeof window.CloseWatcher === 'function') {
+      var watcher = null;
+      var watch = call(function () {
+        if (watcher) return;
+        watcher = new CloseWatcher();
+        watcher.addEventListener('close', call(function () {
+          watcher = null;
+          if (backTaken()) {
+            watch();
+            return;
+          }
+          // Out of the game: past the entries an earlier version of the page added.
+          history.go(history.state && history.state.corvanta ? -2 : -1);
+        }));
+      });
+      watch();
+      canvas.addEventListener('pointerdown', watch, true);
+      window.addEventListener('keydown', watch, true);
+      window.addEventListener('pageshow', function (ev) { if (ev.persisted) watch(); });
+    } else if (window.history && history.pushState) {
+      // Elsewhere the page keeps one history entry of its own above the one it was opened
+      // on. Going back from it is a press, and the entry is put back; a touch puts it back
+      // if it is missing (that back found no page before this one, so the page stayed).
       var armed = function () { return !!(history.state && history.state.corvanta); };
       var arm = function () {
         if (!(history.state && history.state.corvantaBase)) history.replaceState({corvantaBase: true}, '');
@@ -779,13 +806,13 @@ mergeInto(LibraryManager.library, {
       if (!armed()) arm();
       window.addEventListener('popstate', call(function (ev) {
         if (ev.state && ev.state.corvanta) return;
-        if (Module._corvanta_web_back()) arm();
+        if (backTaken()) arm();
         else history.back();
       }));
       canvas.addEventListener('pointerdown', function () { if (!armed()) arm(); }, true);
     }
 
-    page.backRequest = function () { return !!Module._corvanta_web_back(); };
+    page.backRequest = backTaken;
     page.screen = function () {
       var ptr = Module._corvanta_web_describe_screen();
       if (!ptr) return null;

@@ -77,6 +77,24 @@ export class Game {
     return { x: width / 2 + dx * s, y: height / 2 - dy * s };
   }
 
+  // The phone's back gesture. Where the browser has close watchers it is a close request,
+  // made here as a computer makes one: Escape, kept from the game's own key handlers
+  // (which take Escape as a key of their own); elsewhere a step back in the history.
+  async pressBack() {
+    const watchers = await this.page.evaluate(() => typeof window.CloseWatcher === 'function').catch(() => false);
+    if (!watchers) {
+      await this.page.goBack({ timeout: 5000 }).catch(() => {});
+      return;
+    }
+    await this.page.evaluate(() => {
+      window.__closeRequestOnly = (e) => { if (e.key === 'Escape') e.stopImmediatePropagation(); };
+      window.addEventListener('keydown', window.__closeRequestOnly, true);
+    });
+    await this.page.keyboard.press('Escape');
+    await this.page.evaluate(() => window.removeEventListener('keydown', window.__closeRequestOnly, true))
+      .catch(() => {});  // the press left the page
+  }
+
   async tap(dx, dy) {
     const p = await this.point(dx, dy);
     await this.page.touchscreen.tap(p.x, p.y);
