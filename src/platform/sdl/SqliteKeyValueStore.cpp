@@ -205,11 +205,12 @@ SqliteKeyValueStore::Load SqliteKeyValueStore::openAndLoad(const std::string& fi
     int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     // A file in write-ahead-log mode needs its index file (-shm) beside it even to be read,
     // which a directory that takes no writes cannot hold. When the game closed cleanly there
-    // is no log (-wal) and no index: the file alone holds every value and is read as it is,
-    // without locks. A log left by a crash is read the normal way.
+    // is no log (-wal), no index and no rollback journal: the file alone holds every value
+    // and is read as it is, without locks. What a crash left beside it is read the normal way.
     std::string name = file;
     std::error_code ec;
-    if (readOnly && !fs::exists(file + "-wal", ec) && !fs::exists(file + "-shm", ec)) {
+    auto beside = [&](const char* suffix) { return fs::exists(file + suffix, ec); };
+    if (readOnly && !beside("-wal") && !beside("-shm") && !beside("-journal")) {
         name = "file:" + uriPath(file) + "?immutable=1";
         flags |= SQLITE_OPEN_URI;
     }
