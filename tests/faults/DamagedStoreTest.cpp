@@ -2,6 +2,7 @@
 // holds, the progress loads (its defaults when the file cannot be used), the old file is
 // moved aside whole with a log line saying where, and the next save is kept.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -308,31 +309,59 @@ std::string playInUnwritableDirectory(const std::string& dir) {
 }
 
 TEST(UnwritableDataDirectory, OldProgressLoadsAndTheFileIsLeftAlone) {
-    faults::ScratchDir dir;
-    saveProgress(dir.str());
-    const std::string file = dir / SqliteKeyValueStore::kFileName;
-    const std::string before = faults::readAll(file);
-    ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
-    if (geteuid() != 0) {
-        EXPECT_EQ(playInUnwritableDirectory(dir.str()), "");
-    } else {
-        // root writes anywhere: play as the unprivileged user "nobody" instead.
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-            const std::string problems = playInUnwritableDirectory(dir.str());
-            std::fprintf(stderr, "%s\n", problems.c_str());
-            _exit(problems.empty() ? 0 : 1);
+    const struct {
+        const char* name;
+        bool killed;  // the game that saved was killed: its write-ahead log is left beside the file
+    } cases[] = {{"closed cleanly", false}, {"killed after its save", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        faults::ScratchDir dir;
+        if (c.killed) {
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                SqliteKeyValueStore store(dir.str());
+                engine::PlatformServices services;
+                services.store = &store;
+                engine::Platform::install(services);
+                DataManager d;
+                d.loadData();
+                makeProgress(d);
+                d.saveData();
+                raise(SIGKILL);  // no destructor runs: the log is not folded into the file
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFSIGNALED(status));
+        } else {
+            saveProgress(dir.str());
         }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_NE(WEXITSTATUS(status), 3) << "could not become the user nobody";
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "see the problems printed above";
+        const std::string file = dir / SqliteKeyValueStore::kFileName;
+        ASSERT_EQ(fs::exists(file + "-wal"), c.killed);
+        auto files = [&] { return faults::readAll(file) + "|" + (c.killed ? faults::readAll(file + "-wal") : ""); };
+        const std::string before = files();
+        ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+        if (geteuid() != 0) {
+            EXPECT_EQ(playInUnwritableDirectory(dir.str()), "");
+        } else {
+            // root writes anywhere: play as the unprivileged user "nobody" instead.
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+                const std::string problems = playInUnwritableDirectory(dir.str());
+                std::fprintf(stderr, "%s\n", problems.c_str());
+                _exit(problems.empty() ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status));
+            ASSERT_NE(WEXITSTATUS(status), 3) << "could not become the user nobody";
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "see the problems printed above";
+        }
+        chmod(dir.path().c_str(), 0755);
+        EXPECT_EQ(files(), before);
     }
-    chmod(dir.path().c_str(), 0755);
-    EXPECT_EQ(faults::readAll(file), before);
 }
 
 TEST(MissingDataDirectory, IsCreatedAndTheFirstSaveIsKept) {

@@ -1,5 +1,6 @@
 // A phone discards a page it has sent to the background: the puzzle being played comes
 // back when the game is opened again, straight after the splash, with the title behind it.
+// It is kept at each move already, before the page is hidden.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { closeContext, launchChromium, PHONE } from './support/chromium.mjs';
@@ -57,6 +58,10 @@ test('a page discarded in the background mid-puzzle opens on the same board, and
     }
     assert.ok(moved, 'the swipe did not move the piece');
     const before = await pieceAtRest(game, 'the piece after its move');
+    // Kept at the move already, while the page is still in front: a browser that crashes
+    // now brings it back too.
+    const kept = JSON.parse(await game.page.evaluate(() => window.corvanta.readStore()));
+    assert.equal(kept.values.datp0, 1, 'the move did not keep the puzzle');
 
     // Hidden (another tab in front), frozen, then discarded: the page is closed.
     const other = await context.newPage();

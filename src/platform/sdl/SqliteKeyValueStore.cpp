@@ -37,6 +37,24 @@ std::string timestamp() {
     return buf;
 }
 
+// A path as the path part of a file: URI (RFC 3986 percent-encoding of what is not
+// unreserved and not a slash).
+std::string uriPath(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char ch : path) {
+        const bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+        if (plain || ch == '/' || ch == '-' || ch == '.' || ch == '_' || ch == '~') {
+            out += static_cast<char>(ch);
+        } else {
+            out += '%';
+            out += hex[ch >> 4];
+            out += hex[ch & 15];
+        }
+    }
+    return out;
+}
+
 const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
 
@@ -185,17 +203,32 @@ SqliteKeyValueStore::Load SqliteKeyValueStore::openAndLoad(const std::string& fi
     closeDb();
     values_.clear();
     int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    if (sqlite3_open_v2(file.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    // A file in write-ahead-log mode needs its index file (-shm) beside it even to be read,
+    // which a directory that takes no writes cannot hold. When the game closed cleanly there
+    // is no log (-wal), no index and no rollback journal: the file alone holds every value
+    // and is read as it is, without locks. What a crash left beside it is read the normal way.
+    std::string name = file;
+    std::error_code ec;
+    auto beside = [&](const char* suffix) { return fs::exists(file + suffix, ec); };
+    if (readOnly && !beside("-wal") && !beside("-shm") && !beside("-journal")) {
+        name = "file:" + uriPath(file) + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    if (sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         closeDb();
         return Load::Unreadable;
     }
     sqlite3_busy_timeout(db_, 2000);
     // Only reads until the file has passed every check: a file that is moved aside must
     // go as it was (switching its journal mode, for one, rewrites its header).
-    // Then a rollback journal and a full sync on every commit: either all of a flush is
-    // in the file or none of it.
+    // Then a write-ahead log with a full sync on every commit: a flush appends its pages
+    // to the log and syncs it once, and either all of it is in the file or none of it,
+    // through a kill, a crash or a power cut. (A rollback journal syncs the journal and
+    // the file and deletes the journal on every commit: four syncs where the log needs
+    // one; bench/store measures both.) Where the log cannot be used (a file system
+    // without shared memory) SQLite stays with its rollback journal, as safe but slower.
     auto durable = [this, readOnly] {
-        return readOnly || (exec(db_, "PRAGMA journal_mode = DELETE") && exec(db_, "PRAGMA synchronous = FULL"));
+        return readOnly || (exec(db_, "PRAGMA journal_mode = WAL") && exec(db_, "PRAGMA synchronous = FULL"));
     };
     {
         // The full check, not quick_check: quick_check does not compare the key index

@@ -2,8 +2,9 @@
 // The settings store of the desktop game: integers under text keys in one SQLite file.
 //
 // Every value is read into memory when the store opens; setIntegerForKey changes only
-// memory, and flush writes every changed value in one transaction (synchronous=FULL), so
-// a crash at any moment leaves the file with either the old or the new values.
+// memory, and flush writes every changed value in one transaction (a write-ahead log,
+// synchronous=FULL: one sync per flush), so a crash at any moment leaves the file with
+// either the old or the new values.
 //
 // A value that is not a 32-bit integer (edited outside the game: a larger number, a
 // fraction, a text, a blob) reads as absent, so its caller takes the default, while

@@ -116,7 +116,8 @@ public:
     // --- a puzzle that outlives the process
     // The puzzle as it stands, while it is being played (not once solved or left).
     std::optional<SavedPuzzle> puzzleInProgress() const;
-    // Saves it in the progress store (the app goes to the background, the window closes).
+    // Saves it in the progress store, flushed: after every move, and when the app goes to
+    // the background or the window closes.
     void keepInProgress() const;
     // Whether this scene took up a saved puzzle: its Back leads to the title.
     bool isRestored() const { return restored_; }

@@ -82,6 +82,9 @@ bool Game::play(Cell cell, int direction) {
         moveRecord_.push_back({cell.row, cell.col, result});
     }
     animateMovePieceFromTo(cell.row, cell.col, to.row, to.col, result, false);
+    // The move is in the board and counted: the puzzle is kept as it stands now, so a
+    // game that is killed or crashes comes back at this move, not at the last minimise.
+    keepInProgress();
     if (tutorialStep == 11) animateTutorial12();
     return true;
 }

@@ -1,5 +1,7 @@
 // A puzzle in progress when the app goes to the background comes back at the next start,
 // straight into the play scene with the title behind it; a solved or left puzzle does not.
+// Each move is kept as it is made, so a run that ends without a word (killed, crashed)
+// comes back at its last move.
 #include <optional>
 
 #include "PlayTestSupport.h"
@@ -90,6 +92,62 @@ TEST_F(Restore, EveryModesPuzzleComesBackWithItsMovesAndTheTitleBehindIt) {
         EXPECT_TRUE(engine::requestBack());
         env.step(1.0f);
         EXPECT_TRUE(onTitle());
+        EXPECT_EQ(saved_puzzle::load(), std::nullopt);
+    }
+}
+
+TEST_F(Restore, EachMoveIsKeptAtOnceAndASolveClearsIt) {
+    const struct {
+        const char* name;
+        int mode;
+        bool byKeys;  // the cursor's push instead of a swipe
+    } cases[] = {
+        {"stage 3 by swipes", GameMode::Stage, false},
+        {"time attack by swipes", GameMode::TimeAttack, false},
+        {"time attack by keys", GameMode::TimeAttack, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.store.values.clear();
+        env.store.flushedValues.clear();
+        Game* game = c.mode == GameMode::Stage ? startStage(3) : startTimeAttack(1);
+        EXPECT_EQ(saved_puzzle::load(), std::nullopt) << "nothing is kept before the first move";
+
+        // One move, and the run ends at once, before the piece has arrived: only what
+        // was flushed survives.
+        if (c.byKeys) {
+            for (engine::Key k : {engine::Key::Confirm, engine::Key::Right}) {  // hold (2,1), push it right
+                env.director()->getEventDispatcher()->injectKey(k);
+                env.frame();
+            }
+        } else {
+            swipe(game, 2, 1, Dir::Right);
+        }
+        ASSERT_EQ(game->gameLogic->pieces[2][2], 2) << "the move was made";
+        const Grid pieces = game->gameLogic->pieces;
+        const auto record = game->moveRecord();
+        const float moves = game->moves;
+        env.store.values = env.store.flushedValues;
+        const std::optional<SavedPuzzle> kept = saved_puzzle::load();
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(kept->pieces, pieces);
+        EXPECT_EQ(kept->moves, c.mode == GameMode::TimeAttack ? 1 : 0);
+        EXPECT_EQ(kept->moveRecord, record);
+
+        // The next run takes it up at that move.
+        Game* back = startAgain();
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(back->isRestored());
+        EXPECT_EQ(back->gameLogic->pieces, pieces);
+        EXPECT_EQ(back->moves, moves);
+        EXPECT_EQ(back->moveRecord(), record);
+
+        // The solving move keeps nothing, and its landing clears what was kept.
+        const int flushes = env.store.flushCount;
+        swipe(back, 3, 3, Dir::Up);
+        EXPECT_EQ(env.store.flushCount, flushes) << "a solved board is not kept";
+        env.step(0.5f);
+        EXPECT_EQ(env.store.flushedValues["datp0"], 0);
         EXPECT_EQ(saved_puzzle::load(), std::nullopt);
     }
 }
