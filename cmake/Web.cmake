@@ -18,14 +18,12 @@ else()
 endif()
 
 find_path(STB_IMAGE_DIR stb_image.h PATHS /usr/include/stb NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-find_path(NLOHMANN_JSON_DIR nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 find_path(RAPIDJSON_DIR rapidjson/document.h PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-if(NOT STB_IMAGE_DIR OR NOT NLOHMANN_JSON_DIR OR NOT RAPIDJSON_DIR)
-  message(FATAL_ERROR "libstb-dev, nlohmann-json3-dev and rapidjson-dev are needed: run scripts/install-deps.sh --web")
+if(NOT STB_IMAGE_DIR OR NOT RAPIDJSON_DIR)
+  message(FATAL_ERROR "libstb-dev and rapidjson-dev are needed: run scripts/install-deps.sh --web")
 endif()
-# Only these header folders: /usr/include itself holds the desktop's C library headers.
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include/nlohmann ${CMAKE_BINARY_DIR}/include/rapidjson)
-file(COPY ${NLOHMANN_JSON_DIR}/nlohmann/ DESTINATION ${CMAKE_BINARY_DIR}/include/nlohmann)
+# Only this header folder: /usr/include itself holds the desktop's C library headers.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include/rapidjson)
 file(COPY ${RAPIDJSON_DIR}/rapidjson/ DESTINATION ${CMAKE_BINARY_DIR}/include/rapidjson)
 
 # The web front end, with the line breaking the desktop uses too.

@@ -23,7 +23,7 @@ packages=(
 # The browser version: the compiler, node for its tools and the site's server, the
 # headers it builds with (the desktop's resources and fonts come from the list above).
 web_packages=(
-  emscripten nodejs libstb-dev nlohmann-json3-dev rapidjson-dev pngquant
+  emscripten nodejs libstb-dev rapidjson-dev pngquant
 )
 # Its tests: GoogleTest's sources for the WebAssembly unit tests, Chromium and npm (for
 # the pinned test drivers) for the browser tests.

@@ -10,37 +10,6 @@ namespace corvanta::json {
 
 namespace {
 
-constexpr unsigned kParseFlags =
-    rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag;
-
-// RapidJSON checks the UTF-8 it reads but writes a \u escape of a lone low surrogate
-// (\udc00..\udfff) as the bytes ED B0..BF xx, which are no UTF-8: such a text is refused.
-bool hasSurrogate(std::string_view s) {
-    for (size_t i = 0; i + 1 < s.size(); ++i) {
-        if (static_cast<unsigned char>(s[i]) == 0xED && static_cast<unsigned char>(s[i + 1]) >= 0xA0) return true;
-    }
-    return false;
-}
-
-bool cleanStrings(const Value& root) {
-    std::vector<const Value*> todo{&root};
-    while (!todo.empty()) {
-        const Value* v = todo.back();
-        todo.pop_back();
-        if (v->IsString()) {
-            if (hasSurrogate(textOf(*v))) return false;
-        } else if (v->IsArray()) {
-            for (const Value& e : v->GetArray()) todo.push_back(&e);
-        } else if (v->IsObject()) {
-            for (const auto& m : v->GetObject()) {
-                if (hasSurrogate(textOf(m.name))) return false;
-                todo.push_back(&m.value);
-            }
-        }
-    }
-    return true;
-}
-
 // The length of the well-formed UTF-8 sequence at s[i], or 0 when it is none; `bad` is then
 // where to read on (the first byte that cannot continue the sequence, or the end).
 size_t sequenceAt(std::string_view s, size_t i, size_t& bad) {
@@ -76,6 +45,39 @@ size_t sequenceAt(std::string_view s, size_t i, size_t& bad) {
         hi = 0xBF;
     }
     return need + 1;
+}
+
+constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
+
+bool isUtf8(std::string_view s) {
+    size_t bad = 0;
+    for (size_t i = 0; i < s.size();) {
+        const size_t length = sequenceAt(s, i, bad);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+// Every string and name is UTF-8. Checked here rather than by RapidJSON while it reads, which
+// takes more code and lets a \u escape of a lone low surrogate (\udc00..\udfff) through.
+bool cleanStrings(const Value& root) {
+    std::vector<const Value*> todo{&root};
+    while (!todo.empty()) {
+        const Value* v = todo.back();
+        todo.pop_back();
+        if (v->IsString()) {
+            if (!isUtf8(textOf(*v))) return false;
+        } else if (v->IsArray()) {
+            for (const Value& e : v->GetArray()) todo.push_back(&e);
+        } else if (v->IsObject()) {
+            for (const auto& m : v->GetObject()) {
+                if (!isUtf8(textOf(m.name))) return false;
+                todo.push_back(&m.value);
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
