@@ -128,7 +128,9 @@ TEST(JsonText, ParsesWhatNlohmannParsedAndWritesItBackTheSame) {
         R"({"a":1,"b":[true,false,null],"c":"x"})",
         R"([9223372036854775807,-9223372036854775808,18446744073709551615])",
         R"([9223372036854775808,-9223372036854775809,18446744073709551616])",
-        R"([-0,-0.0,0.5e1,1E2,1e-400,123456789012345678901234567890])",
+        R"([-0,-0.0,0.5e1,1E2,1e-400,0.3,2.5e-3,1e22,-0e102,0.000e-500])",
+        R"([123456789012345678901234567890])",
+        R"([0e400,-0.0E+999,0.00e-99999999999,1e-400,2.2250738585072011e-308])",
         R"([2147483647,2147483648,-2147483648,-2147483649,1.0])",
         // names in byte order, the last of repeated names
         R"({"b":1,"a":2,"\u00e9":3,"B":4,"":5})",
@@ -152,6 +154,8 @@ TEST(JsonText, ParsesWhatNlohmannParsedAndWritesItBackTheSame) {
         "[.5]",
         "[-]",
         "[1e400]",
+        "[10e308]",
+        "[1.8e308]",
         "[-1e400]",
         "[NaN]",
         "[Infinity]",
@@ -186,11 +190,12 @@ TEST(JsonText, ParsesWhatNlohmannParsedAndWritesItBackTheSame) {
             continue;
         }
         const std::string ours = Writer().value(doc.root()).take();
-        if (text.find("18446744073709551616") == std::string::npos) {
+        if (text.find("18446744073709551616") == std::string::npos && text.find("1234567890123456789") == std::string::npos) {
             EXPECT_EQ(ours, nlohmannDump(expected));
-        } else {  // 2^64 as a double: see expectSameNumber
-            EXPECT_EQ(nlohmann::json::parse(ours), expected);
+            continue;
         }
+        // Numbers of many digits: written as expectSameNumber says, read to the same doubles.
+        EXPECT_EQ(nlohmann::json::parse(ours), expected);
     }
 }
 

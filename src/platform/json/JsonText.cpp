@@ -1,6 +1,8 @@
 #include "platform/json/JsonText.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <rapidjson/internal/dtoa.h>
 #include <rapidjson/memorystream.h>
@@ -47,7 +49,84 @@ size_t sequenceAt(std::string_view s, size_t i, size_t& bad) {
     return need + 1;
 }
 
-constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
+// Without recursion, so any depth of nesting is read; numbers come as their text, read below
+// as nlohmann-json read them.
+constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// RapidJSON refuses an exponent above 308 even when the number is zero ("0e400"), which
+// reads as 0.0: the exponents of zeros are made zeros too, outside strings. Empty when the
+// text needs no change.
+std::string withZeroExponents(std::string_view text) {
+    std::string fixed;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && !isDigit(c)) continue;
+        size_t j = c == '-' ? i + 1 : i;
+        bool zero = true;
+        for (; j < text.size() && (isDigit(text[j]) || text[j] == '.'); ++j) zero = zero && (text[j] == '0' || text[j] == '.');
+        if (j < text.size() && (text[j] == 'e' || text[j] == 'E')) {
+            ++j;
+            if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+            for (; j < text.size() && isDigit(text[j]); ++j) {
+                if (!zero || text[j] == '0') continue;
+                if (fixed.empty()) fixed = text;
+                fixed[j] = '0';
+            }
+        }
+        i = j - 1;
+    }
+    return fixed;
+}
+
+// Builds the document from RapidJSON's events, each number read as nlohmann-json did: an
+// integer that fits 64 bits (signed, or unsigned when not negative) as one, anything else
+// with strtod, correctly rounded; one beyond the doubles is refused.
+struct Builder {
+    rapidjson::Document& doc;
+    bool Null() { return doc.Null(); }
+    bool Bool(bool b) { return doc.Bool(b); }
+    bool Int(int i) { return doc.Int(i); }
+    bool Uint(unsigned u) { return doc.Uint(u); }
+    bool Int64(int64_t i) { return doc.Int64(i); }
+    bool Uint64(uint64_t u) { return doc.Uint64(u); }
+    bool Double(double d) { return doc.Double(d); }
+    bool RawNumber(const char* str, rapidjson::SizeType length, bool) {
+        const std::string text(str, length);
+        if (text.find_first_of(".eE") == std::string::npos) {
+            const char* end = text.data() + text.size();
+            if (text[0] == '-') {
+                int64_t i = 0;
+                if (std::from_chars(text.data(), end, i).ec == std::errc()) return doc.Int64(i);
+            } else {
+                uint64_t u = 0;
+                if (std::from_chars(text.data(), end, u).ec == std::errc()) return doc.Uint64(u);
+            }
+        }
+        const double d = std::strtod(text.c_str(), nullptr);
+        return std::isfinite(d) && doc.Double(d);
+    }
+    bool String(const char* s, rapidjson::SizeType length, bool copy) { return doc.String(s, length, copy); }
+    bool StartObject() { return doc.StartObject(); }
+    bool Key(const char* s, rapidjson::SizeType length, bool copy) { return doc.Key(s, length, copy); }
+    bool EndObject(rapidjson::SizeType members) { return doc.EndObject(members); }
+    bool StartArray() { return doc.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements) { return doc.EndArray(elements); }
+};
 
 bool isUtf8(std::string_view s) {
     size_t bad = 0;
@@ -84,12 +163,21 @@ bool cleanStrings(const Value& root) {
 
 bool Document::parse(std::string_view text) {
     doc_.SetNull();
-    // As before, a NUL byte outside a string ends the text.
+    // A NUL byte ends the text, as it did; a leading byte order mark is skipped.
     if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
+    const std::string fixed = withZeroExponents(text);
+    if (!fixed.empty()) text = fixed;
     // Straight from memory: RapidJSON's own byte order mark skipping would drop a partial one.
     rapidjson::MemoryStream in(text.data(), text.size());
-    doc_.ParseStream<kParseFlags, rapidjson::UTF8<>>(in);
-    if (doc_.HasParseError() || !cleanStrings(doc_)) {
+    bool read = false;
+    auto generate = [&](rapidjson::Document& doc) {
+        rapidjson::Reader reader;
+        Builder builder{doc};
+        read = !reader.Parse<kParseFlags>(in, builder).IsError();
+        return read;
+    };
+    doc_.Populate(generate);
+    if (!read || !cleanStrings(doc_)) {
         doc_.SetNull();
         return false;
     }

@@ -1,14 +1,17 @@
 #pragma once
 // JSON for the kits and the browser front end, on RapidJSON, reading and writing texts exactly
 // as they have always been kept on devices and sent to the score service:
-// - reading is strict: one value, UTF-8 checked (lone surrogate escapes too), no NUL, a
-//   leading byte order mark skipped; nesting of any depth parses without recursion;
+// - reading is strict: one value, UTF-8 checked (lone surrogate escapes too), a leading byte
+//   order mark skipped, a NUL byte taken as the text's end; nesting of any depth parses
+//   without recursion; an integer that fits 64 bits reads as one, any other number with
+//   strtod (correctly rounded), one past the doubles' range refused;
 // - of an object's repeated names the last one counts, and objects are walked by name in
 //   byte order;
 // - writing gives no spaces, names in byte order (the caller writes them so), strings with
 //   only '"', '\\' and control characters escaped (\u00xx in lower case), bytes that are no
 //   UTF-8 replaced with U+FFFD, doubles in the shortest form that reads back ("1.0",
-//   "0.0001", "1e-05", "1e+16"), non-finite ones as null.
+//   "0.0001", "1e-05", "1e+16"; of 16 or 17 digits, the last ones may differ from what
+//   nlohmann-json wrote, and read back to the same double), non-finite ones as null.
 
 #include <map>
 #include <optional>
