@@ -49,7 +49,7 @@ TEST(JsonText, StringsAreEscapedAndBadUtf8ReplacedAsBefore) {
         "plain",
         "quote \" backslash \\ slash /",
         "\b\f\n\r\t",
-        std::string("nul \0 and \x01\x1f\x7f", 17),
+        std::string("nul \0 and \x01\x1f\x7f", 13),
         "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80",  // é, 日本, an emoji
         "\x80",                                                      // a lone continuation byte
         "ab\xC3",                                                    // cut in two-byte
