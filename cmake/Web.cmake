@@ -18,18 +18,18 @@ else()
 endif()
 
 find_path(STB_IMAGE_DIR stb_image.h PATHS /usr/include/stb NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-find_path(NLOHMANN_JSON_DIR nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-if(NOT STB_IMAGE_DIR OR NOT NLOHMANN_JSON_DIR)
-  message(FATAL_ERROR "libstb-dev and nlohmann-json3-dev are needed: run scripts/install-deps.sh --web")
+find_path(RAPIDJSON_DIR rapidjson/document.h PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT STB_IMAGE_DIR OR NOT RAPIDJSON_DIR)
+  message(FATAL_ERROR "libstb-dev and rapidjson-dev are needed: run scripts/install-deps.sh --web")
 endif()
-# Only these header folders: /usr/include itself holds the desktop's C library headers.
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include/nlohmann)
-file(COPY ${NLOHMANN_JSON_DIR}/nlohmann/ DESTINATION ${CMAKE_BINARY_DIR}/include/nlohmann)
+# Only this header folder: /usr/include itself holds the desktop's C library headers.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include/rapidjson)
+file(COPY ${RAPIDJSON_DIR}/rapidjson/ DESTINATION ${CMAKE_BINARY_DIR}/include/rapidjson)
 
 # The web front end, with the line breaking the desktop uses too.
 file(GLOB web_sources CONFIGURE_DEPENDS ${CORVANTA_SRC}/platform/web/*.cpp)
 add_library(corvanta_web STATIC ${web_sources})
-target_link_libraries(corvanta_web PUBLIC corvanta_text corvanta_engine)
+target_link_libraries(corvanta_web PUBLIC corvanta_json corvanta_text corvanta_engine)
 target_include_directories(corvanta_web SYSTEM PRIVATE ${STB_IMAGE_DIR} ${CMAKE_BINARY_DIR}/include)
 target_compile_options(corvanta_web PRIVATE ${CORVANTA_WARNINGS})
 

@@ -16,14 +16,14 @@ packages=(
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin lame sox libsox-fmt-mp3 imagemagick
   xvfb xdotool xauth
-  # the network kit's HTTP client; the score service (server/) and its PostgreSQL tests
-  libcurl4-openssl-dev
+  # the network kit's HTTP client and JSON; the score service (server/) and its PostgreSQL tests
+  libcurl4-openssl-dev rapidjson-dev
   libboost-dev libcpp-httplib-dev nlohmann-json3-dev libssl-dev libicu-dev libpqxx-dev postgresql
 )
 # The browser version: the compiler, node for its tools and the site's server, the
 # headers it builds with (the desktop's resources and fonts come from the list above).
 web_packages=(
-  emscripten nodejs libstb-dev nlohmann-json3-dev pngquant
+  emscripten nodejs libstb-dev rapidjson-dev pngquant
 )
 # Its tests: GoogleTest's sources for the WebAssembly unit tests, Chromium and npm (for
 # the pinned test drivers) for the browser tests.

@@ -736,6 +736,9 @@ TEST(ServiceRequests, CarryTheirPathBodyAndTokenAsTheServiceReadsThem) {
          R"({"key":"k3"})", true},
         {"board", protocol::readBoard("taeasy", 10, "t"), "GET", "/v1/boards/taeasy?top=10", "", true},
         {"board without a player", protocol::readBoard("taeasy", 10, ""), "GET", "/v1/boards/taeasy?top=10", "", false},
+        {"a name", protocol::setName("\xE5\xB1\xB1\"\t\x7F", "t"), "PUT", "/v1/players/me/name",
+         "{\"name\":\"\xE5\xB1\xB1\\\"\\t\x7F\"}", true},
+        {"no name", protocol::setName(std::nullopt, "t"), "PUT", "/v1/players/me/name", R"({"name":null})", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -756,6 +759,54 @@ TEST(OutboxText, ItemsKeepEveryFieldThroughTheirText) {
     std::deque<OutboxItem> back;
     ASSERT_TRUE(Outbox::decode(Outbox::encode(items), back));
     EXPECT_EQ(back, items);
+}
+
+// The kept text is exactly as older builds wrote it, so both read each other's.
+TEST(OutboxText, IsWrittenByteForByteAsKeptBefore) {
+    std::deque<OutboxItem> items = {OutboxItem::result("taeasy", "113012"), OutboxItem::starGrant(-2147483647 - 1),
+                                    OutboxItem::achievement("\xE6\x97\xA5\"\\\n\x01\xC3")};
+    for (OutboxItem& item : items) item.key = "k";
+    EXPECT_EQ(Outbox::encode(items),
+              R"({"format":1,"items":[{"board":"taeasy","key":"k","kind":"result","moves":"113012"},)"
+              R"({"key":"k","kind":"stars","stars":-2147483648},)"
+              "{\"key\":\"k\",\"kind\":\"achievement\",\"name\":\"\xE6\x97\xA5\\\"\\\\\\n\\u0001\xEF\xBF\xBD\"}]}");
+    EXPECT_EQ(Outbox::encode({}), R"({"format":1,"items":[]})");
+}
+
+TEST(OutboxText, ReadsEachItemAsBeforeAndRefusesWhatItCannotKeep) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool whole;
+        std::vector<std::string> described;  // the items read
+    };
+    const auto wrap = [](const std::string& items) { return R"({"format":1,"items":[)" + items + "]}"; };
+    const Case cases[] = {
+        {"stars at the limits of int",
+         wrap(R"({"kind":"stars","key":"a","stars":2147483647},{"kind":"stars","key":"b","stars":-2147483648})"), true,
+         {"stars 2147483647", "stars -2147483648"}},
+        {"stars past them",
+         wrap(R"({"kind":"stars","key":"a","stars":2147483648},{"kind":"stars","key":"b","stars":18446744073709551615},)"
+              R"({"kind":"stars","key":"c","stars":1.0})"),
+         false, {}},
+        {"the last of repeated names", wrap(R"({"kind":"stars","key":"a","stars":"x","stars":4})"), true, {"stars 4"}},
+        {"escapes and surrogate pairs", wrap(R"({"kind":"achievement","key":"a","name":"\u65e5\ud83d\ude00\"\/"})"),
+         true, {"achievement \xE6\x97\xA5\xF0\x9F\x98\x80\"/"}},
+        {"a missing field", wrap(R"({"kind":"result","key":"a","board":"taeasy"})"), false, {}},
+        {"a format written 1.0", R"({"format":1.0,"items":[]})", true, {}},
+        {"format 1 and then 2", R"({"format":1,"format":2,"items":[]})", false, {}},
+        {"a lone surrogate", wrap(R"({"kind":"achievement","key":"a","name":"\udc00"})"), false, {}},
+        {"bytes that are no UTF-8", wrap("{\"kind\":\"achievement\",\"key\":\"a\",\"name\":\"\xC3\"}"), false, {}},
+        {"deep nesting", wrap(std::string(100000, '[') + std::string(100000, ']')), false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::deque<OutboxItem> items;
+        EXPECT_EQ(Outbox::decode(c.text, items), c.whole);
+        std::vector<std::string> described;
+        for (const OutboxItem& item : items) described.push_back(item.describe());
+        EXPECT_EQ(described, c.described);
+    }
 }
 
 TEST(OutboxText, KeysAre128BitsInHex) {

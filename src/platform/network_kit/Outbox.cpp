@@ -1,16 +1,12 @@
 #include "platform/network_kit/Outbox.h"
 
-#include <climits>
-#include <nlohmann/json.hpp>
-
 #include "engine/platform/Platform.h"
+#include "platform/json/JsonText.h"
 #include "platform/local_kit/KitStorage.h"
 
 namespace corvanta::network_kit {
 
 namespace {
-
-using nlohmann::json;
 
 constexpr int kFormat = 1;
 
@@ -23,15 +19,15 @@ const char* kindName(OutboxItem::Kind kind) {
     return "";
 }
 
-bool stringField(const json& e, const char* name, std::string& out) {
-    auto it = e.find(name);
-    if (it == e.end() || !it->is_string()) return false;
-    out = it->get<std::string>();
+bool stringField(const json::Value& e, const char* name, std::string& out) {
+    const json::Value* v = json::member(e, name);
+    if (!v || !v->IsString()) return false;
+    out = json::stringOf(*v);
     return true;
 }
 
-bool itemOf(const json& e, OutboxItem& item) {
-    if (!e.is_object()) return false;
+bool itemOf(const json::Value& e, OutboxItem& item) {
+    if (!e.IsObject()) return false;
     std::string kind;
     if (!stringField(e, "kind", kind) || !stringField(e, "key", item.key) || item.key.empty()) return false;
     if (kind == "result") {
@@ -40,11 +36,9 @@ bool itemOf(const json& e, OutboxItem& item) {
     }
     if (kind == "stars") {
         item.kind = OutboxItem::Kind::Stars;
-        auto stars = e.find("stars");
-        if (stars == e.end() || !stars->is_number_integer()) return false;
-        const long long value = stars->get<long long>();
-        if (value < INT_MIN || value > INT_MAX || (stars->is_number_unsigned() && value < 0)) return false;
-        item.stars = static_cast<int>(value);
+        const json::Value* stars = json::member(e, "stars");
+        if (!stars || !stars->IsInt()) return false;
+        item.stars = stars->GetInt();
         return true;
     }
     if (kind == "achievement") {
@@ -127,33 +121,37 @@ std::string Outbox::makeKey(const Random& random) {
 }
 
 std::string Outbox::encode(const std::deque<OutboxItem>& items) {
-    json doc;
-    doc["format"] = kFormat;
-    doc["items"] = json::array();
+    // {"format":1,"items":[{"board":..,"key":..,"kind":"result","moves":..},..]}, names in byte order.
+    json::Writer w;
+    w.beginObject().key("format").integer(kFormat).key("items").beginArray();
     for (const OutboxItem& item : items) {
-        json e = {{"kind", kindName(item.kind)}, {"key", item.key}};
+        w.beginObject();
         switch (item.kind) {
             case OutboxItem::Kind::Result:
-                e["board"] = item.board;
-                e["moves"] = item.moves;
+                w.key("board").string(item.board).key("key").string(item.key).key("kind").string(kindName(item.kind));
+                w.key("moves").string(item.moves);
                 break;
-            case OutboxItem::Kind::Stars: e["stars"] = item.stars; break;
-            case OutboxItem::Kind::Achievement: e["name"] = item.name; break;
+            case OutboxItem::Kind::Stars:
+                w.key("key").string(item.key).key("kind").string(kindName(item.kind)).key("stars").integer(item.stars);
+                break;
+            case OutboxItem::Kind::Achievement:
+                w.key("key").string(item.key).key("kind").string(kindName(item.kind)).key("name").string(item.name);
+                break;
         }
-        doc["items"].push_back(std::move(e));
+        w.endObject();
     }
-    return doc.dump(-1, ' ', false, json::error_handler_t::replace);
+    w.endArray().endObject();
+    return w.take();
 }
 
 bool Outbox::decode(const std::string& text, std::deque<OutboxItem>& items) {
     items.clear();
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return false;
-    auto format = doc.find("format");
-    auto list = doc.find("items");
-    if (format == doc.end() || *format != kFormat || list == doc.end() || !list->is_array()) return false;
+    json::Document doc;
+    if (!doc.parse(text) || !doc.root().IsObject()) return false;
+    const json::Value* list = json::member(doc.root(), "items");
+    if (!json::numberIs(json::member(doc.root(), "format"), kFormat) || !list || !list->IsArray()) return false;
     bool whole = true;
-    for (const json& e : *list) {
+    for (const json::Value& e : list->GetArray()) {
         OutboxItem item;
         if (itemOf(e, item)) {
             items.push_back(std::move(item));

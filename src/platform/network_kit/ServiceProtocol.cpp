@@ -1,28 +1,24 @@
 #include "platform/network_kit/ServiceProtocol.h"
 
 #include <algorithm>
-#include <climits>
-#include <nlohmann/json.hpp>
+
+#include "platform/json/JsonText.h"
 
 namespace corvanta::network_kit::protocol {
 
 namespace {
 
-using nlohmann::json;
-
-std::string dump(const json& doc) { return doc.dump(-1, ' ', false, json::error_handler_t::replace); }
-
-HttpRequest withBody(const char* method, std::string path, const json& body, const std::string& token) {
+HttpRequest withBody(const char* method, std::string path, std::string body, const std::string& token) {
     HttpRequest request;
     request.method = method;
     request.path = std::move(path);
-    request.body = dump(body);
+    request.body = std::move(body);
     if (!token.empty()) request.headers.emplace_back("Authorization", "Bearer " + token);
     return request;
 }
 
-HttpRequest post(std::string path, const json& body, const std::string& token) {
-    return withBody("POST", std::move(path), body, token);
+HttpRequest post(std::string path, std::string body, const std::string& token) {
+    return withBody("POST", std::move(path), std::move(body), token);
 }
 
 HttpRequest get(std::string path, const std::string& token) {
@@ -33,47 +29,50 @@ HttpRequest get(std::string path, const std::string& token) {
     return request;
 }
 
-// The body of a successful answer as a JSON object, or a discarded value.
-json objectOf(const HttpResponse& response) {
-    if (!isSuccess(response.status)) return json(json::value_t::discarded);
-    json doc = json::parse(response.body, nullptr, false);
-    if (!doc.is_object()) return json(json::value_t::discarded);
-    return doc;
+// {"name":..} with a text, or null for none.
+void writeName(json::Writer& w, const std::optional<std::string>& name) {
+    w.key("name");
+    if (name) {
+        w.string(*name);
+    } else {
+        w.null();
+    }
 }
 
-std::optional<int> intField(const json& object, const char* name) {
-    auto it = object.find(name);
-    if (it == object.end() || !it->is_number_integer()) return std::nullopt;
-    if (it->is_number_unsigned() && it->get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX)) {
-        return std::nullopt;
-    }
-    const long long value = it->get<long long>();
-    if (value < INT_MIN || value > INT_MAX) return std::nullopt;
-    return static_cast<int>(value);
+// The body of a successful answer, parsed; its root is an object when `ok` says so.
+struct Answer {
+    json::Document doc;
+    bool ok = false;
+    const json::Value& root() const { return doc.root(); }
+};
+
+void readAnswer(const HttpResponse& response, Answer& answer) {
+    answer.ok = isSuccess(response.status) && answer.doc.parse(response.body) && answer.doc.root().IsObject();
+}
+
+std::optional<int> intField(const json::Value& object, const char* name) {
+    const json::Value* v = json::member(object, name);
+    if (!v || !v->IsInt()) return std::nullopt;
+    return v->GetInt();
 }
 
 // A player's number: a positive integer that fits a long long.
-std::optional<long long> idField(const json& object, const char* name) {
-    auto it = object.find(name);
-    if (it == object.end() || !it->is_number_integer()) return std::nullopt;
-    if (it->is_number_unsigned() && it->get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX)) {
-        return std::nullopt;
-    }
-    const long long value = it->get<long long>();
-    if (value <= 0) return std::nullopt;
-    return value;
+std::optional<long long> idField(const json::Value& object, const char* name) {
+    const json::Value* v = json::member(object, name);
+    if (!v || !v->IsInt64() || v->GetInt64() <= 0) return std::nullopt;
+    return v->GetInt64();
 }
 
 // The "name" field of a player: a text, or null for none; false when it is neither.
-bool nameField(const json& object, std::optional<std::string>& name) {
-    auto it = object.find("name");
-    if (it == object.end() || !(it->is_null() || it->is_string())) return false;
-    name = it->is_string() ? std::optional<std::string>(it->get<std::string>()) : std::nullopt;
+bool nameField(const json::Value& object, std::optional<std::string>& name) {
+    const json::Value* v = json::member(object, "name");
+    if (!v || !(v->IsNull() || v->IsString())) return false;
+    name = v->IsString() ? std::optional<std::string>(json::stringOf(*v)) : std::nullopt;
     return true;
 }
 
-std::optional<PlayerAnswer> playerOf(const json& doc) {
-    if (!doc.is_object()) return std::nullopt;
+std::optional<PlayerAnswer> playerOf(const json::Value& doc) {
+    if (!doc.IsObject()) return std::nullopt;
     PlayerAnswer player;
     const std::optional<long long> id = idField(doc, "id");
     if (!id || !nameField(doc, player.name)) return std::nullopt;
@@ -81,21 +80,24 @@ std::optional<PlayerAnswer> playerOf(const json& doc) {
     return player;
 }
 
-std::optional<BoardEntry> entryOf(const json& e) {
-    if (!e.is_object()) return std::nullopt;
+std::optional<BoardEntry> entryOf(const json::Value& e) {
+    if (!e.IsObject()) return std::nullopt;
     const std::optional<int> rank = intField(e, "rank");
     const std::optional<int> score = intField(e, "score");
     BoardEntry entry;
     if (!rank || !score || !nameField(e, entry.name)) return std::nullopt;
     entry.rank = *rank;
     entry.score = *score;
-    auto id = e.find("id");
-    if (id != e.end() && id->is_number_integer() && !id->is_number_unsigned()) entry.playerId = id->get<long long>();
-    if (id != e.end() && id->is_number_unsigned() && id->get<unsigned long long>() <= LLONG_MAX) {
-        entry.playerId = id->get<long long>();
-    }
+    const json::Value* id = json::member(e, "id");
+    if (id && id->IsInt64()) entry.playerId = id->GetInt64();
     if (const std::optional<int> tied = intField(e, "tied"); tied && *tied >= 0) entry.tied = *tied;
     return entry;
+}
+
+std::optional<std::string> stringField(const json::Value& object, const char* name) {
+    const json::Value* v = json::member(object, name);
+    if (!v || !v->IsString()) return std::nullopt;
+    return json::stringOf(*v);
 }
 
 }  // namespace
@@ -104,7 +106,7 @@ bool isSuccess(int status) { return status >= 200 && status < 300; }
 
 bool isRetryable(int status) { return status == 0 || status == 429 || (status >= 500 && status < 600); }
 
-HttpRequest signUp() { return post("/v1/players", json::object(), ""); }
+HttpRequest signUp() { return post("/v1/players", "{}", ""); }
 
 std::string dailyDateOf(const std::string& board) {
     static constexpr const char* kPrefix = "daily-";
@@ -123,15 +125,18 @@ HttpRequest submitResult(const std::string& board, const std::string& moves, con
                          const std::string& token) {
     const std::string date = dailyDateOf(board);
     const std::string path = date.empty() ? "/v1/boards/" + board + "/results" : "/v1/daily/" + date + "/results";
-    return post(path, {{"moves", moves}, {"key", key}}, token);
+    return post(path, json::Writer().beginObject().key("key").string(key).key("moves").string(moves).endObject().take(),
+                token);
 }
 
 HttpRequest grantStars(int stars, const std::string& key, const std::string& token) {
-    return post("/v1/players/me/stars", {{"stars", stars}, {"key", key}}, token);
+    return post("/v1/players/me/stars",
+                json::Writer().beginObject().key("key").string(key).key("stars").integer(stars).endObject().take(), token);
 }
 
 HttpRequest unlockAchievement(const std::string& name, const std::string& key, const std::string& token) {
-    return post("/v1/players/me/achievements/" + name, {{"key", key}}, token);
+    return post("/v1/players/me/achievements/" + name, json::Writer().beginObject().key("key").string(key).endObject().take(),
+                token);
 }
 
 HttpRequest readBoard(const std::string& board, int top, const std::string& token) {
@@ -143,32 +148,44 @@ HttpRequest readBoard(const std::string& board, int top, const std::string& toke
 HttpRequest readPlayer(const std::string& token) { return get("/v1/players/me", token); }
 
 HttpRequest setName(const std::optional<std::string>& name, const std::string& token) {
-    return withBody("PUT", "/v1/players/me/name", {{"name", name ? json(*name) : json(nullptr)}}, token);
+    json::Writer w;
+    w.beginObject();
+    writeName(w, name);
+    w.endObject();
+    return withBody("PUT", "/v1/players/me/name", w.take(), token);
 }
 
 std::optional<PlayerAnswer> readPlayer(const HttpResponse& response) {
-    const json doc = objectOf(response);
-    if (doc.is_discarded()) return std::nullopt;
-    return playerOf(doc);
+    Answer answer;
+    readAnswer(response, answer);
+    if (!answer.ok) return std::nullopt;
+    return playerOf(answer.root());
 }
 
 std::optional<PlayerAnswer> readPlayerText(const std::string& text) {
-    return playerOf(json::parse(text, nullptr, false));
+    json::Document doc;
+    if (!doc.parse(text)) return std::nullopt;
+    return playerOf(doc.root());
 }
 
 std::string playerText(const PlayerAnswer& player) {
-    return dump({{"id", player.id}, {"name", player.name ? json(*player.name) : json(nullptr)}});
+    json::Writer w;
+    w.beginObject().key("id").integer(player.id);
+    writeName(w, player.name);
+    w.endObject();
+    return w.take();
 }
 
 std::optional<SignUpAnswer> readSignUp(const HttpResponse& response) {
-    const json doc = objectOf(response);
-    if (doc.is_discarded()) return std::nullopt;
-    auto token = doc.find("token");
-    auto player = doc.find("player");
-    if (token == doc.end() || !token->is_string() || token->get<std::string>().empty()) return std::nullopt;
+    Answer doc;
+    readAnswer(response, doc);
+    if (!doc.ok) return std::nullopt;
+    std::optional<std::string> token = stringField(doc.root(), "token");
+    if (!token || token->empty()) return std::nullopt;
     SignUpAnswer answer;
-    answer.token = token->get<std::string>();
-    if (player != doc.end() && player->is_object()) {
+    answer.token = std::move(*token);
+    const json::Value* player = json::member(doc.root(), "player");
+    if (player && player->IsObject()) {
         answer.playerId = idField(*player, "id").value_or(0);
         if (!nameField(*player, answer.name)) answer.name.reset();
     }
@@ -176,21 +193,21 @@ std::optional<SignUpAnswer> readSignUp(const HttpResponse& response) {
 }
 
 std::optional<BoardAnswer> readBoard(const HttpResponse& response) {
-    const json doc = objectOf(response);
-    if (doc.is_discarded()) return std::nullopt;
-    auto top = doc.find("top");
-    if (top == doc.end() || !top->is_array()) return std::nullopt;
+    Answer doc;
+    readAnswer(response, doc);
+    if (!doc.ok) return std::nullopt;
+    const json::Value* top = json::member(doc.root(), "top");
+    if (!top || !top->IsArray()) return std::nullopt;
     BoardAnswer answer;
-    auto board = doc.find("board");
-    if (board != doc.end() && board->is_string()) answer.board = board->get<std::string>();
-    answer.players = intField(doc, "players").value_or(0);
-    for (const json& e : *top) {
+    answer.board = stringField(doc.root(), "board").value_or(answer.board);
+    answer.players = intField(doc.root(), "players").value_or(0);
+    for (const json::Value& e : top->GetArray()) {
         std::optional<BoardEntry> entry = entryOf(e);
         if (!entry) return std::nullopt;
         answer.top.push_back(*entry);
     }
-    auto me = doc.find("me");
-    if (me != doc.end() && !me->is_null()) {
+    const json::Value* me = json::member(doc.root(), "me");
+    if (me && !me->IsNull()) {
         answer.me = entryOf(*me);
         if (!answer.me) return std::nullopt;
     }
@@ -198,29 +215,29 @@ std::optional<BoardAnswer> readBoard(const HttpResponse& response) {
 }
 
 std::optional<ResultAnswer> readResult(const HttpResponse& response) {
-    const json doc = objectOf(response);
-    if (doc.is_discarded()) return std::nullopt;
+    Answer doc;
+    readAnswer(response, doc);
+    if (!doc.ok) return std::nullopt;
+    const json::Value& root = doc.root();
     ResultAnswer answer;
-    auto board = doc.find("board");
-    if (board != doc.end() && board->is_string()) answer.board = board->get<std::string>();
+    answer.board = stringField(root, "board").value_or(answer.board);
     // Counts that cannot be true (negative) read as unknown.
-    const auto count = [&doc](const char* name) { return std::max(intField(doc, name).value_or(0), 0); };
+    const auto count = [&root](const char* name) { return std::max(intField(root, name).value_or(0), 0); };
     answer.score = count("score");
     answer.best = count("best");
     answer.rank = count("rank");
     answer.players = count("players");
     answer.tied = count("tied");
     answer.bestPossible = count("bestPossible");
-    auto duplicate = doc.find("duplicate");
-    answer.duplicate = duplicate != doc.end() && duplicate->is_boolean() && duplicate->get<bool>();
+    const json::Value* duplicate = json::member(root, "duplicate");
+    answer.duplicate = duplicate && duplicate->IsBool() && duplicate->GetBool();
     return answer;
 }
 
 std::string errorCode(const HttpResponse& response) {
-    const json doc = json::parse(response.body, nullptr, false);
-    if (!doc.is_object()) return "";
-    auto error = doc.find("error");
-    return error != doc.end() && error->is_string() ? error->get<std::string>() : "";
+    json::Document doc;
+    if (!doc.parse(response.body)) return "";
+    return stringField(doc.root(), "error").value_or("");
 }
 
 }  // namespace corvanta::network_kit::protocol

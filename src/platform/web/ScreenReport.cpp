@@ -1,14 +1,12 @@
 #include "platform/web/ScreenReport.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
+#include "platform/json/JsonText.h"
 
 namespace corvanta::web {
 namespace {
-
-using nlohmann::json;
 
 bool visibleToTheRoot(const engine::Node* node) {
     for (const engine::Node* n = node; n; n = n->getParent()) {
@@ -38,36 +36,45 @@ void collectLabels(engine::Node* node, std::vector<engine::Label*>& out) {
 struct ToPoints {
     float perUnit = 1;
     float visibleHeight = 0;
-    json rect(const engine::Rect& r) const {
-        return json::array({r.getMinX() * perUnit, (visibleHeight - r.getMaxY()) * perUnit, r.size.width * perUnit,
-                            r.size.height * perUnit});
+    void rect(json::Writer& w, const engine::Rect& r) const {
+        w.beginArray().number(r.getMinX() * perUnit).number((visibleHeight - r.getMaxY()) * perUnit);
+        w.number(r.size.width * perUnit).number(r.size.height * perUnit).endArray();
     }
 };
 
 }  // namespace
 
+// {"controls":[..],"safeArea":[..],"texts":[..],"view":[..]}, names in byte order.
 std::string describeScreen() {
     engine::Director* director = engine::Director::getInstance();
     const engine::GLView* view = director->getOpenGLView();
-    json report = {{"controls", json::array()}, {"texts", json::array()}};
     engine::Scene* scene = director->getRunningScene();
-    if (!view || !scene) return report.dump();
+    if (!view || !scene) return R"({"controls":[],"texts":[]})";
     const engine::Size visible = director->getVisibleSize();
     const ToPoints points{view->designToPoints(1), visible.height};
     const engine::Rect screen(0, 0, visible.width, visible.height);
 
+    json::Writer w;
+    w.beginObject().key("controls").beginArray();
     for (engine::MenuItem* item : engine::touchableItems(scene)) {
         const auto drawn = engine::drawnAreaOf(*item);
         const auto touch = engine::touchAreaOf(*item);
         if (!drawn || !touch || !drawn->intersectsRect(screen)) continue;
         const auto* sprite = dynamic_cast<const engine::MenuItemSprite*>(item);
         const engine::Sprite* image = sprite ? sprite->getNormalImage() : nullptr;
-        report["controls"].push_back({{"image", image ? image->getImageName() : ""},
-                                      {"label", firstLabelText(item)},
-                                      {"drawn", points.rect(*drawn)},
-                                      {"touch", points.rect(*touch)}});
+        w.beginObject().key("drawn");
+        points.rect(w, *drawn);
+        w.key("image").string(image ? image->getImageName() : "").key("label").string(firstLabelText(item));
+        w.key("touch");
+        points.rect(w, *touch);
+        w.endObject();
     }
+    w.endArray();
 
+    const engine::Insets safe = view->getSafeAreaInsets();
+    w.key("safeArea").beginArray().number(safe.top).number(safe.right).number(safe.bottom).number(safe.left).endArray();
+
+    w.key("texts").beginArray();
     std::vector<engine::Label*> labels;
     collectLabels(scene, labels);
     for (engine::Label* label : labels) {
@@ -77,13 +84,14 @@ std::string describeScreen() {
         const engine::Rect area = toWorld.applyToRect(engine::Rect(engine::Vec2(0, 0), label->getContentSize()));
         if (!area.intersectsRect(screen)) continue;
         const float scale = std::sqrt(toWorld.c * toWorld.c + toWorld.d * toWorld.d);  // the vertical one
-        report["texts"].push_back({{"text", label->getString()}, {"size", label->getFontSize() * scale * points.perUnit}});
+        w.beginObject().key("size").number(label->getFontSize() * scale * points.perUnit);
+        w.key("text").string(label->getString()).endObject();
     }
+    w.endArray();
 
-    const engine::Insets safe = view->getSafeAreaInsets();
-    report["safeArea"] = json::array({safe.top, safe.right, safe.bottom, safe.left});
-    report["view"] = json::array({visible.width * points.perUnit, visible.height * points.perUnit});
-    return report.dump(-1, ' ', false, json::error_handler_t::replace);
+    w.key("view").beginArray().number(visible.width * points.perUnit).number(visible.height * points.perUnit);
+    w.endArray().endObject();
+    return w.take();
 }
 
 }  // namespace corvanta::web

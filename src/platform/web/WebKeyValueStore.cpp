@@ -1,10 +1,9 @@
 #include "platform/web/WebKeyValueStore.h"
 
-#include <climits>
 #include <ctime>
-#include <nlohmann/json.hpp>
 
 #include "engine/platform/Platform.h"
+#include "platform/json/JsonText.h"
 
 namespace corvanta::web {
 
@@ -94,39 +93,46 @@ void WebKeyValueStore::flush() {
 }
 
 std::string WebKeyValueStore::encode(const Contents& contents) {
-    nlohmann::json values = nlohmann::json::object();
-    for (auto& [key, json] : contents.unreadable) {
-        nlohmann::json kept = nlohmann::json::parse(json, nullptr, false);
-        if (!kept.is_discarded()) values[key] = std::move(kept);
+    // {"format":1,"values":{name:value,..}}: the values read as integers and, under the other
+    // names, the ones that could not be, as they were read. Names in byte order; keys are kept
+    // as the game wrote them, bytes that are no UTF-8 replaced.
+    json::Writer w;
+    w.beginObject().key("format").integer(kFormat).key("values").beginObject();
+    auto value = contents.values.begin();
+    auto unreadable = contents.unreadable.begin();
+    while (value != contents.values.end() || unreadable != contents.unreadable.end()) {
+        const bool takeValue = unreadable == contents.unreadable.end() ||
+                               (value != contents.values.end() && value->first <= unreadable->first);
+        if (takeValue) {
+            if (unreadable != contents.unreadable.end() && unreadable->first == value->first) ++unreadable;
+            w.key(value->first).integer(value->second);
+            ++value;
+            continue;
+        }
+        json::Document kept;
+        if (kept.parse(unreadable->second)) w.key(unreadable->first).value(kept.root());
+        ++unreadable;
     }
-    for (auto& [key, value] : contents.values) values[key] = value;
-    nlohmann::json doc;
-    doc["format"] = kFormat;
-    doc["values"] = std::move(values);
-    // Keys are kept as the game wrote them; bytes that are no UTF-8 are replaced.
-    return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    w.endObject().endObject();
+    return w.take();
 }
 
 std::optional<WebKeyValueStore::Contents> WebKeyValueStore::decode(const std::string& text) {
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || doc.size() != 2) return std::nullopt;
-    auto format = doc.find("format");
-    auto values = doc.find("values");
-    if (format == doc.end() || !format->is_number_integer() || *format != kFormat) return std::nullopt;
-    if (values == doc.end() || !values->is_object()) return std::nullopt;
+    json::Document doc;
+    if (!doc.parse(text) || !doc.root().IsObject()) return std::nullopt;
+    const std::map<std::string_view, const json::Value*> fields = json::members(doc.root());
+    auto format = fields.find("format");
+    auto values = fields.find("values");
+    if (fields.size() != 2 || format == fields.end() || values == fields.end()) return std::nullopt;
+    if (!format->second->IsInt64() || format->second->GetInt64() != kFormat || !values->second->IsObject()) {
+        return std::nullopt;
+    }
     Contents out;
-    for (auto it = values->begin(); it != values->end(); ++it) {
-        bool fits = false;
-        if (it->is_number_unsigned()) {
-            fits = it->get<unsigned long long>() <= static_cast<unsigned long long>(INT_MAX);
-        } else if (it->is_number_integer()) {
-            const long long v = it->get<long long>();
-            fits = v >= INT_MIN && v <= INT_MAX;
-        }
-        if (fits) {
-            out.values[it.key()] = static_cast<int>(it->get<long long>());
+    for (const auto& [name, value] : json::members(*values->second)) {
+        if (value->IsInt()) {
+            out.values[std::string(name)] = value->GetInt();
         } else {
-            out.unreadable[it.key()] = it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            out.unreadable[std::string(name)] = json::Writer().value(*value).take();
         }
     }
     return out;

@@ -1,9 +1,9 @@
 #include "platform/web/WebKitStorage.h"
 
 #include <climits>
-#include <nlohmann/json.hpp>
 
 #include "engine/platform/Platform.h"
+#include "platform/json/JsonText.h"
 #include "platform/web/WebKeyValueStore.h"
 
 namespace corvanta::web {
@@ -61,51 +61,75 @@ bool WebKitStorage::save() {
 }
 
 std::string WebKitStorage::encode(const Record& record) {
-    nlohmann::json doc;
-    doc["format"] = 1;
-    doc["achievements"] = nlohmann::json::array();
-    for (const auto& a : record.achievements) doc["achievements"].push_back({{"name", a.name}, {"at", a.unlockedAt}});
-    doc["scores"] = nlohmann::json::array();
-    for (const auto& s : record.scores) {
-        doc["scores"].push_back({{"board", s.board}, {"score", s.score}, {"at", s.submittedAt}});
+    // Names in byte order, as the kept texts have them.
+    json::Writer w;
+    w.beginObject().key("achievements").beginArray();
+    for (const auto& a : record.achievements) {
+        w.beginObject().key("at").integer(a.unlockedAt).key("name").string(a.name).endObject();
     }
-    doc["texts"] = nlohmann::json::object();
-    for (const auto& [key, value] : record.texts) doc["texts"][key] = value;
-    return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    w.endArray().key("format").integer(1).key("scores").beginArray();
+    for (const auto& s : record.scores) {
+        w.beginObject().key("at").integer(s.submittedAt).key("board").string(s.board).key("score").integer(s.score);
+        w.endObject();
+    }
+    w.endArray().key("texts").beginObject();
+    for (const auto& [key, value] : record.texts) w.key(key).string(value);
+    w.endObject().endObject();
+    return w.take();
 }
 
+namespace {
+
+bool stringField(const json::Value& e, const char* name, std::string& out) {
+    const json::Value* v = json::member(e, name);
+    if (!v || !v->IsString()) return false;
+    out = json::stringOf(*v);
+    return true;
+}
+
+// An integer field; one above LLONG_MAX wraps, as these texts have always been read.
+bool integerField(const json::Value& e, const char* name, long long& out) {
+    const json::Value* v = json::member(e, name);
+    if (!v || !json::isInteger(*v)) return false;
+    out = json::integerOf(*v);
+    return true;
+}
+
+}  // namespace
+
 bool WebKitStorage::decode(const std::string& text, Record& record) {
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return false;
-    auto format = doc.find("format");
-    auto a = doc.find("achievements");
-    auto s = doc.find("scores");
-    auto t = doc.find("texts");
-    if (format == doc.end() || *format != 1 || a == doc.end() || !a->is_array() || s == doc.end() ||
-        !s->is_array() || (t != doc.end() && !t->is_object())) {
+    json::Document doc;
+    if (!doc.parse(text) || !doc.root().IsObject()) return false;
+    const json::Value& root = doc.root();
+    const json::Value* a = json::member(root, "achievements");
+    const json::Value* s = json::member(root, "scores");
+    const json::Value* t = json::member(root, "texts");
+    if (!json::numberIs(json::member(root, "format"), 1) || !a || !a->IsArray() || !s || !s->IsArray() ||
+        (t && !t->IsObject())) {
         return false;
     }
     Record out;
-    for (const auto& e : *a) {
-        if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("at") ||
-            !e["at"].is_number_integer()) {
+    for (const json::Value& e : a->GetArray()) {
+        local_kit::StoredAchievement achievement;
+        if (!e.IsObject() || !stringField(e, "name", achievement.name) || !integerField(e, "at", achievement.unlockedAt)) {
             return false;
         }
-        out.achievements.push_back({e["name"].get<std::string>(), e["at"].get<long long>()});
+        out.achievements.push_back(std::move(achievement));
     }
-    for (const auto& e : *s) {
-        if (!e.is_object() || !e.contains("board") || !e["board"].is_string() || !e.contains("score") ||
-            !e["score"].is_number_integer() || !e.contains("at") || !e["at"].is_number_integer()) {
+    for (const json::Value& e : s->GetArray()) {
+        local_kit::StoredScore score;
+        long long value = 0;
+        if (!e.IsObject() || !stringField(e, "board", score.board) || !integerField(e, "score", value) ||
+            !integerField(e, "at", score.submittedAt) || value < INT_MIN || value > INT_MAX) {
             return false;
         }
-        const long long score = e["score"].get<long long>();
-        if (score < INT_MIN || score > INT_MAX) return false;
-        out.scores.push_back({e["board"].get<std::string>(), static_cast<int>(score), e["at"].get<long long>()});
+        score.score = static_cast<int>(value);
+        out.scores.push_back(std::move(score));
     }
-    if (t != doc.end()) {
-        for (const auto& [key, value] : t->items()) {
-            if (!value.is_string()) return false;
-            out.texts[key] = value.get<std::string>();
+    if (t) {
+        for (const auto& [key, value] : json::members(*t)) {
+            if (!value->IsString()) return false;
+            out.texts[std::string(key)] = json::stringOf(*value);
         }
     }
     record = std::move(out);

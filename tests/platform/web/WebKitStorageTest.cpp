@@ -2,9 +2,11 @@
 // tests/wasm under node).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "platform/web/StorageArea.h"
+#include "platform/web/WebKeyValueStore.h"
 #include "platform/web/WebKitStorage.h"
 #include "support/EngineTestEnv.h"
 
@@ -86,6 +88,92 @@ TEST_F(WebKitStorageTest, AFullStorageRefusesTheTextAndKeepsWhatWasThere) {
     WebKitStorage again(area);
     EXPECT_EQ(again.loadText("token"), "kept");
     EXPECT_EQ(again.loadText("outbox"), std::nullopt);
+}
+
+
+
+// The texts kept in the browser's storage are exactly as older builds wrote them.
+TEST(WebStoredTexts, TheKitsRecordIsWrittenByteForByteAsBefore) {
+    WebKitStorage::Record record;
+    record.achievements.push_back({"endless20", 100});
+    record.scores.push_back({"taeasy", -2147483647 - 1, 9223372036854775807});
+    record.texts["b"] = "x\"\n";
+    record.texts["a"] = "\xE7\x8E\xA9\xC3";
+    EXPECT_EQ(WebKitStorage::encode(record),
+              "{\"achievements\":[{\"at\":100,\"name\":\"endless20\"}],\"format\":1,\"scores\":[{\"at\":"
+              "9223372036854775807,\"board\":\"taeasy\",\"score\":-2147483648}],\"texts\":{\"a\":\"\xE7\x8E\xA9\xEF\xBF\xBD\","
+              "\"b\":\"x\\\"\\n\"}}");
+    WebKitStorage::Record back;
+    ASSERT_TRUE(WebKitStorage::decode(WebKitStorage::encode(record), back));
+    EXPECT_EQ(back.scores[0].score, -2147483647 - 1);
+    EXPECT_EQ(back.scores[0].submittedAt, 9223372036854775807);
+    EXPECT_EQ(back.texts["a"], "\xE7\x8E\xA9\xEF\xBF\xBD");
+}
+
+TEST(WebStoredTexts, TheKitsRecordReadsAsBeforeAndRefusesWhatItCannotKeep) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool read;
+    };
+    const std::string empty = R"("achievements":[],"scores":[])";
+    const Case cases[] = {
+        {"a format written 1.0", R"({"format":1.0,)" + empty + "}", true},
+        {"a later format", R"({"format":2,)" + empty + "}", false},
+        {"the last of repeated texts", R"({"format":1,)" + empty + R"(,"texts":{"k":"a","k":"b"}})", true},
+        {"a score past int", R"({"format":1,"achievements":[],"scores":[{"board":"x","score":2147483648,"at":1}]})", false},
+        {"a time at the limit", R"({"format":1,"achievements":[{"name":"n","at":-9223372036854775808}],"scores":[]})", true},
+        {"a time written 1.5", R"({"format":1,"achievements":[{"name":"n","at":1.5}],"scores":[]})", false},
+        {"a missing name", R"({"format":1,"achievements":[{"at":1}],"scores":[]})", false},
+        {"escaped texts", R"({"format":1,)" + empty + R"(,"texts":{"\u00e9":"\ud83d\ude00\u0000"}})", true},
+        {"a lone surrogate", R"({"format":1,)" + empty + R"(,"texts":{"k":"\ud83d"}})", false},
+        {"cut short", R"({"format":1,"achievements":[)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WebKitStorage::Record record;
+        EXPECT_EQ(WebKitStorage::decode(c.text, record), c.read);
+    }
+    WebKitStorage::Record record;
+    ASSERT_TRUE(WebKitStorage::decode(R"({"format":1,)" + empty + R"(,"texts":{"k":"a","k":"b","\u00e9":"\ud83d\ude00"}})",
+                                      record));
+    EXPECT_EQ(record.texts["k"], "b");
+    EXPECT_EQ(record.texts["\xC3\xA9"], "\xF0\x9F\x98\x80");
+}
+
+TEST(WebStoredTexts, TheSettingsStoreKeepsWhatItCannotReadAndWritesItBackAsBefore) {
+    using corvanta::web::WebKeyValueStore;
+    const auto contents = WebKeyValueStore::decode(
+        R"({"values":{"b":2147483647,"a":-2147483648,"big":2147483648,"f":1.5,"o":{"z":1,"y":[true,null]},)"
+        R"("s":"\u00e9","a":3},"format":1})");
+    ASSERT_TRUE(contents);
+    const std::map<std::string, int> values = {{"a", 3}, {"b", 2147483647}};
+    const std::map<std::string, std::string> unreadable = {
+        {"big", "2147483648"}, {"f", "1.5"}, {"o", R"({"y":[true,null],"z":1})"}, {"s", "\"\xC3\xA9\""}};
+    EXPECT_EQ(contents->values, values);
+    EXPECT_EQ(contents->unreadable, unreadable);
+    EXPECT_EQ(WebKeyValueStore::encode(*contents),
+              "{\"format\":1,\"values\":{\"a\":3,\"b\":2147483647,\"big\":2147483648,\"f\":1.5,"
+              "\"o\":{\"y\":[true,null],\"z\":1},\"s\":\"\xC3\xA9\"}}");
+    // A value set since stands in for what could not be read under its name.
+    WebKeyValueStore::Contents changed = *contents;
+    changed.values["big"] = 5;
+    EXPECT_EQ(WebKeyValueStore::encode(changed),
+              "{\"format\":1,\"values\":{\"a\":3,\"b\":2147483647,\"big\":5,\"f\":1.5,"
+              "\"o\":{\"y\":[true,null],\"z\":1},\"s\":\"\xC3\xA9\"}}");
+
+    const char* refused[] = {
+        R"({"format":1,"values":{},"more":0})",
+        R"({"format":1.0,"values":{}})",
+        R"({"format":1,"values":[]})",
+        R"({"format":1,"values":{"a":1})",
+        R"({"values":{}})",
+    };
+    for (const char* text : refused) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(WebKeyValueStore::decode(text));
+    }
+    EXPECT_TRUE(WebKeyValueStore::decode(R"({"format":1,"format":1,"values":{}})"));
 }
 
 }  // namespace
