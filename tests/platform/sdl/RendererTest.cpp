@@ -42,7 +42,13 @@ engine::Quad rect(float x0, float y0, float x1, float y1, Color4B c = {}) {
 
 engine::Image solid(int w, int h, Color4B c) {
     engine::Image im{w, h, {}};
-    for (int i = 0; i < w * h; ++i) im.rgba.insert(im.rgba.end(), {c.r, c.g, c.b, c.a});
+    im.rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    for (size_t i = 0; i < im.rgba.size(); i += 4) {
+        im.rgba[i] = c.r;
+        im.rgba[i + 1] = c.g;
+        im.rgba[i + 2] = c.b;
+        im.rgba[i + 3] = c.a;
+    }
     return im;
 }
 
