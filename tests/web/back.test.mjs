@@ -77,10 +77,13 @@ async function openGame(screen) {
 const stillHere = (game) => game.page.evaluate(() => window.__stillHere === true).catch(() => false);
 
 // The screen at a tenth of its CSS size, the band of the title card (which bobs up and
-// down for ever) blanked: the looks below compare what the levels change.
+// down for ever) blanked: the looks below compare what the levels change. (Taken as the
+// screen shows it: a shot of a clip that may reach beyond the screen resizes the page for
+// a moment, and the game lays itself out again, which ends the editing of a name.)
 async function small(game) {
   const { width, height } = await game.page.evaluate(() => ({ width: innerWidth, height: innerHeight }));
-  const shot = decodePng(await game.page.screenshot({ type: 'png', clip: { x: 0, y: 0, width, height, scale: 0.25 } }));
+  const shot = decodePng(await game.page.screenshot({ type: 'png', captureBeyondViewport: false,
+    clip: { x: 0, y: 0, width, height, scale: 0.25 } }));
   const img = downscale(shot, Math.round(width / 10), Math.round(height / 10));
   img.data.fill(0, Math.floor(0.12 * img.height) * img.width * 4, Math.ceil(0.5 * img.height) * img.width * 4);
   return img;
