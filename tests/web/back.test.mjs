@@ -183,20 +183,14 @@ const typingField = (game) => game.page.evaluate(() => {
 
 // The name bar comes once the new player has signed in to the service (a slow machine, or
 // a first attempt that must wait to be tried again, can take seconds); Change then opens
-// the editor with the keyboard. The editor must still be open once the screen is at rest:
-// the press below is meant for it.
+// the editor with the keyboard, which stays open once the screen is at rest.
 async function openNameEditor(game) {
   await waitUntil('the name bar', async () => (await controlCentre(game, CHANGE)) !== null, { timeout: 45_000 })
     .catch(failed(game));
-  for (let i = 0; i < 3; i++) {
-    await pressControlUntil(game, 'the name editor with the keyboard', CHANGE, () => typingField(game))
-      .catch(failed(game));
-    await atRest(game, 'the name editor');
-    if (await typingField(game)) return;
-    console.log(`# the name editor closed by itself after it opened (try ${i + 1}); the page's last lines:\n` +
-      game.lines.slice(-15).map((l) => `#   | ${l}`).join('\n'));
-  }
-  await failed(game)(new Error('the name editor never stayed open'));
+  await pressControlUntil(game, 'the name editor with the keyboard', CHANGE, () => typingField(game))
+    .catch(failed(game));
+  await atRest(game, 'the name editor');
+  if (!(await typingField(game))) await failed(game)(new Error('the name editor closed by itself'));
 }
 
 const titles = (game) => game.since(true).filter((l) => l.includes('CURRENT LANG')).length;
