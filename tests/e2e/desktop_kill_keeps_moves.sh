@@ -13,33 +13,7 @@
 # Exit 0 pass, 1 fail, 77 skipped (no X server or tools).
 set -u
 game=$1
-for tool in Xvfb xdotool sqlite3; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/install-deps.sh)"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid="" game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "--- game log ---"; tail -n 40 "$work/game.log" 2>/dev/null; exit 1; }
-
-# Polls a command every 0.1 s until it succeeds or `seconds` pass.
-wait_for() {
-    local seconds=$1; shift
-    local tries=$((seconds * 10))
-    while [ "$tries" -gt 0 ]; do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
-logged() { grep -q -- "$1" "$work/game.log"; }
+source "$(dirname "$0")/x_window.sh" Xvfb xdotool sqlite3
 
 # The saved puzzle's values (src/data/SavedPuzzle.cpp): "datp<index>", index 0 saved,
 # 1 mode, 3 moves, 5 record length, 6.. the targets, 42.. the pieces, 78.. the record.
@@ -101,8 +75,8 @@ pick_and_play() {
     return 1
 }
 
-# Design units to window pixels (fixed height 1920, y up from the screen centre), and
-# the centre of a cell: the board stands centred by its unused rows and columns.
+# The centre of a cell (geometry and px, design units to window pixels, are the
+# harness's): the board stands centred by its unused rows and columns.
 unused() {  # unused rows|cols HALF
     local n=0 k m used
     for k in $(seq $(($2 * 3)) $(($2 * 3 + 2))); do
@@ -116,10 +90,6 @@ unused() {  # unused rows|cols HALF
 }
 offset_x=$(( ($(unused cols 1) - $(unused cols 0)) * 81 ))
 offset_y=$(( ($(unused rows 0) - $(unused rows 1)) * 81 ))
-geometry() { eval "$(xdotool getwindowgeometry --shell "$win")"; W=$WIDTH H=$HEIGHT; }
-px() {  # px DX DY -> "x y"
-    awk -v w="$W" -v h="$H" -v dx="$1" -v dy="$2" 'BEGIN { s = h / 1920; printf "%d %d", w / 2 + dx * s, h / 2 - dy * s }'
-}
 # A swipe of 100 design units from the centre of cell (row, col) in a direction.
 swipe() {  # swipe ROW COL DIRECTION
     local x=$((-405 + 162 * $2 + offset_x)) y=$((405 - 162 * $1 + offset_y)) dx=0 dy=0
@@ -151,16 +121,7 @@ start_game() {  # start_game [OPTIONS...]
 expected_pieces() { local i out=""; for i in $(seq 0 35); do out+="${P[i]} "; done; echo "$out"; }
 expected_record() { local m r c d out=""; for m in "${MOVES[@]}"; do read -r r c d <<<"$m"; out+="$((r * 100 + c * 10 + d)) "; done; echo "$out"; }
 
-# An X server on a free display.
-for n in $(seq 90 140); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    if wait_for 5 xdotool getdisplaygeometry; then break; fi
-    kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || { echo "SKIP: Xvfb could not start"; cat "$work/xvfb.log"; exit 77; }
+start_xvfb
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 
 # Three moves, then SIGKILL: nothing of the game's own runs after the last move.

@@ -9,44 +9,8 @@
 set -u
 game=$1 keys=$2 out=$3
 mkdir -p "$out"
-for tool in Xvfb xdotool import sqlite3; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/install-deps.sh)"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid="" game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "--- game log ---"; tail -n 40 "$work/game.log" 2>/dev/null; exit 1; }
-
-# Polls a command every 0.1 s until it succeeds or `seconds` pass.
-wait_for() {
-    local seconds=$1; shift
-    local tries=$((seconds * 10))
-    while [ "$tries" -gt 0 ]; do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
-logged() { grep -q -- "$1" "$work/game.log"; }
-
-# An X server on a free display.
-for n in $(seq 90 140); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    if wait_for 5 xdotool getdisplaygeometry; then break; fi
-    kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || { echo "SKIP: Xvfb could not start"; cat "$work/xvfb.log"; exit 77; }
+source "$(dirname "$0")/x_window.sh" Xvfb xdotool import sqlite3
+start_xvfb
 
 export SDL_VIDEODRIVER=x11
 "$game" --mute --data-dir "$work/data" --window 600x900 --lang en >"$work/game.log" 2>&1 &
@@ -54,16 +18,6 @@ game_pid=$!
 wait_for 15 xdotool search --name '^Corvanta$' || fail "no game window"
 win=$(xdotool search --name '^Corvanta$' | head -n 1)
 
-# Design units to window pixels: fixed height 1920, the visible width follows the window;
-# (dx, dy) are from the screen centre, y up.
-geometry() {
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    W=$WIDTH H=$HEIGHT
-}
-px() {  # px DX DY -> "x y" in window pixels
-    awk -v w="$W" -v h="$H" -v dx="$1" -v dy="$2" \
-        'BEGIN { s = h / 1920; printf "%d %d", w / 2 + dx * s, h / 2 - dy * s }'
-}
 # A swipe with the left button: down, three moves, up.
 drag() {  # drag DX1 DY DX2
     local a b
