@@ -2,8 +2,8 @@
 // credits text.
 #include "scenes/GameConfig.h"
 
-#include <cctype>
 
+#include "engine/PercentEncoding.h"
 #include "engine/platform/Platform.h"
 
 #ifndef CORVANTA_MORE_GAMES_URL
@@ -29,22 +29,6 @@ bool isWebAddress(const std::string& text) {
     return text.rfind("https://", 0) == 0 || text.rfind("http://", 0) == 0;
 }
 
-// Percent-encodes everything but unreserved characters and '/'.
-std::string encodePath(const std::string& path) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 std::string moreGamesPage() { return CORVANTA_MORE_GAMES_URL; }
@@ -61,7 +45,7 @@ std::string pageAddress(const std::string& setting) {
                     setting.c_str());
         return {};
     }
-    return "file://" + encodePath(path);
+    return "file://" + engine::percentEncodedPath(path);
 }
 
 std::string creditsText() {

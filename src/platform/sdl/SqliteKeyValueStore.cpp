@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/PercentEncoding.h"
 #include "engine/platform/Platform.h"
 #include "platform/sqlite/SqliteStatement.h"
 
@@ -35,24 +36,6 @@ std::string timestamp() {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
     return buf;
-}
-
-// A path as the path part of a file: URI (RFC 3986 percent-encoding of what is not
-// unreserved and not a slash).
-std::string uriPath(const std::string& path) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char ch : path) {
-        const bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
-        if (plain || ch == '/' || ch == '-' || ch == '.' || ch == '_' || ch == '~') {
-            out += static_cast<char>(ch);
-        } else {
-            out += '%';
-            out += hex[ch >> 4];
-            out += hex[ch & 15];
-        }
-    }
-    return out;
 }
 
 const char* kCreateTable =
@@ -211,7 +194,7 @@ SqliteKeyValueStore::Load SqliteKeyValueStore::openAndLoad(const std::string& fi
     std::error_code ec;
     auto beside = [&](const char* suffix) { return fs::exists(file + suffix, ec); };
     if (readOnly && !beside("-wal") && !beside("-shm") && !beside("-journal")) {
-        name = "file:" + uriPath(file) + "?immutable=1";
+        name = "file:" + engine::percentEncodedPath(file) + "?immutable=1";
         flags |= SQLITE_OPEN_URI;
     }
     if (sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
