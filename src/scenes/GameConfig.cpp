@@ -2,7 +2,6 @@
 // credits text.
 #include "scenes/GameConfig.h"
 
-
 #include "engine/PercentEncoding.h"
 #include "engine/platform/Platform.h"
 
