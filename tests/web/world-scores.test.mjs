@@ -89,6 +89,10 @@ async function onTimeAttackSelect() {
   return r > 220 && g > 160 && b < 110;
 }
 
+// A message box's OK on show, in the page's report of the screen.
+const resultBoxOpen = () => game.page.evaluate(() =>
+  window.corvanta.screen().controls.some((c) => c.image === 'btn-ok.png')).catch(() => false);
+
 // The screen no longer changing (two looks 300 ms apart all but equal).
 async function atRest(what) {
   let last = null;
@@ -123,8 +127,11 @@ async function playEasy(moves, { fromSelect = false } = {}) {
   }
   await waitUntil('the solve counted', () =>
     game.lines.slice(start).some((l) => l.includes(`onScoreSubmitted: score: ${moves.length / 3}`)), { timeout: 10_000 });
-  await sleep(1000);  // the result box opens
-  await game.pressUntil('time-attack select again', ...BOX_OK, onTimeAttackSelect, 10);
+  // OK is pressed until the box has gone, not until the select is seen again: a press
+  // repeated while the select comes in would land on the hard row's leaderboard button.
+  await waitUntil('the result box', resultBoxOpen, { timeout: 10_000 });
+  await game.pressUntil('the result box closed', ...BOX_OK, async () => !(await resultBoxOpen()), 10);
+  await waitUntil('time-attack select again', onTimeAttackSelect, { timeout: 10_000 });
   await atRest('time-attack select');
 }
 
