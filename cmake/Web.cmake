@@ -52,6 +52,9 @@ target_link_options(corvanta PRIVATE
   -sDISABLE_EXCEPTION_CATCHING=1
   -sASSERTIONS=0
   -sMALLOC=emmalloc
+  # The glue that loads the rest of the code on demand; the module keeps its function
+  # names (.orig, read by the split) and the site's two parts drop them.
+  -sSPLIT_MODULE=1 -Wno-experimental --profiling-funcs
   $<$<CONFIG:Release>:-Oz -flto>
   -lGL)
 set_target_properties(corvanta PROPERTIES LINK_DEPENDS ${CORVANTA_WEB_LIBRARY} SUFFIX ".js")
@@ -59,8 +62,9 @@ set_target_properties(corvanta PROPERTIES LINK_DEPENDS ${CORVANTA_WEB_LIBRARY} S
 # The site: the packs, the page, the manifest, the icons and the service worker.
 find_program(NODE node)
 find_program(RSVG_CONVERT rsvg-convert)
-if(NOT NODE OR NOT RSVG_CONVERT)
-  message(FATAL_ERROR "node and rsvg-convert are needed for the site: run scripts/install-deps.sh --web")
+find_program(WASM_SPLIT wasm-split)
+if(NOT NODE OR NOT RSVG_CONVERT OR NOT WASM_SPLIT)
+  message(FATAL_ERROR "node, rsvg-convert and binaryen's wasm-split are needed for the site: run scripts/install-deps.sh --web")
 endif()
 file(GLOB web_page_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/* ${CMAKE_SOURCE_DIR}/tools/web/*.mjs)
 # The desktop build's lighter copies for the browser (its corvanta_web_resources), beside
@@ -76,20 +80,34 @@ if(CORVANTA_WEB_RESOURCES)
     set(web_small_args --small ${web_small_dir})
   endif()
 endif()
+set(site_args
+  --wasm-js $<TARGET_FILE:corvanta>
+  --resources ${CORVANTA_WEB_RESOURCES}
+  --web ${CMAKE_SOURCE_DIR}/web
+  --icon ${CMAKE_SOURCE_DIR}/resources/icon/corvanta.svg
+  --logo ${CMAKE_SOURCE_DIR}/resources/images/bmr-logo.svg
+  --rsvg ${RSVG_CONVERT}
+  --version ${PROJECT_VERSION}
+  ${web_small_args}
+  --scores ${web_scores})
+set(site_depends corvanta ${web_page_sources} ${CMAKE_SOURCE_DIR}/resources/icon/corvanta.svg
+  ${CMAKE_SOURCE_DIR}/resources/images/bmr-logo.svg)
 add_custom_command(OUTPUT ${CORVANTA_WEB_SITE}/index.html
-  COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/web/build-site.mjs
-          --wasm-js $<TARGET_FILE:corvanta>
-          --resources ${CORVANTA_WEB_RESOURCES}
-          --web ${CMAKE_SOURCE_DIR}/web
-          --icon ${CMAKE_SOURCE_DIR}/resources/icon/corvanta.svg
-          --logo ${CMAKE_SOURCE_DIR}/resources/images/bmr-logo.svg
-          --rsvg ${RSVG_CONVERT}
-          --version ${PROJECT_VERSION}
+  COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/web/build-site.mjs ${site_args}
           --out ${CORVANTA_WEB_SITE}
-          ${web_small_args}
-          --scores ${web_scores}
-  DEPENDS corvanta ${web_page_sources} ${CMAKE_SOURCE_DIR}/resources/icon/corvanta.svg
-          ${CMAKE_SOURCE_DIR}/resources/images/bmr-logo.svg
+          --wasm-split ${WASM_SPLIT}
+          --first-code ${CMAKE_SOURCE_DIR}/web/first-code.txt
+  DEPENDS ${site_depends}
   COMMENT "Writing the site into ${CORVANTA_WEB_SITE}"
   VERBATIM)
 add_custom_target(corvanta_site ALL DEPENDS ${CORVANTA_WEB_SITE}/index.html)
+
+# The same site with the module whole and instrumented, for tools/web/profile-first-code.mjs,
+# which writes web/first-code.txt from what a start runs. Built only when asked for.
+add_custom_target(corvanta_profile_site
+  COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/web/build-site.mjs ${site_args}
+          --out ${CMAKE_BINARY_DIR}/profile-site
+          --instrumented on
+  DEPENDS ${site_depends}
+  COMMENT "Writing the instrumented site into ${CMAKE_BINARY_DIR}/profile-site"
+  VERBATIM)

@@ -20,10 +20,11 @@ packages=(
   libcurl4-openssl-dev rapidjson-dev
   libboost-dev libcpp-httplib-dev nlohmann-json3-dev libssl-dev libicu-dev libpqxx-dev postgresql
 )
-# The browser version: the compiler, node for its tools and the site's server, the
-# headers it builds with (the desktop's resources and fonts come from the list above).
+# The browser version: the compiler, binaryen (its wasm-split cuts the code in two), node
+# for its tools and the site's server, the headers it builds with (the desktop's resources
+# and fonts come from the list above).
 web_packages=(
-  emscripten nodejs libstb-dev rapidjson-dev pngquant
+  emscripten binaryen nodejs libstb-dev rapidjson-dev pngquant
 )
 # Its tests: GoogleTest's sources for the WebAssembly unit tests, Chromium and npm (for
 # the pinned test drivers) for the browser tests.

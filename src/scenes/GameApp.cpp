@@ -90,7 +90,15 @@ bool GameApp::applicationDidFinishLaunching() {
 
 Scene* GameApp::firstScene(const StartPoint& start) {
     if (start.scene == Start::Splash) return Splash::createScene();
-    if (start.scene == Start::Play) return play::createDirectStartScene(start.mode, start.number, start.date);
+    if (start.scene == Start::Play) {
+        const auto puzzle = [start] { return play::createDirectStartScene(start.mode, start.number, start.date); };
+        if (Platform::files().hasEveryFile()) return puzzle();
+        // In the browser the puzzle's images (and the code that plays it) come after the
+        // first frame: an empty screen waits for them.
+        Scene* waiting = Scene::create();
+        Platform::files().whenAllArrived([puzzle] { Director::getInstance()->replaceScene(puzzle()); });
+        return waiting;
+    }
     // These screens normally come after the splash: do its part (the title loads the
     // progress and starts the music itself).
     SDKBoxBridge::signIn();

@@ -179,6 +179,22 @@ TEST_F(AppTest, StartPointsForTheCommandLine) {
     }
 }
 
+// A puzzle opened straight from the page's address while files are still coming: an empty
+// screen until they are here, then the puzzle, as it would have opened at once.
+TEST_F(AppTest, StraightIntoAPuzzleWaitsForFilesStillComing) {
+    env.files.coming = true;
+    GameApp app(GameApp::StartPoint{GameApp::Start::Play, GameMode::Daily, 0});
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    env.step(2.0f);
+    EXPECT_EQ(current<Game>(), nullptr);
+    EXPECT_EQ(env.files.waiting.size(), 1u);
+    env.files.arrive();
+    env.frame();
+    EXPECT_NE(current<Game>(), nullptr);
+    EXPECT_EQ(data()->mode, GameMode::Daily);
+    EXPECT_TRUE(env.audio.playing);
+}
+
 // --symbols (and ?symbols=1 in the browser) turns the switch on as the panel would: kept
 // for the next run, with the other switches as the player left them. Without it the
 // switch stays as saved.

@@ -31,6 +31,7 @@ public:
     // With `coming` set, whenAllArrived keeps its callbacks until arrive() runs them (a
     // front end that fetches files while the game runs).
     void whenAllArrived(std::function<void()> then) override;
+    bool hasEveryFile() const override { return !coming; }
     void arrive();
 
     std::map<std::string, std::string> files;

@@ -1,6 +1,7 @@
 // Writes the browser game's static site:
 //   index.html                 the page (web/index.html with this build's settings)
-//   corvanta.<hash>.js/.wasm   the game
+//   corvanta.<hash>.js/.wasm   the game: its glue and the code its first screens run
+//   corvanta-rest.<hash>.wasm  the rest of its code, fetched while the splash plays
 //   first.<hash>.pack          stages, pages and the images of the first screen
 //   rest.<hash>.pack           every other image, fetched after the first frame
 //   *.mp3, *.html              sounds and pages, fetched by name
@@ -8,15 +9,21 @@
 // Usage: node build-site.mjs --wasm-js build-web/corvanta.js --resources DIR --web web/
 //        --icon resources/icon/corvanta.svg --logo resources/images/bmr-logo.svg
 //        --rsvg /usr/bin/rsvg-convert --version V --out build-web/site [--small DIR]
-//        [--scores on|off]
+//        [--scores on|off] [--wasm-split /usr/bin/wasm-split --first-code web/first-code.txt]
+//        [--instrumented on]
 // --scores off: the site has no score service beside it; its page never asks for one.
 // --small names a folder of lighter copies (palette PNGs, mono MP3s) taken in place of the
 // resources of the same name.
+// --wasm-split with --first-code splits the module emscripten left beside the glue
+// (corvanta.wasm.orig) into the first code and the rest (split-code.mjs); without them the
+// site has the module whole. --instrumented on takes wasm-split's instrumented module
+// (corvanta.wasm), whole: profile-first-code.mjs builds such a site to see what a start runs.
 import {createHash} from 'node:crypto';
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {pack} from './pack.mjs';
+import {readHashes, splitModule} from './split-code.mjs';
 
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -61,8 +68,22 @@ function hashed(stem, ext, bytes) {
 
 // The game.
 const jsPath = args['wasm-js'];
-const wasmBytes = fs.readFileSync(jsPath.replace(/\.js$/, '.wasm'));
-const wasmName = hashed('corvanta', '.wasm', wasmBytes);
+const wasmPath = jsPath.replace(/\.js$/, '.wasm');
+// Emscripten's split-module build leaves the module itself as .orig and an instrumented
+// copy under the usual name.
+const wholePath = args.instrumented !== 'on' && fs.existsSync(wasmPath + '.orig') ? wasmPath + '.orig' : wasmPath;
+let wasmName, restCodeName = '';
+if (args['wasm-split'] && args['first-code'] && args.instrumented !== 'on') {
+  const dir = fs.mkdtempSync(path.join(out, '.split-'));
+  const primary = path.join(dir, 'first.wasm'), rest = path.join(dir, 'rest.wasm');
+  const parts = splitModule(args['wasm-split'], wholePath, readHashes(args['first-code']), primary, rest);
+  wasmName = hashed('corvanta', '.wasm', fs.readFileSync(primary));
+  restCodeName = hashed('corvanta-rest', '.wasm', fs.readFileSync(rest));
+  fs.rmSync(dir, {recursive: true, force: true});
+  console.log(`build-site: the module split into ${parts.first} functions first and ${parts.rest} after`);
+} else {
+  wasmName = hashed('corvanta', '.wasm', fs.readFileSync(wholePath));
+}
 const jsName = hashed('corvanta', '.js', fs.readFileSync(jsPath));
 
 // Resources.
@@ -130,6 +151,7 @@ const config = {
   version: args.version,
   js: jsName,
   wasm: wasmName,
+  restCode: restCodeName,
   first: firstName,
   rest: restName,
   sounds: sounds.join(','),
@@ -173,4 +195,5 @@ fs.writeFileSync(path.join(out, 'sw.js'), worker);
 
 const size = (f) => fs.statSync(path.join(out, f)).size;
 console.log(`build-site: ${written.length + 1} files in ${out}; first frame needs ${jsName} (${size(jsName)} B), ` +
-            `${wasmName} (${size(wasmName)} B), ${firstName} (${size(firstName)} B)`);
+            `${wasmName} (${size(wasmName)} B), ${firstName} (${size(firstName)} B)` +
+            (restCodeName ? `; the title also ${restCodeName} (${size(restCodeName)} B)` : ''));

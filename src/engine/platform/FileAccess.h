@@ -21,6 +21,8 @@ public:
     // when the last one has come. A screen that needs more than the first screen's files
     // opens through here.
     virtual void whenAllArrived(std::function<void()> then) { then(); }
+    // Whether whenAllArrived would run its callback at once.
+    virtual bool hasEveryFile() const { return true; }
 };
 
 }  // namespace engine

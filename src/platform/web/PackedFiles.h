@@ -33,6 +33,7 @@ public:
     // Every pack is here (or given up on): the kept callbacks run, in order.
     void allArrived();
     void whenAllArrived(std::function<void()> then) override;
+    bool hasEveryFile() const override { return complete_; }
 
     size_t count() const { return files_.size(); }
     // Whether a name is acceptable: relative, not empty, and no ".." component.

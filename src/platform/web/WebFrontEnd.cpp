@@ -101,16 +101,15 @@ bool WebFrontEnd::run(engine::Application& app) {
     director->setOpenGLView(engine::GLView::createWithFrameSize(kViewName, static_cast<float>(host_.frameWidth()),
                                                                 static_cast<float>(host_.frameHeight())));
     applyViewMetrics();
+    // The rest of the images (and of the code) come while the splash plays; the title opens
+    // once they are here (PackedFiles::whenAllArrived), so the game's clock never has to
+    // wait for them. The game knows from its first screen that they are still coming.
+    restPending_ = !config_.restPack.empty();
+    if (restPending_) files_->expectMore();
     if (!host_.launch(app, host_.frameWidth(), host_.frameHeight())) return false;
     renderer_->setView(director->getVisibleSize());
     cvw_install_page();
-    restPending_ = !config_.restPack.empty();
-    // The rest of the images come while the splash plays; the title opens once they are
-    // here (PackedFiles::whenAllArrived), so the game's clock never has to wait for them.
-    if (restPending_) {
-        files_->expectMore();
-        cvw_fetch_pack(config_.restPack.c_str());
-    }
+    if (restPending_) cvw_fetch_pack(config_.restPack.c_str());
     lastTime_ = nowSeconds();
     emscripten_set_main_loop_arg(frameCallback, this, 0, 0);
     return true;

@@ -845,26 +845,37 @@ mergeInto(LibraryManager.library, {
     if (document.hidden) visibility();
   },
 
-  // The rest of the images, fetched once the first frame is on screen.
+  // The rest of the images, fetched once the first frame is on screen. They arrive once the
+  // rest of the game's code (the page's restOfCode) runs too: the screens after the splash
+  // need both. Without the code the game cannot go on, and the page says so.
   cvw_fetch_pack__deps: ['$CV'],
   cvw_fetch_pack: function (url) {
     var name = UTF8ToString(url);
+    var page = CV.page().page;
+    var code = typeof page.restOfCode === 'function' ? page.restOfCode() : Promise.resolve();
     var attempt = 0;
-    var get = function () {
-      fetch(name).then(function (r) {
-        if (!r.ok) throw new Error('HTTP ' + r.status);
-        return r.arrayBuffer();
-      }).then(function (buf) {
+    var arrived = function (buf) {
+      code.then(function () {
+        if (!buf) {
+          Module._corvanta_web_pack_arrived(0, 0);
+          return;
+        }
         var bytes = new Uint8Array(buf);
         var ptr = _malloc(Math.max(1, bytes.length));
         HEAPU8.set(bytes, ptr);
         Module._corvanta_web_pack_arrived(ptr, bytes.length);
         _free(ptr);
-      }).catch(function (e) {
+      }, function () { /* the page has said that the game could not be loaded */ });
+    };
+    var get = function () {
+      fetch(name).then(function (r) {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return r.arrayBuffer();
+      }).then(arrived, function (e) {
         attempt++;
         console.log('files: cannot fetch ' + name + ' (' + e + ')' + (attempt < 5 ? '; trying again' : ''));
         if (attempt < 5) setTimeout(get, 500 * attempt);
-        else Module._corvanta_web_pack_arrived(0, 0);
+        else arrived(null);
       });
     };
     get();
