@@ -35,6 +35,9 @@ void cvw_music_play(const char* name, int loop);
 void cvw_music_volume(float volume);
 void cvw_music_pause(int paused);
 
+// The page's frame loop: corvanta_web_frame on every animation frame until paused.
+void cvw_frames_start();
+void cvw_frames_pause(int paused);
 void cvw_first_frame_drawn();
 void cvw_frame_drawn();
 void cvw_game_ready();

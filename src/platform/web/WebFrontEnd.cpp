@@ -34,8 +34,6 @@ double nowSeconds() { return emscripten_get_now() / 1000.0; }
 
 }  // namespace
 
-void frameCallback(void* self) { static_cast<WebFrontEnd*>(self)->frame(); }
-
 WebFrontEnd::WebFrontEnd(WebConfig config) : config_(std::move(config)) {}
 
 WebFrontEnd::~WebFrontEnd() {
@@ -111,7 +109,7 @@ bool WebFrontEnd::run(engine::Application& app) {
     cvw_install_page();
     if (restPending_) cvw_fetch_pack(config_.restPack.c_str());
     lastTime_ = nowSeconds();
-    emscripten_set_main_loop_arg(frameCallback, this, 0, 0);
+    cvw_frames_start();
     return true;
 }
 
@@ -220,12 +218,12 @@ void WebFrontEnd::visibility(bool hidden) {
         if (!host_.enterBackground()) return;  // cancels the touch in progress
         gamepadKeys_.reset();
         if (store_) store_->flush();  // a hidden page may be closed without another word
-        emscripten_pause_main_loop();
+        cvw_frames_pause(1);
     } else {
         if (!host_.enterForeground()) return;
         lastTime_ = nowSeconds();
         resizePending_ = true;
-        emscripten_resume_main_loop();
+        cvw_frames_pause(0);
     }
 }
 
@@ -285,6 +283,10 @@ bool WebFrontEnd::back() {
 using corvanta::web::WebFrontEnd;
 
 extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void corvanta_web_frame() {
+    if (auto* f = WebFrontEnd::instance()) f->frame();
+}
 
 EMSCRIPTEN_KEEPALIVE void corvanta_web_pointer(int phase, float nx, float ny) {
     if (auto* f = WebFrontEnd::instance()) f->pointer(phase, nx, ny);

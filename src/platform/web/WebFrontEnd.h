@@ -76,7 +76,8 @@ public:
     // Launches the application and starts the frame loop; returns at once.
     bool run(engine::Application& app);
 
-    // Events from the page.
+    // Events from the page: its frame loop's frame first.
+    void frame();
     void pointer(int phase, float nx, float ny);
     void resized() { resizePending_ = true; }
     void visibility(bool hidden);
@@ -93,7 +94,6 @@ public:
 
 private:
     void install();
-    void frame();
     void gameReady();
     void applyResize();
     // Reads the pixel ratio and the safe-area insets into the view; true when the insets changed.
@@ -120,8 +120,6 @@ private:
     double lastTime_ = 0;
     int touchId_ = 0;       // the touch in play, 0 for none
     int nextTouchId_ = 1;
-
-    friend void frameCallback(void*);
 };
 
 }  // namespace corvanta::web

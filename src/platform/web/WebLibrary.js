@@ -559,6 +559,34 @@ mergeInto(LibraryManager.library, {
 
   // ---- the page: events into the game, the frame's bookkeeping
 
+  // The frame loop: the game's frame on every animation frame, none while it is paused
+  // (the page in the background) or once the game has stopped on an error.
+  cvw_frames_start__deps: ['$CV'],
+  cvw_frames_start: function () {
+    var st = CV.page();
+    st.framesPaused = false;
+    st.frameTick = function () {
+      st.frameRequest = 0;
+      if (st.framesPaused || ABORT) return;
+      st.frameRequest = requestAnimationFrame(st.frameTick);
+      Module._corvanta_web_frame();
+    };
+    st.frameRequest = requestAnimationFrame(st.frameTick);
+  },
+
+  cvw_frames_pause__deps: ['$CV'],
+  cvw_frames_pause: function (paused) {
+    var st = CV.page();
+    if (!st.frameTick) return;
+    st.framesPaused = !!paused;
+    if (paused && st.frameRequest) {
+      cancelAnimationFrame(st.frameRequest);
+      st.frameRequest = 0;
+    } else if (!paused && !st.frameRequest) {
+      st.frameRequest = requestAnimationFrame(st.frameTick);
+    }
+  },
+
   cvw_first_frame_drawn__deps: ['$CV'],
   cvw_first_frame_drawn: function () {
     var st = CV.page();
