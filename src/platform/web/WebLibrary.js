@@ -569,7 +569,16 @@ mergeInto(LibraryManager.library, {
       st.frameRequest = 0;
       if (st.framesPaused || ABORT) return;
       st.frameRequest = requestAnimationFrame(st.frameTick);
-      Module._corvanta_web_frame();
+      try {
+        Module._corvanta_web_frame();
+      } catch (e) {
+        // A frame that failed leaves the game in no state to draw another: it stops, and
+        // the page says so.
+        cancelAnimationFrame(st.frameRequest);
+        st.frameRequest = 0;
+        if (!ABORT) abort(e);
+        throw e;
+      }
     };
     st.frameRequest = requestAnimationFrame(st.frameTick);
   },
