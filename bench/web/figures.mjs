@@ -5,7 +5,7 @@
 //   - the moments a person meets: something of the game visible (the first screencast frame
 //     showing the splash's logo), the first frame, Play taking a touch, cold and warm (from
 //     the service worker), against a plain WebGL page that fetches and draws the first
-//     frame's images;
+//     frame's images (the comparison from the medians of three more cold starts of each);
 //   - the bytes of a whole first visit, counted on the wire by a relay in front of the
 //     server: the page, the service worker's copy of the build and the music;
 //   - frame times at the heavy moments (title intro, stage clear, stage select entrance),
@@ -143,6 +143,30 @@ async function memory(game) {
   return { wasmHeap: wasm, jsHeapUsed: m.JSHeapUsedSize };
 }
 
+// Cold first frames, each in a browser of its own under the mobile profile: the plain
+// page's and the game's in turn, so that both meet the machine as it is; their medians
+// make the comparison (one cold start of either moves by a tenth of a second or more).
+const COLD_STARTS = 3;
+async function coldFirstFrames(plainUrl, gameUrl) {
+  const plain = [], game = [];
+  for (let i = 0; i < COLD_STARTS; i++) {
+    for (const [url, times] of [[plainUrl, plain], [gameUrl, game]]) {
+      const browser = await launchChromium();
+      const page = await phonePage(browser);
+      if (times === game) await page.evaluateOnNewDocument(watchFlags);
+      await mobileProfile(page);
+      await page.goto(url, { waitUntil: 'load' });
+      const t = times === plain
+        ? await (await page.waitForFunction(() => window.plainFirstFrame, { timeout: 60_000 })).jsonValue()
+        : await (await page.waitForFunction(() => window.__flagsAt.firstFrameDrawn, { timeout: 120_000 })).jsonValue();
+      times.push(t);
+      await browser.close();
+    }
+  }
+  const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+  return { plain: median(plain), game: median(game), plainAll: plain, gameAll: game };
+}
+
 async function main() {
   const site = await startSite({ lifetime: 900 });
   const reference = mkdtempSync(join(tmpdir(), 'corvanta-plain-'));
@@ -164,6 +188,7 @@ async function main() {
       out.plain.frames400 = frameFigure(await frameTimes(page, 3000));
       await browser.close();
     }
+    out.coldStarts = await coldFirstFrames(plainSite.url, site.url);
     // The game: a new player's cold visit, then the journey, then a repeat visit. A relay
     // in front of the server counts every byte the visit costs.
     const relay = await countingRelay(site.port);
@@ -247,7 +272,12 @@ function report(o) {
     ['Bytes of a whole first visit (page, service worker, music; on the wire)', kb(o.bytesWholeVisit), '<= 600 KB', o.bytesWholeVisit <= 600 * 1024],
     ['First frame', s(c.firstFrame), '<= 1.8 s', c.firstFrame <= 1800],
     ['First frame of the plain WebGL page', s(o.plain.firstFrame), '', null],
-    ['First frame against the plain page', `${(c.firstFrame / o.plain.firstFrame).toFixed(2)} x`, '<= 1.3 x', c.firstFrame / o.plain.firstFrame <= 1.3],
+    [`First frame, median of ${COLD_STARTS} more cold starts (${o.coldStarts.gameAll.map(s).join(', ')})`,
+     s(o.coldStarts.game), '', null],
+    [`Plain page's first frame, median of ${COLD_STARTS} cold starts in turn with those (${o.coldStarts.plainAll.map(s).join(', ')})`,
+     s(o.coldStarts.plain), '', null],
+    ['First frame against the plain page (the medians)', `${(o.coldStarts.game / o.coldStarts.plain).toFixed(2)} x`,
+     '<= 1.3 x', o.coldStarts.game / o.coldStarts.plain <= 1.3],
     ['All images in (ready)', s(c.ready), '', null],
     ['Play takes a touch, cold', s(c.titleTakesTouch), '<= 4.5 s', c.titleTakesTouch <= 4500],
     ['Repeat visit, first frame (service worker)', s(o.repeat.firstFrame), '<= 0.5 s', o.repeat.firstFrame <= 500],
