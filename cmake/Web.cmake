@@ -52,6 +52,8 @@ target_link_options(corvanta PRIVATE
   -sDISABLE_EXCEPTION_CATCHING=1
   -sASSERTIONS=0
   -sMALLOC=emmalloc
+  # The renderer is plain WebGL 1: no extension is switched on for it at the start.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   # The glue that loads the rest of the code on demand; the module keeps its function
   # names (.orig, read by the split) and the site's two parts drop them.
   -sSPLIT_MODULE=1 -Wno-experimental --profiling-funcs
