@@ -119,7 +119,7 @@ void WebFrontEnd::frame() {
     const double now = nowSeconds();
     float dt = engine::FrontEndHost::frameTime(now - lastTime_);
     lastTime_ = now;
-    pollGamepads(dt);
+    if (takesInput()) pollGamepads(dt);
     host_.step(dt);
     cvw_frame_drawn();
     if (!firstFrameDrawn_) {
@@ -185,7 +185,7 @@ bool WebFrontEnd::applyViewMetrics() {
 }
 
 void WebFrontEnd::pointer(int phase, float nx, float ny) {
-    if (host_.inBackground() || !host_.application()) return;
+    if (host_.inBackground() || !host_.application() || !takesInput()) return;
     auto* director = engine::Director::getInstance();
     const engine::Vec2 p =
         engine::host::fractionToDesign(std::clamp(nx, 0.0f, 1.0f), std::clamp(ny, 0.0f, 1.0f), director->getVisibleSize());
@@ -267,7 +267,7 @@ void WebFrontEnd::pollGamepads(float dt) {
 }
 
 void WebFrontEnd::key(int code) {
-    if (host_.inBackground() || !host_.application() || textInput_->editing()) return;
+    if (host_.inBackground() || !host_.application() || !takesInput() || textInput_->editing()) return;
     if (code < static_cast<int>(engine::Key::Up) || code > static_cast<int>(engine::Key::Previous)) return;
     host_.key(static_cast<engine::Key>(code));
 }

@@ -93,6 +93,10 @@ public:
     WebKeyValueStore& store() { return *store_; }
 
 private:
+    // Taps, keys and gamepads reach the game once the rest of its files and code are here:
+    // the first screens (the splash, the wait before a puzzle) take none, and their paths
+    // stay out of the code the first frame waits for. The back press always does.
+    bool takesInput() const { return !restPending_; }
     void install();
     void gameReady();
     void applyResize();
