@@ -61,8 +61,9 @@ function holdRestAndProfile() {
   };
 }
 
-// One start: the splash plays to its end and waits, meanwhile the player taps, presses a
-// key and the screen changes its size (a phone's address bar going away).
+// One start: the splash plays to its end and waits, meanwhile the player taps and presses
+// a key (which the front end keeps from the game until the rest has come) and the screen
+// changes its size (a phone's address bar going away).
 async function profileOf(context, url, start) {
   const page = await context.newPage();
   await page.setViewport(start.viewport);
