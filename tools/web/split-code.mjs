@@ -32,8 +32,10 @@ function listed(output, heading) {
   return line.slice(heading.length).split(', ').map((n) => n.trim()).filter((n) => n);
 }
 
-function runSplit(wasmSplit, module, keep, primary, rest) {
-  return execFileSync(wasmSplit, [...FEATURES, module, `--keep-funcs=@${keep}`, '-o1', primary, '-o2', rest,
+// One run of wasm-split that picks the first functions by `selection` (--keep-funcs=@FILE
+// or --profile=FILE) and writes the two parts; returns what -v printed.
+function runSplit(wasmSplit, module, selection, primary, rest) {
+  return execFileSync(wasmSplit, [...FEATURES, module, selection, '-o1', primary, '-o2', rest,
                                   '--placeholder-namespace=placeholder', '--import-namespace=primary', '-v'],
                       {encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], maxBuffer: 64 << 20});
 }
@@ -47,24 +49,22 @@ function inTemp(work) {
   }
 }
 
+// What wasm-split -v prints for `selection`, the two parts thrown away.
+const splitOutput = (wasmSplit, module, selection) => inTemp((dir) =>
+  runSplit(wasmSplit, module, selection, path.join(dir, 'a.wasm'), path.join(dir, 'b.wasm')));
+
 // Every function name of a module, as wasm-split spells them.
 export function functionNames(wasmSplit, module) {
   return inTemp((dir) => {
     const none = path.join(dir, 'none.txt');
     fs.writeFileSync(none, '');
-    const output = runSplit(wasmSplit, module, none, path.join(dir, 'a.wasm'), path.join(dir, 'b.wasm'));
-    return listed(output, 'Splitting out functions: ');
+    return listed(splitOutput(wasmSplit, module, `--keep-funcs=@${none}`), 'Splitting out functions: ');
   });
 }
 
 // The names wasm-split keeps in the first module when it splits by a profile.
 export function namesKeptByProfile(wasmSplit, module, profile) {
-  return inTemp((dir) => {
-    const output = execFileSync(wasmSplit, [...FEATURES, module, `--profile=${profile}`, '-o1', path.join(dir, 'a.wasm'),
-                                            '-o2', path.join(dir, 'b.wasm'), '-v'],
-                                {encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], maxBuffer: 64 << 20});
-    return listed(output, 'Keeping functions: ');
-  });
+  return listed(splitOutput(wasmSplit, module, `--profile=${profile}`), 'Keeping functions: ');
 }
 
 // Splits `module` into `primary` and `rest`, keeping first the functions whose name hashes
@@ -75,7 +75,7 @@ export function splitModule(wasmSplit, module, hashes, primary, rest) {
   inTemp((dir) => {
     const list = path.join(dir, 'keep.txt');
     fs.writeFileSync(list, keep.join('\n') + '\n');
-    runSplit(wasmSplit, module, list, primary, rest);
+    runSplit(wasmSplit, module, `--keep-funcs=@${list}`, primary, rest);
   });
   return {first: keep.length, rest: names.length - keep.length};
 }
