@@ -148,23 +148,20 @@ async function memory(game) {
 // make the comparison (one cold start of either moves by a tenth of a second or more).
 const COLD_STARTS = 3;
 async function coldFirstFrames(plainUrl, gameUrl) {
-  const plain = [], game = [];
+  const plain = { url: plainUrl, times: [], firstFrame: () => window.plainFirstFrame };
+  const game = { url: gameUrl, times: [], watch: true, firstFrame: () => window.__flagsAt.firstFrameDrawn };
   for (let i = 0; i < COLD_STARTS; i++) {
-    for (const [url, times] of [[plainUrl, plain], [gameUrl, game]]) {
+    for (const start of [plain, game]) {
       const browser = await launchChromium();
       const page = await phonePage(browser);
-      if (times === game) await page.evaluateOnNewDocument(watchFlags);
+      if (start.watch) await page.evaluateOnNewDocument(watchFlags);
       await mobileProfile(page);
-      await page.goto(url, { waitUntil: 'load' });
-      const t = times === plain
-        ? await (await page.waitForFunction(() => window.plainFirstFrame, { timeout: 60_000 })).jsonValue()
-        : await (await page.waitForFunction(() => window.__flagsAt.firstFrameDrawn, { timeout: 120_000 })).jsonValue();
-      times.push(t);
+      await page.goto(start.url, { waitUntil: 'load' });
+      start.times.push(await (await page.waitForFunction(start.firstFrame, { timeout: 120_000 })).jsonValue());
       await browser.close();
     }
   }
-  const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
-  return { plain: median(plain), game: median(game), plainAll: plain, gameAll: game };
+  return { plain: pct(plain.times, 50), game: pct(game.times, 50), plainAll: plain.times, gameAll: game.times };
 }
 
 async function main() {

@@ -18,7 +18,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {closeContext, launchChromium} from '../../tests/web/support/chromium.mjs';
+import {PHONE as PHONE_SCREEN, closeContext, launchChromium} from '../../tests/web/support/chromium.mjs';
 import {startSite} from '../../tests/web/support/site.mjs';
 import {nameHash, namesKeptByProfile} from './split-code.mjs';
 
@@ -28,7 +28,7 @@ const MODULE = path.join(ROOT, 'build-web/corvanta.wasm.orig');
 const OUT = path.join(ROOT, 'web/first-code.txt');
 const WASM_SPLIT = process.env.WASM_SPLIT || 'wasm-split';
 
-const PHONE = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+const PHONE = PHONE_SCREEN.viewport;
 const WIDE = {width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false};
 const STARTS = [
   {what: 'a new player on a phone', viewport: PHONE, query: ''},
