@@ -45,7 +45,8 @@ target_link_options(corvanta PRIVATE
   -sINITIAL_MEMORY=33554432
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
-  -sEXPORTED_RUNTIME_METHODS=[]
+  # The page holds the start until the first pack is in (its preRun).
+  -sEXPORTED_RUNTIME_METHODS=[addRunDependency,removeRunDependency]
   -sINVOKE_RUN=1
   -sTOTAL_STACK=1048576
   -sFILESYSTEM=0
@@ -65,8 +66,9 @@ set_target_properties(corvanta PROPERTIES LINK_DEPENDS ${CORVANTA_WEB_LIBRARY} S
 find_program(NODE node)
 find_program(RSVG_CONVERT rsvg-convert)
 find_program(WASM_SPLIT wasm-split)
-if(NOT NODE OR NOT RSVG_CONVERT OR NOT WASM_SPLIT)
-  message(FATAL_ERROR "node, rsvg-convert and binaryen's wasm-split are needed for the site: run scripts/install-deps.sh --web")
+find_program(TERSER terser)
+if(NOT NODE OR NOT RSVG_CONVERT OR NOT WASM_SPLIT OR NOT TERSER)
+  message(FATAL_ERROR "node, rsvg-convert, binaryen's wasm-split and terser are needed for the site: run scripts/install-deps.sh --web")
 endif()
 file(GLOB web_page_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/* ${CMAKE_SOURCE_DIR}/tools/web/*.mjs)
 # The desktop build's lighter copies for the browser (its corvanta_web_resources), beside
@@ -90,6 +92,7 @@ set(site_args
   --logo ${CMAKE_SOURCE_DIR}/resources/images/bmr-logo.svg
   --rsvg ${RSVG_CONVERT}
   --version ${PROJECT_VERSION}
+  --terser ${TERSER}
   ${web_small_args}
   --scores ${web_scores})
 set(site_depends corvanta ${web_page_sources} ${CMAKE_SOURCE_DIR}/resources/icon/corvanta.svg

@@ -20,11 +20,12 @@ packages=(
   libcurl4-openssl-dev rapidjson-dev
   libboost-dev libcpp-httplib-dev nlohmann-json3-dev libssl-dev libicu-dev libpqxx-dev postgresql
 )
-# The browser version: the compiler, binaryen (its wasm-split cuts the code in two), node
+# The browser version: the compiler, binaryen (its wasm-split cuts the code in two), terser
+# (it shortens the glue's names), node
 # for its tools and the site's server, the headers it builds with (the desktop's resources
 # and fonts come from the list above).
 web_packages=(
-  emscripten binaryen nodejs libstb-dev rapidjson-dev pngquant
+  emscripten binaryen terser nodejs libstb-dev rapidjson-dev pngquant
 )
 # Its tests: GoogleTest's sources for the WebAssembly unit tests, Chromium and npm (for
 # the pinned test drivers) for the browser tests.

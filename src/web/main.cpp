@@ -33,6 +33,8 @@ corvanta::web::WebConfig pageConfig() {
     config.sounds = configString("sounds");
     config.language = configString("lang");
     config.mute = configString("mute") == "1";
+    // web/index.html caps the pixel ratio the same way when it sizes the canvas before the
+    // code has come.
     const std::string ratio = configString("maxPixelRatio");
     if (!ratio.empty()) {
         const float r = std::strtof(ratio.c_str(), nullptr);

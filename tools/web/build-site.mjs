@@ -10,8 +10,10 @@
 //        --icon resources/icon/corvanta.svg --logo resources/images/bmr-logo.svg
 //        --rsvg /usr/bin/rsvg-convert --version V --out build-web/site [--small DIR]
 //        [--scores on|off] [--wasm-split /usr/bin/wasm-split --first-code web/first-code.txt]
-//        [--instrumented on]
+//        [--instrumented on] [--terser /usr/bin/terser]
 // --scores off: the site has no score service beside it; its page never asks for one.
+// --terser shortens the glue's names (glue.mjs); without it the glue is served as emscripten
+// wrote it.
 // --small names a folder of lighter copies (palette PNGs, mono MP3s) taken in place of the
 // resources of the same name.
 // --wasm-split with --first-code splits the module emscripten left beside the glue
@@ -22,7 +24,9 @@ import {createHash} from 'node:crypto';
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import {siteGlue} from './glue.mjs';
 import {pack} from './pack.mjs';
+import {storedPng} from './png-stored.mjs';
 import {readHashes, splitModule} from './split-code.mjs';
 
 const args = {};
@@ -38,7 +42,8 @@ if (!fs.existsSync(args.resources) || !fs.statSync(args.resources).isDirectory()
   process.exit(1);
 }
 
-// Images the first screen (the splash) draws; everything else may come after the first frame.
+// Images the first screen (the splash) draws, their pixels stored uncompressed (png-stored.mjs);
+// everything else may come after the first frame.
 const FIRST_IMAGES = new Set(['whitepixel.png', 'gradient.png', 'bmr-logo.png']);
 // The sizes phones and browsers ask for: Android's 192 and 512 (also maskable), Apple's 180.
 const ICONS = [
@@ -84,7 +89,7 @@ if (args['wasm-split'] && args['first-code'] && args.instrumented !== 'on') {
 } else {
   wasmName = hashed('corvanta', '.wasm', fs.readFileSync(wholePath));
 }
-const jsName = hashed('corvanta', '.js', fs.readFileSync(jsPath));
+const jsName = hashed('corvanta', '.js', args.terser ? siteGlue(args.terser, jsPath) : fs.readFileSync(jsPath));
 
 // Resources.
 const first = [], rest = [], sounds = [];
@@ -97,8 +102,10 @@ for (const name of fs.readdirSync(args.resources).sort()) {
   if (name.endsWith('.mp3')) {
     assets[name] = hashed(name.replace(/\.mp3$/, ''), '.mp3', bytes);
     if (!/bgm/.test(name)) sounds.push(name);
+  } else if (FIRST_IMAGES.has(name)) {
+    first.push({name, bytes: storedPng(bytes)});
   } else if (name.endsWith('.png')) {
-    (FIRST_IMAGES.has(name) ? first : rest).push({name, bytes});
+    rest.push({name, bytes});
   } else {
     if (name.endsWith('.html')) write(name, bytes);
     first.push({name, bytes});

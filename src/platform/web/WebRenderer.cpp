@@ -62,6 +62,8 @@ WebRenderer::WebRenderer(const std::string& canvasSelector) : selector_(canvasSe
 }
 
 bool WebRenderer::makeContext() {
+    // web/index.html asks for the context with these same attributes before the code has
+    // come; the browser keeps the first attributes asked for, so a change here is made there too.
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.alpha = false;
