@@ -14,8 +14,8 @@ namespace {
 
 // A node that can take a back press: a level, or a Back button that is enabled.
 bool takesBack(Node* node) {
-    if (dynamic_cast<BackLevel*>(node)) return true;
-    auto* item = dynamic_cast<MenuItem*>(node);
+    if (node->asBackLevel()) return true;
+    auto* item = node->asMenuItem();
     return item && item->isBackButton() && item->isEnabled();
 }
 
@@ -23,7 +23,7 @@ bool takesBack(Node* node) {
 // the node (z >= 0) from the last drawn, the node itself, then the children behind it.
 void collectFrontToBack(Node* node, std::vector<RefPtr<Node>>& out) {
     if (!node->isVisible()) return;
-    if (auto* menu = dynamic_cast<Menu*>(node); menu && !menu->isEnabled()) return;
+    if (auto* menu = node->asMenu(); menu && !menu->isEnabled()) return;
     const std::vector<Node*>& children = node->getChildren();
     size_t behind = 0;  // children are kept sorted by z
     while (behind < children.size() && children[behind]->getLocalZOrder() < 0) ++behind;
@@ -45,7 +45,7 @@ MenuItem* findBackButton(Node* root) {
     std::vector<RefPtr<Node>> candidates;
     collectFrontToBack(root, candidates);
     for (const RefPtr<Node>& node : candidates) {
-        if (auto* item = dynamic_cast<MenuItem*>(node.get())) return item;
+        if (auto* item = node->asMenuItem()) return item;
     }
     return nullptr;
 }
@@ -59,9 +59,9 @@ bool requestBack() {
     std::vector<RefPtr<Node>> candidates;
     collectFrontToBack(scene, candidates);
     for (const RefPtr<Node>& node : candidates) {
-        if (auto* level = dynamic_cast<BackLevel*>(node.get())) {
+        if (auto* level = node->asBackLevel()) {
             if (level->back()) return true;
-        } else if (auto* item = dynamic_cast<MenuItem*>(node.get())) {
+        } else if (auto* item = node->asMenuItem()) {
             item->activate();
             return true;
         }

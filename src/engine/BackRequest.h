@@ -21,6 +21,7 @@ class MenuItem;
 class BackLevel : public Node {
 public:
     static BackLevel* create(std::function<bool()> onBack);
+    BackLevel* asBackLevel() override { return this; }
     bool back() { return onBack_ && onBack_(); }
 
 protected:

@@ -10,6 +10,12 @@
 
 namespace engine {
 
+namespace {
+
+TransitionScene* transitionOf(Scene* scene) { return scene ? scene->asTransition() : nullptr; }
+
+}  // namespace
+
 Director* Director::getInstance() {
     static Director* director = new Director();
     return director;
@@ -38,11 +44,11 @@ Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin
 float Director::getContentScale() const { return view_ ? view_->getScaleY() : 1.0f; }
 
 Scene* Director::getContentScene() const {
-    if (auto* t = dynamic_cast<TransitionScene*>(running_)) return t->getInScene();
+    if (auto* t = transitionOf(running_)) return t->getInScene();
     return running_;
 }
 
-bool Director::isInTransition() const { return dynamic_cast<TransitionScene*>(running_) != nullptr; }
+bool Director::isInTransition() const { return transitionOf(running_) != nullptr; }
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) return;
@@ -59,7 +65,7 @@ void Director::replaceScene(Scene* scene) {
 
 void Director::switchScenes() {
     // A cross-fade whose time is up: the new scene takes over.
-    if (auto* t = dynamic_cast<TransitionScene*>(running_); t && (t->isFinished() || next_)) {
+    if (auto* t = transitionOf(running_); t && (t->isFinished() || next_)) {
         Scene* in = t->getInScene();
         in->retain();
         running_ = in;
@@ -79,7 +85,7 @@ void Director::switchScenes() {
         return;
     }
     running_ = next;
-    if (auto* t = dynamic_cast<TransitionScene*>(next)) {
+    if (auto* t = transitionOf(next)) {
         eventDispatcher_->setEnabled(false);
         t->start(old);  // the old scene stays on screen (and running) during the fade
         if (old) old->release();
@@ -108,7 +114,7 @@ void Director::mainLoop(float dt) {
 
     eventDispatcher_->dispatchQueuedTouches();
     scheduler_->update(dt);
-    if (auto* t = dynamic_cast<TransitionScene*>(running_)) t->advance(dt * scheduler_->getTimeScale());
+    if (auto* t = transitionOf(running_)) t->advance(dt * scheduler_->getTimeScale());
     switchScenes();
     drawFrame();
     inFrame_ = false;
@@ -147,7 +153,7 @@ void Director::reset() {
     if (running_) {
         Scene* r = running_;
         running_ = nullptr;
-        if (auto* t = dynamic_cast<TransitionScene*>(r)) {
+        if (auto* t = transitionOf(r)) {
             t->complete();
             if (Scene* in = t->getInScene(); in && in->isRunning()) {
                 in->onExit();

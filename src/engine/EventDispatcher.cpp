@@ -122,7 +122,7 @@ bool EventDispatcher::dispatchKeyNow(Key key) {
     bool taken = false;
     for (EventListener* l : listeners) {
         if (!l->registered_ || !l->enabled_) continue;
-        auto* kl = dynamic_cast<EventListenerKey*>(l);
+        auto* kl = l->asKey();
         if (!kl || !kl->onKeyPressed) continue;
         if (l->node_ && !l->node_->isRunning()) continue;
         event.setCurrentTarget(l->node_);
@@ -165,7 +165,7 @@ std::vector<EventListener*> EventDispatcher::orderedListeners() const {
     std::unordered_map<const Node*, size_t> order;
     Scene* scene = Director::getInstance()->getRunningScene();
     size_t counter = 0;
-    if (scene && !dynamic_cast<TransitionScene*>(scene) && !nodes.empty())
+    if (scene && !scene->asTransition() && !nodes.empty())
         collectDrawOrder(scene, nodes, order, counter);
     graph.erase(std::remove_if(graph.begin(), graph.end(),
                                [&](EventListener* l) { return !order.count(l->node_) || !l->node_->isRunning(); }),
@@ -217,7 +217,7 @@ void EventDispatcher::dispatchTouchNow(TouchPhase phase, int id, const Vec2& poi
         EventTouch event(TouchPhase::Began);
         for (EventListener* l : listeners) {
             if (!l->registered_ || !l->enabled_) continue;
-            auto* tl = dynamic_cast<EventListenerTouchOneByOne*>(l);
+            auto* tl = l->asTouchOneByOne();
             if (!tl || !tl->onTouchBegan) continue;
             if (l->node_ && !l->node_->isRunning()) continue;
             event.setCurrentTarget(l->node_);

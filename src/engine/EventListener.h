@@ -8,10 +8,15 @@
 
 namespace engine {
 
+class EventListenerKey;
+class EventListenerTouchOneByOne;
 class Node;
 
 class EventListener : public Ref {
 public:
+    // This listener as one of the two kinds, or nullptr.
+    virtual EventListenerTouchOneByOne* asTouchOneByOne() { return nullptr; }
+    virtual EventListenerKey* asKey() { return nullptr; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
     // The node whose place in the scene graph gives the priority (null for fixed priority).
@@ -38,6 +43,7 @@ private:
 class EventListenerTouchOneByOne : public EventListener {
 public:
     static EventListenerTouchOneByOne* create();
+    EventListenerTouchOneByOne* asTouchOneByOne() override { return this; }
 
     std::function<bool(Touch*, Event*)> onTouchBegan;
     std::function<void(Touch*, Event*)> onTouchMoved;
@@ -60,6 +66,7 @@ private:
 class EventListenerKey : public EventListener {
 public:
     static EventListenerKey* create();
+    EventListenerKey* asKey() override { return this; }
 
     std::function<bool(Key, Event*)> onKeyPressed;
 

@@ -23,7 +23,7 @@ constexpr Color3B kRingOutlineColor{40, 40, 48};
 bool enabledMenus(const Node* node) {
     for (const Node* n = node; n; n = n->getParent()) {
         if (!n->isVisible()) return false;
-        if (auto* menu = dynamic_cast<const Menu*>(n); menu && !menu->isEnabled()) return false;
+        if (auto* menu = n->asMenu(); menu && !menu->isEnabled()) return false;
     }
     return true;
 }
@@ -43,7 +43,7 @@ Node* frontScope(Node* node) {
 
 void collect(Node* node, std::vector<MenuItem*>& out) {
     if (!node->isVisible()) return;
-    if (auto* item = dynamic_cast<MenuItem*>(node)) {
+    if (auto* item = node->asMenuItem()) {
         const Rect box = KeyFocus::worldBox(item);
         if (item->isEnabled() && item->isRunning() && box.size.width > 0 && box.size.height > 0 &&
             enabledMenus(item)) {
@@ -55,7 +55,7 @@ void collect(Node* node, std::vector<MenuItem*>& out) {
 
 Scene* runningScene() {
     Scene* scene = Director::getInstance()->getRunningScene();
-    if (!scene || dynamic_cast<TransitionScene*>(scene)) return nullptr;
+    if (!scene || scene->asTransition()) return nullptr;
     return scene;
 }
 

@@ -29,6 +29,7 @@ struct TTFConfig {
 class Label : public Node {
 public:
     static Label* create();
+    Label* asLabel() override { return this; }
     static Label* createWithSystemFont(const std::string& text, const std::string& fontFamily, float fontSize,
                                        const Size& dimensions = Size::ZERO,
                                        TextAlign alignment = TextAlign::Left);

@@ -121,7 +121,7 @@ bool Menu::isTreeVisible() const {
 MenuItem* Menu::getItemForLocation(const Vec2& worldPoint) const {
     const auto& children = getChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        auto* item = dynamic_cast<MenuItem*>(*it);
+        auto* item = (*it)->asMenuItem();
         if (!item || !item->isVisible() || !item->isEnabled()) continue;
         AffineTransform toWorld = item->getNodeToWorldTransform();
         if (!toWorld.isInvertible()) continue;  // scale 0: no area to hit

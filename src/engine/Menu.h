@@ -24,6 +24,7 @@ class EventListenerTouchOneByOne;
 class Menu : public Layer {
 public:
     static Menu* create();
+    Menu* asMenu() override { return this; }
     static Menu* createWithItems(const std::vector<MenuItem*>& items);
     static Menu* createWithArray(const std::vector<MenuItem*>& items) { return createWithItems(items); }
     // Menu::create(a, b) or Menu::create(a, b, nullptr); null items are skipped.

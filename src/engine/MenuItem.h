@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class MenuItemSprite;
 class Sprite;
 
 class MenuItem : public Node {
@@ -17,6 +18,10 @@ public:
     static MenuItem* create();
     static MenuItem* create(Callback callback);
     bool init() override;
+    MenuItem* asMenuItem() override { return this; }
+    // This item as one drawn with images, or nullptr.
+    virtual MenuItemSprite* asMenuItemSprite() { return nullptr; }
+    const MenuItemSprite* asMenuItemSprite() const { return const_cast<MenuItem*>(this)->asMenuItemSprite(); }
 
     // Fires the callback with the item as sender (when enabled).
     virtual void activate();
@@ -52,6 +57,7 @@ protected:
 class MenuItemSprite : public MenuItem {
 public:
     static MenuItemSprite* create(Sprite* normal, Sprite* selected, Callback callback = nullptr);
+    MenuItemSprite* asMenuItemSprite() override { return this; }
     static MenuItemSprite* create(Sprite* normal, Sprite* selected, Sprite* disabled, Callback callback);
 
     // Replacing an image keeps the old one's drawing place among the item's children.

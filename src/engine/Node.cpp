@@ -120,7 +120,7 @@ Node* Node::getChildByName(const std::string& name) const {
 Scene* Node::getScene() const {
     const Node* n = this;
     while (n->parent_) n = n->parent_;
-    return dynamic_cast<Scene*>(const_cast<Node*>(n));
+    return const_cast<Node*>(n)->asScene();
 }
 
 void Node::detachChild(Node* child, size_t, bool cleanup) {

@@ -28,7 +28,12 @@
 namespace engine {
 
 class Action;
+class BackLevel;
+class Label;
+class Menu;
+class MenuItem;
 class Scene;
+class Sprite;
 class Touch;
 
 // What a node needs to draw itself (engine use).
@@ -54,8 +59,6 @@ public:
     virtual void addChild(Node* child, int localZOrder, const std::string& name);
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
-    template <typename T>
-    T getChildByName(const std::string& name) const { return dynamic_cast<T>(getChildByName(name)); }
     const std::vector<Node*>& getChildren() const { return children_; }
     size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
@@ -204,6 +207,20 @@ public:
     // ---- user data
     void setUserData(void* data) { userData_ = data; }
     void* getUserData() const { return userData_; }
+
+    // ---- what a node is: this node as one of the engine's kinds, or nullptr. Code that
+    // holds a plain Node asks these; the browser build has no run-time type information.
+    virtual Scene* asScene() { return nullptr; }
+    virtual Menu* asMenu() { return nullptr; }
+    virtual MenuItem* asMenuItem() { return nullptr; }
+    virtual Label* asLabel() { return nullptr; }
+    virtual Sprite* asSprite() { return nullptr; }
+    virtual BackLevel* asBackLevel() { return nullptr; }
+    const Scene* asScene() const { return const_cast<Node*>(this)->asScene(); }
+    const Menu* asMenu() const { return const_cast<Node*>(this)->asMenu(); }
+    const MenuItem* asMenuItem() const { return const_cast<Node*>(this)->asMenuItem(); }
+    const Label* asLabel() const { return const_cast<Node*>(this)->asLabel(); }
+    const Sprite* asSprite() const { return const_cast<Node*>(this)->asSprite(); }
 
 protected:
     Node();

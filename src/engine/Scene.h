@@ -5,10 +5,16 @@
 
 namespace engine {
 
+class TransitionScene;
+
 class Scene : public Node {
 public:
     static Scene* create();
     bool init() override;
+
+    Scene* asScene() override { return this; }
+    // This scene as a transition between two scenes, or nullptr.
+    virtual TransitionScene* asTransition() { return nullptr; }
 
 protected:
     Scene();

@@ -16,6 +16,7 @@ public:
     static Sprite* create(const std::string& imageName);
     static Sprite* createWithTexture(Texture2D* texture);
     ~Sprite() override;
+    Sprite* asSprite() override { return this; }
     bool init() override;
 
     // Replaces the image; the content size becomes the new image's size (0 when missing).

@@ -25,7 +25,7 @@ void collect(Node* node, std::vector<MenuItem*>& out) {
         Node* child = *it;
         if (!child->isVisible()) continue;
         collect(child, out);
-        auto* item = dynamic_cast<MenuItem*>(child);
+        auto* item = child->asMenuItem();
         if (item && takesTouches(*item)) out.push_back(item);
     }
 }
@@ -60,7 +60,8 @@ std::optional<Rect> touchAreaOf(const MenuItem& item) {
 
 bool takesTouches(const MenuItem& item) {
     if (!item.isVisible() || !item.isEnabled()) return false;
-    const auto* menu = dynamic_cast<const Menu*>(item.getParent());
+    const Node* parent = item.getParent();
+    const Menu* menu = parent ? parent->asMenu() : nullptr;
     return menu && menu->isEnabled() && visibleToTheRoot(menu);
 }
 

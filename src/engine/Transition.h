@@ -13,6 +13,7 @@ namespace engine {
 class TransitionScene : public Scene {
 public:
     ~TransitionScene() override;
+    TransitionScene* asTransition() override { return this; }
     Scene* getInScene() const { return in_; }
     Scene* getOutScene() const { return out_; }
     float getDuration() const { return duration_; }

@@ -41,9 +41,8 @@ void applyDesignResolution(GLView* view) {
 }
 
 SceneLayer* sceneLayerOf(Scene* scene) {
-    if (auto* transition = dynamic_cast<TransitionScene*>(scene)) scene = transition->getInScene();
-    if (!scene) return nullptr;
-    return dynamic_cast<SceneLayer*>(scene->getChildByName("sceneLayer"));
+    if (TransitionScene* transition = scene ? scene->asTransition() : nullptr) scene = transition->getInScene();
+    return SceneLayer::of(scene);
 }
 
 }  // namespace
@@ -121,7 +120,7 @@ void GameApp::applicationDidEnterBackground() {
     Platform::audio().pauseBackgroundMusic();
     // The app may not come back (a phone discards a page in the background): the puzzle
     // being played is kept, to be taken up at the next start.
-    if (auto* game = dynamic_cast<Game*>(currentSceneLayer())) game->keepInProgress();
+    if (SceneLayer* layer = currentSceneLayer()) layer->keepInProgress();
 }
 
 void GameApp::applicationWillEnterForeground() {

@@ -43,7 +43,7 @@ private:
 Scene* Splash::createScene() {
     Scene* scene = Scene::create();
     if (Splash* layer = Splash::create()) {
-        scene->addChild(layer, 0, "sceneLayer");
+        SceneLayer::addTo(scene, layer);
     } else {
         log("Splash: the splash could not be built\n");
     }

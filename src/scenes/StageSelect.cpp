@@ -53,7 +53,7 @@ FiniteTimeAction* pingGrowth() {
 Scene* StageSelect::createScene() {
     Scene* scene = Scene::create();
     if (StageSelect* layer = StageSelect::create()) {
-        scene->addChild(layer, 0, "sceneLayer");
+        SceneLayer::addTo(scene, layer);
     } else {
         log("StageSelect: the stage select could not be built\n");
     }

@@ -42,7 +42,7 @@ FiniteTimeAction* after(float delay, ActionInterval* move) {
 Scene* TimeAttackSelect::createScene() {
     Scene* scene = Scene::create();
     if (TimeAttackSelect* layer = TimeAttackSelect::create()) {
-        scene->addChild(layer, 0, "sceneLayer");
+        SceneLayer::addTo(scene, layer);
     } else {
         log("TimeAttackSelect: the time-attack select could not be built\n");
     }

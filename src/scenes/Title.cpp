@@ -46,7 +46,7 @@ FiniteTimeAction* slide(float delay, float dx, FiniteTimeAction* then = nullptr)
 Scene* Title::createScene() {
     Scene* scene = Scene::create();
     if (Title* layer = Title::create()) {
-        scene->addChild(layer, 0, "sceneLayer");
+        SceneLayer::addTo(scene, layer);
     } else {
         log("Title: the title could not be built\n");
     }

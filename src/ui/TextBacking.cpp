@@ -8,6 +8,9 @@ namespace {
 
 constexpr float kGlyphBand = 1.2f;  // of the font size: accents and descenders included
 
+// The plate's name among the label's children: no other child of a label has it.
+const char* const kPlateName = "textBackingPlate";
+
 // The one-pixel white image stretched over the label's box and its margin.
 class Plate : public engine::Sprite {
 public:
@@ -16,6 +19,7 @@ public:
         plate->init();
         plate->autorelease();
         plate->setTexture("whitepixel.png");
+        plate->setName(kPlateName);
         return plate;
     }
     const engine::Size margin;
@@ -26,7 +30,7 @@ private:
 
 Plate* plateOf(engine::Label* label) {
     for (engine::Node* child : label->getChildren()) {
-        if (auto* plate = dynamic_cast<Plate*>(child)) return plate;
+        if (child->getName() == kPlateName) return static_cast<Plate*>(child);
     }
     return nullptr;
 }

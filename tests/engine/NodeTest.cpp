@@ -72,7 +72,6 @@ TEST(Node, NamesTagsAndParents) {
     Node* t = Node::create();
     l->addChild(t, 3, 42);
     EXPECT_EQ(s->getChildByName("sceneLayer"), l);
-    EXPECT_EQ(s->getChildByName<Layer*>("sceneLayer"), l);
     EXPECT_EQ(l->getChildByTag(42), t);
     EXPECT_EQ(t->getParent(), l);
     EXPECT_EQ(t->getScene(), s);
@@ -362,4 +361,60 @@ TEST(Ref, RefPtrAndCreateHelper) {
     };
     EXPECT_EQ(createAutoreleased<Failing>(), nullptr);
     EXPECT_EQ(Ref::liveObjectCount(), before);
+}
+
+// Code holding a plain Node asks it what it is (the browser build has no dynamic_cast):
+// each kind answers as itself, and as each kind it derives from, and as nothing else.
+TEST(Node, EachKindAnswersAsWhatItIs) {
+    EngineTestEnv env;
+    struct Case {
+        const char* kind;
+        Node* node;
+        bool scene, transition, menu, menuItem, menuItemSprite, label, sprite, backLevel;
+    };
+    const Case cases[] = {
+        {"Node", Node::create(), false, false, false, false, false, false, false, false},
+        {"Layer", Layer::create(), false, false, false, false, false, false, false, false},
+        {"Scene", Scene::create(), true, false, false, false, false, false, false, false},
+        {"TransitionCrossFade", TransitionCrossFade::create(0.1f, Scene::create()), true, true, false, false, false,
+         false, false, false},
+        {"Menu", Menu::create(), false, false, true, false, false, false, false, false},
+        {"MenuItem", MenuItem::create(), false, false, false, true, false, false, false, false},
+        {"MenuItemImage", MenuItemImage::create(), false, false, false, true, true, false, false, false},
+        {"Label", Label::create(), false, false, false, false, false, true, false, false},
+        {"Sprite", Sprite::create(), false, false, false, false, false, false, true, false},
+        {"BackLevel", BackLevel::create(nullptr), false, false, false, false, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Node* n = c.node;
+        ASSERT_NE(n, nullptr);
+        const Node* constant = n;
+        EXPECT_EQ(n->asScene() != nullptr, c.scene);
+        EXPECT_EQ(constant->asScene() == n->asScene(), true);
+        EXPECT_EQ(n->asScene() && n->asScene()->asTransition(), c.transition);
+        EXPECT_EQ(n->asMenu() != nullptr, c.menu);
+        EXPECT_EQ(n->asMenuItem() != nullptr, c.menuItem);
+        EXPECT_EQ(n->asMenuItem() && n->asMenuItem()->asMenuItemSprite(), c.menuItemSprite);
+        EXPECT_EQ(n->asLabel() != nullptr, c.label);
+        EXPECT_EQ(constant->asLabel() == n->asLabel(), true);
+        EXPECT_EQ(n->asSprite() != nullptr, c.sprite);
+        EXPECT_EQ(n->asBackLevel() != nullptr, c.backLevel);
+        // The answer is the node itself, not some other object.
+        if (c.scene) {
+            EXPECT_EQ(static_cast<Node*>(n->asScene()), n);
+        }
+        if (c.menuItem) {
+            EXPECT_EQ(static_cast<Node*>(n->asMenuItem()), n);
+        }
+        if (c.label) {
+            EXPECT_EQ(static_cast<Node*>(n->asLabel()), n);
+        }
+    }
+    auto* touches = EventListenerTouchOneByOne::create();
+    auto* keys = EventListenerKey::create();
+    EXPECT_EQ(touches->asTouchOneByOne(), touches);
+    EXPECT_EQ(touches->asKey(), nullptr);
+    EXPECT_EQ(keys->asKey(), keys);
+    EXPECT_EQ(keys->asTouchOneByOne(), nullptr);
 }

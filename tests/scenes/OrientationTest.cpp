@@ -493,5 +493,33 @@ TEST_F(OrientationTest, TheHooksGoToTheSceneAboutToRunDuringAChange) {
     expectFullScreen(next->background, landscape);
 }
 
+// The hooks go to the scene's "sceneLayer" only when that is a SceneLayer: a plain layer
+// of that name (a test's, say) is passed over, and a SceneLayer is told even while a
+// cross-fade brings its scene in.
+TEST_F(OrientationTest, TheHooksGoToASceneLayerOnly) {
+    class Counting : public SceneLayer {
+    public:
+        int willRotate = 0, rotated = 0;
+        void onScreenWillRotate() override { ++willRotate; }
+        void onScreenRotate(int, int) override { ++rotated; }
+    };
+    engine::Scene* plain = engine::Scene::create();
+    plain->addChild(engine::Layer::create(), 0, "sceneLayer");
+    env.runScene(plain);
+    turnTo(1280, 720);
+    EXPECT_EQ(SceneLayer::of(plain), nullptr);
+
+    engine::Scene* scene = engine::Scene::create();
+    auto* layer = engine::createAutoreleased<Counting>();
+    ASSERT_NE(layer, nullptr);
+    SceneLayer::addTo(scene, layer);
+    EXPECT_EQ(SceneLayer::of(scene), layer);
+    env.director()->replaceScene(engine::TransitionCrossFade::create(1.0f, scene));
+    env.step(0.1f);
+    turnTo(720, 1280);
+    EXPECT_EQ(layer->willRotate, 1);
+    EXPECT_EQ(layer->rotated, 1);
+}
+
 }  // namespace
 }  // namespace scenetest

@@ -505,7 +505,7 @@ engine::Node* buildOverlay(const OverlayContent& content, const std::string& nam
     // A screen built again (a typed letter, the world's answer) starts afresh: the focus
     // goes to its main button rather than stay with a button of the screen it replaced.
     for (engine::Node* child : menu->getChildren()) {
-        auto* item = dynamic_cast<engine::MenuItem*>(child);
+        auto* item = child->asMenuItem();
         if (item && item->isMainButton()) director->getKeyFocus()->focus(item);
     }
     auto* keys = engine::EventListenerKey::create();

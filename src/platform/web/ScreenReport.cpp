@@ -17,7 +17,7 @@ bool visibleToTheRoot(const engine::Node* node) {
 
 std::string firstLabelText(const engine::Node* node) {
     for (const engine::Node* child : node->getChildren()) {
-        if (const auto* label = dynamic_cast<const engine::Label*>(child)) return label->getString();
+        if (const engine::Label* label = child->asLabel()) return label->getString();
         const std::string inner = firstLabelText(child);
         if (!inner.empty()) return inner;
     }
@@ -27,7 +27,7 @@ std::string firstLabelText(const engine::Node* node) {
 void collectLabels(engine::Node* node, std::vector<engine::Label*>& out) {
     for (engine::Node* child : node->getChildren()) {
         if (!child->isVisible()) continue;
-        if (auto* label = dynamic_cast<engine::Label*>(child)) out.push_back(label);
+        if (engine::Label* label = child->asLabel()) out.push_back(label);
         collectLabels(child, out);
     }
 }
@@ -60,7 +60,7 @@ std::string describeScreen() {
         const auto drawn = engine::drawnAreaOf(*item);
         const auto touch = engine::touchAreaOf(*item);
         if (!drawn || !touch || !drawn->intersectsRect(screen)) continue;
-        const auto* sprite = dynamic_cast<const engine::MenuItemSprite*>(item);
+        const engine::MenuItemSprite* sprite = item->asMenuItemSprite();
         const engine::Sprite* image = sprite ? sprite->getNormalImage() : nullptr;
         w.beginObject().key("drawn");
         points.rect(w, *drawn);

@@ -46,7 +46,7 @@ FiniteTimeAction* after(float delay, ActionInterval* move) {
 Scene* DailySelect::createScene() {
     Scene* scene = Scene::create();
     if (DailySelect* layer = DailySelect::create()) {
-        scene->addChild(layer, 0, "sceneLayer");
+        SceneLayer::addTo(scene, layer);
     } else {
         log("DailySelect: the daily select could not be built\n");
     }

@@ -41,7 +41,8 @@ void putOnTarget(Sprite* target, int code) {
 
 Sprite* symbolOf(const Node* owner) {
     if (!owner) return nullptr;
-    return dynamic_cast<Sprite*>(owner->getChildByName(kName));
+    Node* symbol = owner->getChildByName(kName);
+    return symbol ? symbol->asSprite() : nullptr;
 }
 
 void show(Node* owner, bool shown, float seconds) {

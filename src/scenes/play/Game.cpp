@@ -33,7 +33,7 @@ Scene* Game::createScene() {
     Scene* scene = Scene::create();
     Game* layer = Game::create();
     if (layer) {
-        scene->addChild(layer, 0, "sceneLayer");
+        SceneLayer::addTo(scene, layer);
     } else {
         log("Game: the play scene could not be built\n");
     }

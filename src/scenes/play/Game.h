@@ -118,7 +118,7 @@ public:
     std::optional<SavedPuzzle> puzzleInProgress() const;
     // Saves it in the progress store, flushed: after every move, and when the app goes to
     // the background or the window closes.
-    void keepInProgress() const;
+    void keepInProgress() const override;
     // Whether this scene took up a saved puzzle: its Back leads to the title.
     bool isRestored() const { return restored_; }
 
