@@ -2,8 +2,8 @@
 //   index.html                 the page (web/index.html with this build's settings)
 //   corvanta.<hash>.js/.wasm   the game: its glue and the code its first screens run
 //   corvanta-rest.<hash>.wasm  the rest of its code, fetched while the splash plays
-//   first.<hash>.pack          stages, pages and the images of the first screen
-//   rest.<hash>.pack           every other image, fetched after the first frame
+//   first.<hash>.pack          stages and the images of the first screen
+//   rest.<hash>.pack           every other image and the pages, fetched after the first frame
 //   *.mp3, *.html              sounds and pages, fetched by name
 //   manifest.webmanifest, icons/*.png, sw.js (caches every file above, by build)
 // Usage: node build-site.mjs --wasm-js build-web/corvanta.js --resources DIR --web web/
@@ -12,8 +12,8 @@
 //        [--scores on|off] [--wasm-split /usr/bin/wasm-split --first-code web/first-code.txt]
 //        [--instrumented on] [--terser /usr/bin/terser]
 // --scores off: the site has no score service beside it; its page never asks for one.
-// --terser shortens the glue's names (glue.mjs); without it the glue is served as emscripten
-// wrote it.
+// --terser shortens the glue and the page's script (minify.mjs); without it they are served as
+// emscripten and web/index.html have them.
 // --small names a folder of lighter copies (palette PNGs, mono MP3s) taken in place of the
 // resources of the same name.
 // --wasm-split with --first-code splits the module emscripten left beside the glue
@@ -24,7 +24,7 @@ import {createHash} from 'node:crypto';
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import {siteGlue} from './glue.mjs';
+import {pageWithShortScripts, siteGlue} from './minify.mjs';
 import {pack} from './pack.mjs';
 import {storedPng} from './png-stored.mjs';
 import {readHashes, splitModule} from './split-code.mjs';
@@ -106,8 +106,12 @@ for (const name of fs.readdirSync(args.resources).sort()) {
     first.push({name, bytes: storedPng(bytes)});
   } else if (name.endsWith('.png')) {
     rest.push({name, bytes});
+  } else if (name.endsWith('.html')) {
+    // The site's pages: files of their own, and in the rest pack so that the game knows
+    // they are there (the settings open them once the title is up).
+    write(name, bytes);
+    rest.push({name, bytes});
   } else {
-    if (name.endsWith('.html')) write(name, bytes);
     first.push({name, bytes});
   }
 }
@@ -176,6 +180,7 @@ const preload = [
 ].join('\n');
 page = page.replace('/*@CONFIG@*/{}', JSON.stringify(config)).replace(/@THEME@/g, THEME)
            .replace('<!--@PRELOAD@-->', preload).replace('<!--@SPLASH@-->', splashLogo(args.logo));
+if (args.terser) page = pageWithShortScripts(args.terser, page);
 write('index.html', Buffer.from(page));
 
 // The splash's logo, inline in the page so that it shows before anything else has come: the

@@ -8,7 +8,9 @@ import { ROOT, SITE } from './site.mjs';
 
 export function buildSiteVariant(extraArgs) {
   const out = mkdtempSync(join(tmpdir(), 'corvanta-site-'));
-  const version = /"version":"([^"]*)"/.exec(readFileSync(join(SITE, 'index.html'), 'utf8'))[1];
+  // The page's settings, its script shortened or not: {version:"1.0.1",...} or {"version":...}.
+  const version = /"?version"?:"([^"]*)"/.exec(readFileSync(join(SITE, 'index.html'), 'utf8'))[1];
+  const tool = (name) => execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
   const small = join(ROOT, 'build-release/web-resources');
   execFileSync(process.execPath, [join(ROOT, 'tools/web/build-site.mjs'),
     '--wasm-js', join(ROOT, 'build-web/corvanta.js'),
@@ -17,7 +19,7 @@ export function buildSiteVariant(extraArgs) {
     '--web', join(ROOT, 'web'),
     '--icon', join(ROOT, 'resources/icon/corvanta.svg'),
     '--logo', join(ROOT, 'resources/images/bmr-logo.svg'),
-    '--rsvg', execFileSync('sh', ['-c', 'command -v rsvg-convert'], { encoding: 'utf8' }).trim(),
+    '--rsvg', tool('rsvg-convert'), '--terser', tool('terser'),
     '--version', version, '--out', out, ...extraArgs], { stdio: 'pipe' });
   return out;
 }
