@@ -6,9 +6,12 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { closeContext, launchChromium, phonePage } from './support/chromium.mjs';
+import { join } from 'node:path';
 import { brightShare } from './support/first-paint.mjs';
 import { Game, waitUntil } from './support/game.mjs';
-import { startSite } from './support/site.mjs';
+import { readPng } from './support/images.mjs';
+import { SCREENS, emulation } from './support/screens.mjs';
+import { ROOT, startSite } from './support/site.mjs';
 import { siteRelay } from './support/site-relay.mjs';
 
 let site;
@@ -80,6 +83,35 @@ for (const c of cases) {
     await closeContext(context);
   });
 }
+
+// The page's splash hands over to the game's at the game's first frame: its logo is the
+// size the game draws the logo at (its image's height in design units, in CSS px on this
+// screen), on every shape of screen, so that nothing jumps.
+test('the page\'s splash logo is the size of the game\'s', async (t) => {
+  const logoUnits = readPng(join(ROOT, 'build-release/resources/bmr-logo.png')).height;
+  // A phone on its side shows the turn card over both.
+  for (const screen of SCREENS.filter((s) => s.width < s.height)) {
+    await t.test(screen.name, async () => {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.emulate(emulation(screen));
+      const game = new Game(page);
+      let drawnByPage;
+      relay.hold(/^\/corvanta\.[0-9a-f]+\.wasm$/);
+      try {
+        await game.goto(relay.url, { waitForReady: false });
+        drawnByPage = await page.evaluate(() => document.querySelector('#splash svg').getBoundingClientRect().height);
+      } finally {
+        relay.release();
+      }
+      await game.waitForLog('CURRENT LANG', 30_000);
+      const { unit } = await page.evaluate(() => window.corvanta.screen());
+      assert.ok(Math.abs(drawnByPage - logoUnits * unit) <= 1,
+                `the page draws the logo ${drawnByPage.toFixed(1)} px tall, the game ${(logoUnits * unit).toFixed(1)} px`);
+      await closeContext(context);
+    });
+  }
+});
 
 // Should the game call into the rest of the code before it has come (here the page's screen
 // report, which no start runs), the page fetches it there and then, and the game goes on.

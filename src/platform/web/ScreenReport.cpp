@@ -44,7 +44,7 @@ struct ToPoints {
 
 }  // namespace
 
-// {"controls":[..],"safeArea":[..],"texts":[..],"view":[..]}, names in byte order.
+// {"controls":[..],"safeArea":[..],"texts":[..],"unit":n,"view":[..]}, names in byte order.
 std::string describeScreen() {
     engine::Director* director = engine::Director::getInstance();
     const engine::GLView* view = director->getOpenGLView();
@@ -89,6 +89,7 @@ std::string describeScreen() {
     }
     w.endArray();
 
+    w.key("unit").number(points.perUnit);
     w.key("view").beginArray().number(visible.width * points.perUnit).number(visible.height * points.perUnit);
     w.endArray().endObject();
     return w.take();
