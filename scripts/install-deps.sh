@@ -21,9 +21,8 @@ packages=(
   libboost-dev libcpp-httplib-dev nlohmann-json3-dev libssl-dev libicu-dev libpqxx-dev postgresql
 )
 # The browser version: the compiler, binaryen (its wasm-split cuts the code in two), terser
-# (it shortens the glue's names), node
-# for its tools and the site's server, the headers it builds with (the desktop's resources
-# and fonts come from the list above).
+# (it shortens the site's JavaScript), node for its tools and the site's server, the
+# headers it builds with (the desktop's resources and fonts come from the list above).
 web_packages=(
   emscripten binaryen terser nodejs libstb-dev rapidjson-dev pngquant
 )

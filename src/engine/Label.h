@@ -29,10 +29,10 @@ struct TTFConfig {
 class Label : public Node {
 public:
     static Label* create();
-    Label* asLabel() override { return this; }
     static Label* createWithSystemFont(const std::string& text, const std::string& fontFamily, float fontSize,
                                        const Size& dimensions = Size::ZERO,
                                        TextAlign alignment = TextAlign::Left);
+    Label* asLabel() override { return this; }
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                 const Size& dimensions = Size::ZERO, TextAlign alignment = TextAlign::Left);
     static Label* createWithTTF(const TTFConfig& config, const std::string& text,

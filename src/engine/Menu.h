@@ -24,7 +24,6 @@ class EventListenerTouchOneByOne;
 class Menu : public Layer {
 public:
     static Menu* create();
-    Menu* asMenu() override { return this; }
     static Menu* createWithItems(const std::vector<MenuItem*>& items);
     static Menu* createWithArray(const std::vector<MenuItem*>& items) { return createWithItems(items); }
     // Menu::create(a, b) or Menu::create(a, b, nullptr); null items are skipped.
@@ -36,6 +35,7 @@ public:
     }
     ~Menu() override;
     bool init() override;
+    Menu* asMenu() override { return this; }
 
     void addChild(Node* child) override;
     void addChild(Node* child, int localZOrder) override;

@@ -57,8 +57,8 @@ protected:
 class MenuItemSprite : public MenuItem {
 public:
     static MenuItemSprite* create(Sprite* normal, Sprite* selected, Callback callback = nullptr);
-    MenuItemSprite* asMenuItemSprite() override { return this; }
     static MenuItemSprite* create(Sprite* normal, Sprite* selected, Sprite* disabled, Callback callback);
+    MenuItemSprite* asMenuItemSprite() override { return this; }
 
     // Replacing an image keeps the old one's drawing place among the item's children.
     void setNormalImage(Sprite* image);

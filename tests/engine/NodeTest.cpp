@@ -391,13 +391,13 @@ TEST(Node, EachKindAnswersAsWhatItIs) {
         ASSERT_NE(n, nullptr);
         const Node* constant = n;
         EXPECT_EQ(n->asScene() != nullptr, c.scene);
-        EXPECT_EQ(constant->asScene() == n->asScene(), true);
+        EXPECT_EQ(constant->asScene(), n->asScene());
         EXPECT_EQ(n->asScene() && n->asScene()->asTransition(), c.transition);
         EXPECT_EQ(n->asMenu() != nullptr, c.menu);
         EXPECT_EQ(n->asMenuItem() != nullptr, c.menuItem);
         EXPECT_EQ(n->asMenuItem() && n->asMenuItem()->asMenuItemSprite(), c.menuItemSprite);
         EXPECT_EQ(n->asLabel() != nullptr, c.label);
-        EXPECT_EQ(constant->asLabel() == n->asLabel(), true);
+        EXPECT_EQ(constant->asLabel(), n->asLabel());
         EXPECT_EQ(n->asSprite() != nullptr, c.sprite);
         EXPECT_EQ(n->asBackLevel() != nullptr, c.backLevel);
         // The answer is the node itself, not some other object.
