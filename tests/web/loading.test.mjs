@@ -4,9 +4,9 @@
 // first screens run only the first part of the code: none of them calls into the rest
 // before it has come.
 import assert from 'node:assert/strict';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { closeContext, launchChromium, phonePage } from './support/chromium.mjs';
-import { join } from 'node:path';
 import { brightShare } from './support/first-paint.mjs';
 import { Game, waitUntil } from './support/game.mjs';
 import { readPng } from './support/images.mjs';
